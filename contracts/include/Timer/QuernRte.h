@@ -1,0 +1,18 @@
+#pragma once
+
+namespace Quern
+{
+
+// The compact transport-protocol library's run-time environment; the library only passes its
+// address on.
+class RTE
+{
+public:
+    RTE();
+    ~RTE();
+
+    RTE(const RTE&) = delete;
+    RTE& operator=(const RTE&) = delete;
+};
+
+} // namespace Quern

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Topology/VEcuNode.h"
+
+class VFuncGroupNode : public VDiagnosticNode
+{
+public:
+    VFuncGroupNode(const VResourceId& id, const VResourceId& diagChannelFuncId);
+    ~VFuncGroupNode() override;
+
+    const VContainerTransmitterNode& GetTransmitterNodes() const;
+    const VDiagChannelFuncNode& GetDiagChannelFuncNode() const;
+    const VContainerLink& GetLinks() const;
+    // The member ECUs, each a node of its own that names an ECU by its id.
+    const VContainerEcuNode& GetEcuNodes() const;
+
+    void AddTransmitterNode(const VResourceId& id);
+    void AddLink(const VResourceId& source, const VResourceId& target);
+    void AddEcuNode(const VResourceId& ecuId);
+
+private:
+    VDiagChannelFuncNode mDiagChannelFuncNode;
+    VContainerTransmitterNode mTransmitterNodes;
+    VContainerLink mLinks;
+    VContainerEcuNode mEcuNodes;
+};
+
+using VContainerFuncGroupNode = VContainer<VFuncGroupNode>;

@@ -1,0 +1,33 @@
+#include "TestSeams.h"
+
+namespace
+{
+
+std::string Narrow(const wchar_t* text)
+{
+    std::string narrow;
+    for (; *text != L'\0'; ++text)
+        narrow += static_cast<char>(*text);
+    return narrow;
+}
+
+} // namespace
+
+void VRecordingLogSink::Write(const char* file, unsigned long line, unsigned long mask,
+                              VLevel level, const char* text)
+{
+    mRecords.push_back(VLogRecord{file, line, mask, level, text});
+}
+
+std::vector<std::string> VRecordingLogSink::Texts() const
+{
+    std::vector<std::string> texts;
+    for (const VLogRecord& record : mRecords)
+        texts.push_back(record.mText);
+    return texts;
+}
+
+void VRecordingAssertionReport::Report(const wchar_t* message, const wchar_t* file, unsigned line)
+{
+    mRecords.push_back(VAssertionRecord{Narrow(message), Narrow(file), line});
+}
