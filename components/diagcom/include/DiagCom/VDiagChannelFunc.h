@@ -1,0 +1,16 @@
+#pragma once
+
+#include "DiagCom/VDiagChannel.h"
+
+class VDiagChannelFunc : public IDiagChannelFunc, public VDiagChannel
+{
+public:
+    explicit VDiagChannelFunc(const VResourceId& id);
+
+    void AddDiagChannelPhys(IDiagChannelPhys* pDiagChannelPhys) override;
+
+    const std::vector<IDiagChannelPhys*>& GetDiagChannelsPhys() const;
+
+private:
+    std::vector<IDiagChannelPhys*> mDiagChannelsPhys;
+};

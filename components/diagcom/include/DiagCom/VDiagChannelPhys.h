@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+#include "DiagCom/VDiagChannel.h"
+
+class VDiagChannelPhys : public IDiagChannelPhys, public VDiagChannel
+{
+public:
+    explicit VDiagChannelPhys(const VResourceId& id);
+
+    void LinkReceiver(IReceiver* pReceiver) override;
+    void SetEcuName(const char* ecuName) override;
+
+    const std::vector<IReceiver*>& GetLinkedReceivers() const;
+    const char* GetEcuName() const;
+
+private:
+    std::vector<IReceiver*> mLinkedReceivers;
+    std::string mEcuName;
+};

@@ -1,0 +1,112 @@
+#include "Topology/VDiagnosticNode.h"
+#include "Topology/VEcuNode.h"
+#include "Topology/VFuncGroupNode.h"
+
+namespace
+{
+
+template <typename TNode> void AddNode(VContainer<TNode>& container, const VResourceId& id)
+{
+    container.Add(std::make_unique<TNode>(id));
+}
+
+void AddLinkTo(VContainerLink& links, const VResourceId& source, const VResourceId& target)
+{
+    links.Add(std::make_unique<VLink>(source, target));
+}
+
+} // namespace
+
+VDiagnosticNode::VDiagnosticNode(const VResourceId& id) : mResourceId(id) {}
+
+VDiagnosticNode::~VDiagnosticNode() {}
+
+VResourceId VDiagnosticNode::GetResourceId() const
+{
+    return mResourceId;
+}
+
+VEcuNode::VEcuNode(const VResourceId& id, const VResourceId& diagChannelPhysId)
+    : VDiagnosticNode(id), mDiagChannelPhysNode(diagChannelPhysId)
+{
+}
+
+VEcuNode::~VEcuNode() {}
+
+const VContainerTransmitterNode& VEcuNode::GetTransmitterNodes() const
+{
+    return mTransmitterNodes;
+}
+
+const VContainerReceiverNode& VEcuNode::GetReceiverNodes() const
+{
+    return mReceiverNodes;
+}
+
+const VDiagChannelPhysNode& VEcuNode::GetDiagChannelPhysNode() const
+{
+    return mDiagChannelPhysNode;
+}
+
+const VContainerLink& VEcuNode::GetLinks() const
+{
+    return mLinks;
+}
+
+void VEcuNode::AddTransmitterNode(const VResourceId& id)
+{
+    AddNode(mTransmitterNodes, id);
+}
+
+void VEcuNode::AddReceiverNode(const VResourceId& id)
+{
+    AddNode(mReceiverNodes, id);
+}
+
+void VEcuNode::AddLink(const VResourceId& source, const VResourceId& target)
+{
+    AddLinkTo(mLinks, source, target);
+}
+
+VFuncGroupNode::VFuncGroupNode(const VResourceId& id, const VResourceId& diagChannelFuncId)
+    : VDiagnosticNode(id), mDiagChannelFuncNode(diagChannelFuncId)
+{
+}
+
+VFuncGroupNode::~VFuncGroupNode() {}
+
+const VContainerTransmitterNode& VFuncGroupNode::GetTransmitterNodes() const
+{
+    return mTransmitterNodes;
+}
+
+const VDiagChannelFuncNode& VFuncGroupNode::GetDiagChannelFuncNode() const
+{
+    return mDiagChannelFuncNode;
+}
+
+const VContainerLink& VFuncGroupNode::GetLinks() const
+{
+    return mLinks;
+}
+
+const VContainerEcuNode& VFuncGroupNode::GetEcuNodes() const
+{
+    return mEcuNodes;
+}
+
+void VFuncGroupNode::AddTransmitterNode(const VResourceId& id)
+{
+    AddNode(mTransmitterNodes, id);
+}
+
+void VFuncGroupNode::AddLink(const VResourceId& source, const VResourceId& target)
+{
+    AddLinkTo(mLinks, source, target);
+}
+
+// A member ECU is named by its id alone; the group does not know the member's channel.
+void VFuncGroupNode::AddEcuNode(const VResourceId& ecuId)
+{
+    mEcuNodes.Add(std::make_unique<VEcuNode>(ecuId, VResourceId("", "", "")));
+}

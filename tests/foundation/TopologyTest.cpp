@@ -1,0 +1,141 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "Mocks.h"
+#include "TestSeams.h"
+#include "Topology/VComParamProvider.h"
+#include "Topology/VDiagnosticTopology.h"
+
+using testing::ElementsAre;
+using testing::Pair;
+using testing::StrictMock;
+
+namespace
+{
+
+using VNamedValues = std::vector<std::pair<std::string, std::string>>;
+
+VResourceDesc Desc(const char* key, const char* type = "T", const char* role = "R")
+{
+    return VResourceDesc{key, type, role};
+}
+
+VNamedValues ComParamsOf(const IComParamProvider& provider, const char* key)
+{
+    VNamedValues comParams;
+    const unsigned count = provider.GetComParamCount(key);
+    for (unsigned index = 0; index < count; ++index)
+        comParams.emplace_back(provider.GetComParamName(key, index),
+                               provider.GetComParamValue(key, index));
+    EXPECT_EQ(provider.GetComParamName(key, count), nullptr);
+    EXPECT_EQ(provider.GetComParamValue(key, count), nullptr);
+    return comParams;
+}
+
+class TopologyTest : public testing::Test
+{
+protected:
+    TopologyTest()
+    {
+        mConfig.mBusSystem = Desc("CAN1", "Can", "BusSystem");
+        mConfig.mBusSystemComParams = {{"Baudrate", "500000"}};
+        mConfig.mEcus = {VEcuDesc{Desc("Engine"),
+                                  Desc("Engine.Phys"),
+                                  {Desc("Engine.Tx")},
+                                  {Desc("Engine.Rx"), Desc("Engine.Rx")},
+                                  {{Desc("Engine.Tx"), Desc("Gearbox.Rx")}},
+                                  {{"P2", "50"}, {"P3", "5000"}}},
+                         VEcuDesc{Desc("Gearbox"), Desc("Gearbox"), {}, {}, {}, {{"P2", "25"}}},
+                         VEcuDesc{}};
+        mConfig.mFuncGroups = {VFuncGroupDesc{Desc("OBD"),
+                                              Desc("OBD.Func"),
+                                              {Desc("OBD.Tx")},
+                                              {},
+                                              {Desc("Engine"), Desc("Engine")},
+                                              {{"Tester", "F1"}}}};
+    }
+
+    VSubnetComParamConfigColl mConfig;
+};
+
+// A channel bearing its node's own key gets the node's parameters once, not twice.
+TEST_F(TopologyTest, ProviderFindsEachNodesParametersUnderItsOwnKeyAndItsChannelsKey)
+{
+    const VComParamProvider provider(mConfig);
+
+    EXPECT_THAT(ComParamsOf(provider, "CAN1"), ElementsAre(Pair("Baudrate", "500000")));
+    for (const char* key : {"Engine", "Engine.Phys"})
+        EXPECT_THAT(ComParamsOf(provider, key), ElementsAre(Pair("P2", "50"), Pair("P3", "5000")));
+    EXPECT_THAT(ComParamsOf(provider, "Gearbox"), ElementsAre(Pair("P2", "25")));
+    for (const char* key : {"OBD", "OBD.Func"})
+        EXPECT_THAT(ComParamsOf(provider, key), ElementsAre(Pair("Tester", "F1")));
+    EXPECT_THAT(ComParamsOf(provider, "Unknown"), ElementsAre());
+    EXPECT_EQ(provider.GetComParamCount(nullptr), 0U);
+}
+
+// Duplicates, links to other nodes' resources and empty nodes come out as they went in.
+TEST_F(TopologyTest, TopologyKeepsTheDescriptionAsItStands)
+{
+    const VDiagnosticTopology topology(mConfig);
+
+    EXPECT_THAT(topology.GetBusSystemNode().GetResourceId(), IdIs("CAN1", "Can", "BusSystem"));
+    const VContainerEcuNode& ecus = topology.GetEcuNodes();
+    ASSERT_EQ(ecus.Size(), 3U);
+    const VEcuNode& engine = ecus.At(0);
+    EXPECT_THAT(engine.GetDiagChannelPhysNode().GetResourceId(), KeyIs("Engine.Phys"));
+    ASSERT_EQ(engine.GetTransmitterNodes().Size(), 1U);
+    ASSERT_EQ(engine.GetReceiverNodes().Size(), 2U);
+    EXPECT_THAT(engine.GetReceiverNodes().At(1).GetResourceId(), KeyIs("Engine.Rx"));
+    ASSERT_EQ(engine.GetLinks().Size(), 1U);
+    EXPECT_THAT(engine.GetLinks().At(0).GetTgtResourceId(), KeyIs("Gearbox.Rx"));
+    EXPECT_THAT(ecus.At(2).GetResourceId(), IdIs("", "", ""));
+    EXPECT_EQ(ecus.At(2).GetTransmitterNodes().Size(), 0U);
+
+    ASSERT_EQ(topology.GetFuncGroupNodes().Size(), 1U);
+    const VFuncGroupNode& obd = topology.GetFuncGroupNodes().At(0);
+    EXPECT_THAT(obd.GetDiagChannelFuncNode().GetResourceId(), KeyIs("OBD.Func"));
+    ASSERT_EQ(obd.GetEcuNodes().Size(), 2U);
+    EXPECT_THAT(obd.GetEcuNodes().At(0).GetResourceId(), IdIs("Engine", "T", "R"));
+    EXPECT_THAT(obd.GetEcuNodes().At(1).GetResourceId(), IdIs("Engine", "T", "R"));
+    EXPECT_NE(&obd.GetEcuNodes().At(0), &ecus.At(0));
+}
+
+TEST(ResourceIdTest, IdsAreEqualOnlyWhenKeyTypeAndRoleAllAre)
+{
+    const VResourceId id("Engine", "IsoTp", "Request");
+
+    EXPECT_TRUE(id == VResourceId("Engine", "IsoTp", "Request"));
+    EXPECT_FALSE(id == VResourceId("Gearbox", "IsoTp", "Request"));
+    EXPECT_FALSE(id == VResourceId("Engine", "Uudt", "Request"));
+    EXPECT_FALSE(id == VResourceId("Engine", "IsoTp", "Response"));
+}
+
+// Null is left alone without a call: a failed set-up hands over what it has not made yet.
+TEST(ConfigBuilderTest, DestroyHandsOnlyMadeObjectsToTheFactoryAndEmptiesThePointer)
+{
+    StrictMock<MockTopologyFactory> factory;
+    VScopedTopologyFactory scopedFactory(factory);
+    const VSubnetComParamConfigColl config;
+    IDiagnosticTopology* pTopology = new VDiagnosticTopology(config);
+    IComParamProvider* pProvider = new VComParamProvider(config);
+    IDiagnosticTopology* pNoTopology = nullptr;
+    IComParamProvider* pNoProvider = nullptr;
+    EXPECT_CALL(factory, Destroy(testing::Matcher<IDiagnosticTopology*>(pTopology)))
+        .WillOnce([](IDiagnosticTopology* pDestroyed) { delete pDestroyed; });
+    EXPECT_CALL(factory, Destroy(testing::Matcher<IComParamProvider*>(pProvider)))
+        .WillOnce([](IComParamProvider* pDestroyed) { delete pDestroyed; });
+
+    VHarwickConfigBuilder::Destroy(pTopology);
+    VHarwickConfigBuilder::Destroy(pProvider);
+    VHarwickConfigBuilder::Destroy(pNoTopology);
+    VHarwickConfigBuilder::Destroy(pNoProvider);
+
+    EXPECT_EQ(pTopology, nullptr);
+    EXPECT_EQ(pProvider, nullptr);
+}
+
+} // namespace

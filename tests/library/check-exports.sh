@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The shared library exports its interfaces and its three public classes, and none of the classes
+# that implement the interfaces.
+set -euo pipefail
+library=$1
+symbols=$(nm -DC --defined-only "$library")
+
+status=0
+for class in IBuilder IDirector INetworkHandle IEcuHandle IFuncGroupHandle IEcuHandleContainer \
+             IFuncGroupHandleContainer VDefaultNetworkConstructor VKestStandardRteBuilder \
+             VKestStandardFlexRayBuilder; do
+    for kind in "vtable for" "typeinfo for"; do
+        if ! grep -qF "$kind HarwickManager::$class" <<<"$symbols"; then
+            echo "missing: $kind HarwickManager::$class"
+            status=1
+        fi
+    done
+done
+grep -qF "HarwickManager::IDirector::Instance()" <<<"$symbols" || {
+    echo "missing: HarwickManager::IDirector::Instance()"
+    status=1
+}
+for class in VDirector VNetworkHandle VEcuHandle VFuncGroupHandle VEcuHandleContainer \
+             VFuncGroupHandleContainer; do
+    if grep -qE "HarwickManager::$class\b" <<<"$symbols"; then
+        echo "exported although it implements an interface: HarwickManager::$class"
+        grep -E "HarwickManager::$class\b" <<<"$symbols" | head -3
+        status=1
+    fi
+done
+[ $status -eq 0 ] && echo "exports as expected"
+exit $status
