@@ -7,8 +7,7 @@ symbols=$(nm -DC --defined-only "$library")
 
 status=0
 for class in IBuilder IDirector INetworkHandle IEcuHandle IFuncGroupHandle IEcuHandleContainer \
-             IFuncGroupHandleContainer VDefaultNetworkConstructor VKestStandardRteBuilder \
-             VKestStandardFlexRayBuilder; do
+             IFuncGroupHandleContainer VKestStandardRteBuilder VKestStandardFlexRayBuilder; do
     for kind in "vtable for" "typeinfo for"; do
         if ! grep -qF "$kind HarwickManager::$class" <<<"$symbols"; then
             echo "missing: $kind HarwickManager::$class"
@@ -16,10 +15,14 @@ for class in IBuilder IDirector INetworkHandle IEcuHandle IFuncGroupHandle IEcuH
         fi
     done
 done
-grep -qF "HarwickManager::IDirector::Instance()" <<<"$symbols" || {
-    echo "missing: HarwickManager::IDirector::Instance()"
-    status=1
-}
+for function in "HarwickManager::IDirector::Instance()" \
+                "HarwickManager::VDefaultNetworkConstructor::InitializeCommunication(" \
+                "HarwickManager::VDefaultNetworkConstructor::DeinitializeCommunication()"; do
+    grep -qF "$function" <<<"$symbols" || {
+        echo "missing: $function"
+        status=1
+    }
+done
 for class in VDirector VNetworkHandle VEcuHandle VFuncGroupHandle VEcuHandleContainer \
              VFuncGroupHandleContainer; do
     if grep -qE "HarwickManager::$class\b" <<<"$symbols"; then

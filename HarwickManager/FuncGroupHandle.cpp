@@ -1,0 +1,67 @@
+#include "HarwickManager/FuncGroupHandle.h"
+
+#include <cstddef>
+
+#include "HarwickManager/Reporting.h"
+
+namespace HarwickManager
+{
+
+IFuncGroupHandle::~IFuncGroupHandle() {}
+
+VFuncGroupHandle::VFuncGroupHandle(const char* name, INetworkHandle* pNetworkHandle)
+    : mName(name), mpDiagChannelFunc(NULL), mpNetworkHandle(pNetworkHandle),
+      mpEcuHandleContainer(NULL), mTransmitters()
+{
+    mpEcuHandleContainer = new VEcuHandleContainer();
+}
+
+VFuncGroupHandle::~VFuncGroupHandle()
+{
+    delete mpEcuHandleContainer;
+    mpEcuHandleContainer = NULL;
+}
+
+const char* VFuncGroupHandle::GetName()
+{
+    return mName.c_str();
+}
+
+// A functional channel learns its member ECUs from the director, so setting it tells it nothing.
+void VFuncGroupHandle::SetDiagChannelFunc(IDiagChannelFunc* pChannel)
+{
+    mpDiagChannelFunc = pChannel;
+}
+
+IDiagChannelFunc* VFuncGroupHandle::GetDiagChannelFunc()
+{
+    return mpDiagChannelFunc;
+}
+
+void VFuncGroupHandle::AddEcuHandle(IEcuHandle* pHandle)
+{
+    mpEcuHandleContainer->Add(pHandle);
+}
+
+IEcuHandleContainer* VFuncGroupHandle::GetEcuHandles()
+{
+    HARWICK_ASSERT(mpEcuHandleContainer != NULL);
+    return mpEcuHandleContainer;
+}
+
+INetworkHandle* VFuncGroupHandle::GetNetworkHandle()
+{
+    return mpNetworkHandle;
+}
+
+void VFuncGroupHandle::AddTransmitter(ITransmitter* pTransmitter)
+{
+    mTransmitters.Add(pTransmitter);
+}
+
+VTransmitterContainer* VFuncGroupHandle::GetTransmitters()
+{
+    return &mTransmitters;
+}
+
+} // namespace HarwickManager
