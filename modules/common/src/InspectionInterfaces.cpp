@@ -1,0 +1,7 @@
+#include "ComModuleInspection/IRecordingResource.h"
+
+IRecordingResource::~IRecordingResource() {}
+
+IRecordingLinkedResource::~IRecordingLinkedResource() {}
+
+IRecordingBusSystemProxy::~IRecordingBusSystemProxy() {}
