@@ -8,5 +8,8 @@ using VScopedLeakCheckDisabler = __lsan::ScopedDisabler;
 #else
 class VScopedLeakCheckDisabler
 {
+public:
+    VScopedLeakCheckDisabler() {}
+    ~VScopedLeakCheckDisabler() {}
 };
 #endif

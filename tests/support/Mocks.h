@@ -6,8 +6,10 @@
 #include "ComModule/ComModuleLoaderControl.h"
 #include "ComModule/IComModule.h"
 #include "DiagCom/IDiagComManager.h"
+#include "HarwickManager/IBuilder.h"
 #include "LogSink/LogSinkControl.h"
 #include "Platform/AssertionReport.h"
+#include "Timer/IOstrelLibRTE.h"
 #include "Timer/ITimerFactory.h"
 #include "Topology/IComParamProvider.h"
 #include "Topology/TopologyControl.h"
@@ -159,6 +161,43 @@ public:
     MOCK_METHOD(ITimer*, CreateTimer, (unsigned, const char*), (override));
     MOCK_METHOD(void, DestroyTimer, (ITimer*&), (override));
     MOCK_METHOD(const char*, GetFactoryType, (), (const, override));
+};
+
+class MockOstrelLibRTE : public IOstrelLibRTE
+{
+public:
+    MOCK_METHOD(Quern::RTE*, GetQuernRte, (), (override));
+    MOCK_METHOD(CRITICAL_SECTION*, GetNetworkLock, (), (const, override));
+    MOCK_METHOD(void, SetNetworkLock, (CRITICAL_SECTION*), (override));
+};
+
+// The overloads of BuildLink and DestroyDiagChannel are told apart by their full signatures; an
+// expectation names the one it means with typed matchers.
+class MockBuilder : public HarwickManager::IBuilder
+{
+public:
+    MOCK_METHOD(IBusSystemProxy*, BuildBusSystemProxy,
+                (const VResourceId&, HarwickManager::INetworkHandle&), (override));
+    MOCK_METHOD(IDiagChannelPhys*, BuildDiagChannelPhys,
+                (const VResourceId&, HarwickManager::INetworkHandle&), (override));
+    MOCK_METHOD(IDiagChannelFunc*, BuildDiagChannelFunc,
+                (const VResourceId&, HarwickManager::INetworkHandle&), (override));
+    MOCK_METHOD(ITransmitter*, BuildTransmitter,
+                (const VResourceId&, HarwickManager::INetworkHandle&), (override));
+    MOCK_METHOD(IReceiver*, BuildReceiver, (const VResourceId&, HarwickManager::INetworkHandle&),
+                (override));
+    MOCK_METHOD(void, DestroyBusSystemProxy, (IBusSystemProxy*&), (override));
+    MOCK_METHOD(void, DestroyDiagChannel, (IDiagChannelFunc*&), (override));
+    MOCK_METHOD(void, DestroyDiagChannel, (IDiagChannelPhys*&), (override));
+    MOCK_METHOD(void, DestroyTransmitter, (ITransmitter*&), (override));
+    MOCK_METHOD(void, DestroyReceiver, (IReceiver*&), (override));
+    MOCK_METHOD(void, BuildLink, (IDiagChannelPhys&, IReceiver&), (override));
+    MOCK_METHOD(void, BuildLink, (IDiagChannel&, ITransmitter&), (override));
+    MOCK_METHOD(void, BuildLink, (IReceiver&, IReceiver&), (override));
+    MOCK_METHOD(void, BuildLink, (IReceiver&, ITransmitter&), (override));
+    MOCK_METHOD(void, BuildLink, (ITransmitter&, IReceiver&), (override));
+    MOCK_METHOD(void, BuildLink, (ITransmitter&, ITransmitter&), (override));
+    MOCK_METHOD(ITimerFactory*, GetTimerFactory, (), (override));
 };
 
 class MockComParamProvider : public IComParamProvider

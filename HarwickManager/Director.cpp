@@ -1,0 +1,349 @@
+#include "HarwickManager/Director.h"
+
+#include <cstddef>
+
+#include "HarwickManager/NetworkHandle.h"
+#include "HarwickManager/Reporting.h"
+#include "Timer/VOstrelLibRTE.h"
+#include "Timer/VTimerFactory.h"
+
+namespace HarwickManager
+{
+namespace
+{
+
+const char* const kInterconnectFailure = "Director could not inter-connect resource.";
+
+// A null entry is what a builder returns for a type it does not serve; it has no id to compare.
+template <typename T> T* FindResource(const VResourceContainer<T>& resources, const VResourceId& id)
+{
+    for (unsigned index = 0; index < resources.Size(); ++index)
+    {
+        T* pResource = resources.At(index);
+        if (pResource != NULL && pResource->GetResourceId() == id)
+            return pResource;
+    }
+    return NULL;
+}
+
+// Each element goes to the builder as a copy, so the handle's list keeps its pointers.
+template <typename T>
+void DestroyResources(IBuilder& builder, const VResourceContainer<T>& resources,
+                      void (IBuilder::*destroy)(T*&))
+{
+    for (unsigned index = 0; index < resources.Size(); ++index)
+    {
+        T* pResource = resources.At(index);
+        (builder.*destroy)(pResource);
+    }
+}
+
+// Only the run-time environment behind the timer library's own factory takes the network lock.
+void HandOverNetworkLock(ITimerFactory* pTimerFactory, INetworkHandle& network)
+{
+    VTimerFactory* pRteTimerFactory = dynamic_cast<VTimerFactory*>(pTimerFactory);
+    if (pRteTimerFactory == NULL)
+        return;
+    VOstrelLibRTE* pRte = dynamic_cast<VOstrelLibRTE*>(pRteTimerFactory->GetOstrelLibRte());
+    if (pRte == NULL)
+        return;
+    CRITICAL_SECTION* pNetworkLock = network.GetNetworkLock();
+    HARWICK_ASSERT(pNetworkLock != NULL);
+    pRte->SetNetworkLock(pNetworkLock);
+}
+
+} // namespace
+
+// Names the builder for one operation and forgets it however the operation leaves.
+class VDirector::VBuilderScope
+{
+public:
+    VBuilderScope(VDirector& director, IBuilder& builder) : mDirector(director)
+    {
+        mDirector.mpBuilder = &builder;
+    }
+    ~VBuilderScope() { mDirector.mpBuilder = NULL; }
+
+    VBuilderScope(const VBuilderScope&) = delete;
+    VBuilderScope& operator=(const VBuilderScope&) = delete;
+
+private:
+    VDirector& mDirector;
+};
+
+IDirector::IDirector() {}
+
+IDirector::IDirector(const IDirector&) {}
+
+IDirector& IDirector::operator=(const IDirector&)
+{
+    return *this;
+}
+
+IDirector::~IDirector() {}
+
+IDirector* IDirector::Instance()
+{
+    static VDirector director;
+    return &director;
+}
+
+VDirector::VDirector() : mpBuilder(NULL) {}
+
+VDirector::~VDirector() {}
+
+// A failure leaves the network half built; it is abandoned, not destroyed.
+INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder& builder)
+{
+    VBuilderScope builderScope(*this, builder);
+    ITimerFactory* pTimerFactory = mpBuilder->GetTimerFactory();
+    VNetworkHandle* pNetworkHandle = new VNetworkHandle();
+    pNetworkHandle->SetTimerFactory(pTimerFactory);
+    HandOverNetworkLock(pTimerFactory, *pNetworkHandle);
+    InterconnectBusSystemProxy(topology.GetBusSystemNode(), *pNetworkHandle);
+
+    const VContainerEcuNode& ecuNodes = topology.GetEcuNodes();
+    for (unsigned index = 0; index < ecuNodes.Size(); ++index)
+        InterconnectEcu(ecuNodes.At(index), *pNetworkHandle);
+
+    // Groups find their members among the ECU handles, so every ECU is complete first.
+    const VContainerFuncGroupNode& funcGroupNodes = topology.GetFuncGroupNodes();
+    for (unsigned index = 0; index < funcGroupNodes.Size(); ++index)
+        InterconnectFuncGroup(funcGroupNodes.At(index), *pNetworkHandle);
+    return pNetworkHandle;
+}
+
+// The destroy operations leave the lists unchanged, so they can be walked while their handles go.
+void VDirector::DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& builder)
+{
+    HARWICK_ASSERT(iopNetworkHandle != NULL);
+    if (iopNetworkHandle == NULL)
+        return;
+    VBuilderScope builderScope(*this, builder);
+    INetworkHandle& network = *iopNetworkHandle;
+    for (unsigned index = 0; index < network.GetFuncGroupHandles()->Size(); ++index)
+    {
+        IFuncGroupHandle* pFuncGroupHandle = network.GetFuncGroupHandles()->At(index);
+        ReleaseFuncGroup(network, pFuncGroupHandle);
+    }
+    for (unsigned index = 0; index < network.GetEcuHandles()->Size(); ++index)
+    {
+        IEcuHandle* pEcuHandle = network.GetEcuHandles()->At(index);
+        ReleaseEcu(network, pEcuHandle);
+    }
+    IBusSystemProxy* pBusSystemProxy = network.GetBusSystemProxy();
+    ReleaseBusSystemProxy(network, pBusSystemProxy);
+    delete iopNetworkHandle;
+    iopNetworkHandle = NULL;
+}
+
+IBusSystemProxy* VDirector::InterconnectBusSystemProxy(VDiagnosticNode& node,
+                                                       INetworkHandle& network)
+{
+    IBusSystemProxy* pBusSystemProxy =
+        mpBuilder->BuildBusSystemProxy(node.GetResourceId(), network);
+    network.SetBusSystemProxy(pBusSystemProxy);
+    return pBusSystemProxy;
+}
+
+// Only the links are guarded: a failure while the resources are made leaves them to the
+// abandoned network.
+IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
+{
+    IEcuHandle* pEcuHandle = network.CreateEcuHandle(node.GetResourceId().GetKey());
+    VTransmitterContainer transmitters;
+    BuildTransmitters(node.GetTransmitterNodes(), network, *pEcuHandle, transmitters);
+
+    VReceiverContainer receivers;
+    const VContainerReceiverNode& receiverNodes = node.GetReceiverNodes();
+    for (unsigned index = 0; index < receiverNodes.Size(); ++index)
+    {
+        IReceiver* pReceiver =
+            mpBuilder->BuildReceiver(receiverNodes.At(index).GetResourceId(), network);
+        pEcuHandle->AddReceiver(pReceiver);
+        receivers.Add(pReceiver);
+    }
+
+    IDiagChannelPhys* pDiagChannelPhys =
+        mpBuilder->BuildDiagChannelPhys(node.GetDiagChannelPhysNode().GetResourceId(), network);
+    pEcuHandle->SetDiagChannelPhys(pDiagChannelPhys);
+
+    try
+    {
+        const VContainerLink& links = node.GetLinks();
+        for (unsigned index = 0; index < links.Size(); ++index)
+            BuildEcuLink(links.At(index), pDiagChannelPhys, transmitters, receivers);
+    }
+    catch (...)
+    {
+        ReleaseEcu(network, pEcuHandle);
+        throw;
+    }
+    return pEcuHandle;
+}
+
+IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetworkHandle& network)
+{
+    IFuncGroupHandle* pFuncGroupHandle =
+        network.CreateFuncGroupHandle(node.GetResourceId().GetKey());
+    VTransmitterContainer transmitters;
+    BuildTransmitters(node.GetTransmitterNodes(), network, *pFuncGroupHandle, transmitters);
+
+    IDiagChannelFunc* pDiagChannelFunc =
+        mpBuilder->BuildDiagChannelFunc(node.GetDiagChannelFuncNode().GetResourceId(), network);
+    pFuncGroupHandle->SetDiagChannelFunc(pDiagChannelFunc);
+
+    try
+    {
+        const VContainerLink& links = node.GetLinks();
+        for (unsigned index = 0; index < links.Size(); ++index)
+            BuildFuncGroupLink(links.At(index), pDiagChannelFunc, transmitters);
+        JoinEcus(node.GetEcuNodes(), network, *pFuncGroupHandle);
+    }
+    catch (...)
+    {
+        ReleaseFuncGroup(network, pFuncGroupHandle);
+        throw;
+    }
+    return pFuncGroupHandle;
+}
+
+// The network no longer names the proxy by the time the builder destroys it.
+void VDirector::ReleaseBusSystemProxy(INetworkHandle& network, IBusSystemProxy*& iopBusSystemProxy)
+{
+    network.SetBusSystemProxy(NULL);
+    mpBuilder->DestroyBusSystemProxy(iopBusSystemProxy);
+}
+
+void VDirector::ReleaseEcu(INetworkHandle& network, IEcuHandle*& iopEcuHandle)
+{
+    VTransmitterContainer* pTransmitters = iopEcuHandle->GetTransmitters();
+    VReceiverContainer* pReceivers = iopEcuHandle->GetReceivers();
+    IDiagChannelPhys* pDiagChannelPhys = iopEcuHandle->GetDiagChannelPhys();
+    DestroyResources(*mpBuilder, *pTransmitters, &IBuilder::DestroyTransmitter);
+    DestroyResources(*mpBuilder, *pReceivers, &IBuilder::DestroyReceiver);
+    mpBuilder->DestroyDiagChannel(pDiagChannelPhys);
+    network.DestroyEcuHandle(iopEcuHandle);
+}
+
+void VDirector::ReleaseFuncGroup(INetworkHandle& network, IFuncGroupHandle*& iopFuncGroupHandle)
+{
+    IDiagChannelFunc* pDiagChannelFunc = iopFuncGroupHandle->GetDiagChannelFunc();
+    VTransmitterContainer* pTransmitters = iopFuncGroupHandle->GetTransmitters();
+    DestroyResources(*mpBuilder, *pTransmitters, &IBuilder::DestroyTransmitter);
+    mpBuilder->DestroyDiagChannel(pDiagChannelFunc);
+    network.DestroyFuncGroupHandle(iopFuncGroupHandle);
+}
+
+ITransmitter* VDirector::FindTransmitter(const VTransmitterContainer& transmitters,
+                                         const VResourceId& id)
+{
+    return FindResource(transmitters, id);
+}
+
+IReceiver* VDirector::FindReceiver(const VReceiverContainer& receivers, const VResourceId& id)
+{
+    return FindResource(receivers, id);
+}
+
+// A group whose builder gave it no functional channel has no channel to match.
+IDiagChannel* VDirector::MatchesChannel(IDiagChannel* pChannel, const VResourceId& id)
+{
+    if (pChannel == NULL || !(pChannel->GetResourceId() == id))
+        return NULL;
+    return pChannel;
+}
+
+// A null transmitter is recorded as the builder returned it.
+template <typename THandle>
+void VDirector::BuildTransmitters(const VContainerTransmitterNode& transmitterNodes,
+                                  INetworkHandle& network, THandle& handle,
+                                  VTransmitterContainer& transmitters)
+{
+    for (unsigned index = 0; index < transmitterNodes.Size(); ++index)
+    {
+        ITransmitter* pTransmitter =
+            mpBuilder->BuildTransmitter(transmitterNodes.At(index).GetResourceId(), network);
+        transmitters.Add(pTransmitter);
+        handle.AddTransmitter(pTransmitter);
+    }
+}
+
+// Source: the channel over a transmitter over a receiver, the first made among equal ids.
+void VDirector::BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys,
+                             const VTransmitterContainer& transmitters,
+                             const VReceiverContainer& receivers)
+{
+    const VResourceId sourceId = link.GetSrcResourceId();
+    if (MatchesChannel(pDiagChannelPhys, sourceId) != NULL)
+        return BuildEcuLinkFrom(*pDiagChannelPhys, link, transmitters, receivers);
+    ITransmitter* pTransmitter = FindTransmitter(transmitters, sourceId);
+    if (pTransmitter != NULL)
+        return BuildEcuLinkFrom(*pTransmitter, link, transmitters, receivers);
+    IReceiver* pReceiver = FindReceiver(receivers, sourceId);
+    if (pReceiver != NULL)
+        return BuildEcuLinkFrom(*pReceiver, link, transmitters, receivers);
+    HARWICK_FATAL(kInterconnectFailure);
+}
+
+// Target: a transmitter over a receiver; the channel is never a target.
+template <typename TSource>
+void VDirector::BuildEcuLinkFrom(TSource& source, const VLink& link,
+                                 const VTransmitterContainer& transmitters,
+                                 const VReceiverContainer& receivers)
+{
+    const VResourceId targetId = link.GetTgtResourceId();
+    ITransmitter* pTransmitter = FindTransmitter(transmitters, targetId);
+    if (pTransmitter != NULL)
+        return mpBuilder->BuildLink(source, *pTransmitter);
+    IReceiver* pReceiver = FindReceiver(receivers, targetId);
+    if (pReceiver != NULL)
+        return mpBuilder->BuildLink(source, *pReceiver);
+    HARWICK_FATAL(kInterconnectFailure);
+}
+
+// Source: the functional channel over a transmitter. A group has no receivers.
+void VDirector::BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc,
+                                   const VTransmitterContainer& transmitters)
+{
+    const VResourceId sourceId = link.GetSrcResourceId();
+    if (MatchesChannel(pDiagChannelFunc, sourceId) != NULL)
+        return BuildFuncGroupLinkFrom(*pDiagChannelFunc, link, transmitters);
+    ITransmitter* pTransmitter = FindTransmitter(transmitters, sourceId);
+    if (pTransmitter != NULL)
+        return BuildFuncGroupLinkFrom(*pTransmitter, link, transmitters);
+    HARWICK_FATAL(kInterconnectFailure);
+}
+
+// Target: only a transmitter. A channel source is linked as its IDiagChannel base.
+template <typename TSource>
+void VDirector::BuildFuncGroupLinkFrom(TSource& source, const VLink& link,
+                                       const VTransmitterContainer& transmitters)
+{
+    const VResourceId targetId = link.GetTgtResourceId();
+    ITransmitter* pTransmitter = FindTransmitter(transmitters, targetId);
+    if (pTransmitter == NULL)
+        HARWICK_FATAL(kInterconnectFailure);
+    mpBuilder->BuildLink(source, *pTransmitter);
+}
+
+// A member is joined to the first ECU handle of its name.
+void VDirector::JoinEcus(const VContainerEcuNode& ecuNodes, INetworkHandle& network,
+                         IFuncGroupHandle& funcGroupHandle)
+{
+    IEcuHandleContainer* pEcuHandles = network.GetEcuHandles();
+    for (unsigned index = 0; index < ecuNodes.Size(); ++index)
+    {
+        IEcuHandle* pEcuHandle = pEcuHandles->Find(ecuNodes.At(index).GetResourceId().GetKey());
+        if (pEcuHandle == NULL)
+            HARWICK_FATAL(kInterconnectFailure);
+        funcGroupHandle.AddEcuHandle(pEcuHandle);
+        pEcuHandle->AddFuncGroupHandle(&funcGroupHandle);
+        IDiagChannelFunc* pDiagChannelFunc = funcGroupHandle.GetDiagChannelFunc();
+        if (pDiagChannelFunc == NULL)
+            HARWICK_FATAL(kInterconnectFailure);
+        pDiagChannelFunc->AddDiagChannelPhys(pEcuHandle->GetDiagChannelPhys());
+    }
+}
+
+} // namespace HarwickManager
