@@ -21,6 +21,11 @@ IComModuleLoader* SetComModuleLoader(IComModuleLoader* pLoader)
     return gComModuleLoader.Replace(pLoader);
 }
 
+IComModuleLoader& DynamicComModuleLoader()
+{
+    return VDynamicComModuleLoader::Instance();
+}
+
 void SetComModuleDirectory(const char* directory)
 {
     VDynamicComModuleLoader::Instance().SetDirectory(directory);

@@ -14,6 +14,9 @@ public:
 // Null restores the dynamic loader. Returns the one replaced.
 IComModuleLoader* SetComModuleLoader(IComModuleLoader* pLoader);
 
+// The dynamic loader itself, for a replacement that only adds to what it does.
+IComModuleLoader& DynamicComModuleLoader();
+
 // The one directory the dynamic loader loads modules from; empty until set, and then nothing
 // loads. The current directory and the system's library path are never searched; a relative
 // directory is made absolute when it is set. Only bare file names load (no path separator, no
