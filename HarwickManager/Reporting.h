@@ -38,7 +38,7 @@ void ReportFailedAssertion(const char* condition, const char* file, unsigned lin
 #define HARWICK_THROW(exception)                                                                   \
     do                                                                                             \
     {                                                                                              \
-        const auto& harwickException = (exception);                                               \
+        const auto& harwickException = (exception);                                                \
         HARWICK_TRACE(VLevelError, "Ex thrown: " << harwickException.GetMessage().c_str());        \
         throw harwickException;                                                                    \
     } while (false)
