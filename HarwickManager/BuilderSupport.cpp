@@ -1,0 +1,173 @@
+#include "HarwickManager/BuilderSupport.h"
+
+#include <cstddef>
+
+#include "ComModule/VDllLoader.h"
+#include "HarwickManager/BuilderVocabulary.h"
+#include "HarwickManager/Reporting.h"
+#include "Utility/VYAString.h"
+
+namespace HarwickManager
+{
+namespace BuilderSupport
+{
+namespace
+{
+
+const char* const kCouldNotCreate = "Builder could not create resource.";
+
+// Both builders make their "AutosarFrTp" resources with the same module, loaded the same way.
+const VModuleFile kTolmachModuleFile = {
+    "TolmachModule.dll", eInitializeAfterLoad,
+    "Builder could not create resource - loading FlexRay TP ComModule dll failed."};
+
+bool IsOfType(const VResourceId& id, const char* type)
+{
+    return VYAString(id.GetType()) == VYAString(type);
+}
+
+template <typename TResource>
+TResource* Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*,
+                                                  ITimerFactory*),
+                 const VResourceKind& kind, IComModule*& iopProxyModule,
+                 IComModule*& iopTolmachModule, const VResourceId& id, INetworkHandle& network)
+{
+    switch (kind.mMakerOf(id))
+    {
+    case eProxyModule:
+    {
+        IComModule& module = LoadOnFirstNeed(iopProxyModule, kind.mProxyModuleFile);
+        return (module.*create)(id, network.GetBusSystemProxy(), NULL);
+    }
+    case eTolmachModule:
+    {
+        IComModule& module = LoadOnFirstNeed(iopTolmachModule, kTolmachModuleFile);
+        return (module.*create)(id, NULL, network.GetTimerFactory());
+    }
+    case eNoMaker:
+        break;
+    }
+    return NULL;
+}
+
+template <typename TResource>
+void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind,
+             IComModule* pProxyModule, IComModule* pTolmachModule, TResource*& iopResource)
+{
+    // The director hands back the null it got for a type the builder does not serve.
+    if (iopResource == NULL)
+        return;
+    const EMaker maker = kind.mMakerOf(iopResource->GetResourceId());
+    if (maker == eNoMaker)
+    {
+        HARWICK_TRACE(VLevelError, "Wrong type");
+        HARWICK_ASSERT(false);
+        return;
+    }
+    IComModule* pModule = maker == eProxyModule ? pProxyModule : pTolmachModule;
+    (pModule->*destroy)(iopResource);
+}
+
+} // namespace
+
+IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file)
+{
+    if (iopModule != NULL)
+        return *iopModule;
+    iopModule = VDllLoader::Load(file.mFileName);
+    if (iopModule == NULL)
+        HARWICK_FATAL(file.mFailureMessage);
+    if (file.mInitialize == eInitializeAfterLoad)
+        iopModule->Initialize();
+    return *iopModule;
+}
+
+void UnloadIfLoaded(IComModule*& iopModule)
+{
+    if (iopModule != NULL)
+        VDllLoader::Unload(iopModule);
+}
+
+IBusSystemProxy* CreateBusSystemProxy(IComModule& module, const VResourceId& id,
+                                      INetworkHandle& network)
+{
+    if (!module.IsBusSystemProxyAvailable())
+        HARWICK_FATAL("BusSystemProxy not available");
+    return module.CreateBusSystemProxy(id, network);
+}
+
+IDiagChannelPhys* BuildDiagChannelPhys(IDiagComManager& manager, const VResourceId& id,
+                                       INetworkHandle& network)
+{
+    if (!IsOfType(id, Vocabulary::kPhys))
+        HARWICK_FATAL(kCouldNotCreate);
+    return manager.CreateDiagChannelPhys(id, network);
+}
+
+IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResourceId& id,
+                                       INetworkHandle& network)
+{
+    if (!IsOfType(id, Vocabulary::kFunc))
+        HARWICK_FATAL(kCouldNotCreate);
+    return manager.CreateDiagChannelFunc(id, network);
+}
+
+ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
+                               IComModule*& iopTolmachModule, const VResourceId& id,
+                               INetworkHandle& network)
+{
+    return Build(&IComModule::CreateTransmitter, kind, iopProxyModule, iopTolmachModule, id,
+                 network);
+}
+
+IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
+                         IComModule*& iopTolmachModule, const VResourceId& id,
+                         INetworkHandle& network)
+{
+    return Build(&IComModule::CreateReceiver, kind, iopProxyModule, iopTolmachModule, id, network);
+}
+
+void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
+                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter)
+{
+    Destroy(&IComModule::DestroyTransmitter, kind, pProxyModule, pTolmachModule, iopTransmitter);
+}
+
+void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
+                     IComModule* pTolmachModule, IReceiver*& iopReceiver)
+{
+    Destroy(&IComModule::DestroyReceiver, kind, pProxyModule, pTolmachModule, iopReceiver);
+}
+
+void BuildLink(IDiagChannelPhys& source, IReceiver& target)
+{
+    source.LinkReceiver(&target);
+}
+
+void BuildLink(IDiagChannel& source, ITransmitter& target)
+{
+    source.LinkTransmitter(&target);
+}
+
+void BuildLink(IReceiver& source, IReceiver& target)
+{
+    source.LinkReceiver(&target);
+}
+
+void BuildLink(IReceiver& source, ITransmitter& target)
+{
+    source.LinkTransmitter(&target);
+}
+
+void BuildLink(ITransmitter& source, IReceiver& target)
+{
+    source.LinkReceiver(&target);
+}
+
+void BuildLink(ITransmitter& source, ITransmitter& target)
+{
+    source.LinkTransmitter(&target);
+}
+
+} // namespace BuilderSupport
+} // namespace HarwickManager

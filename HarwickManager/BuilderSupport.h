@@ -1,0 +1,87 @@
+// What the two standard builders do alike. Not exported: the builders call it from their sources.
+#pragma once
+
+#include "ComModule/IComModule.h"
+#include "DiagCom/IDiagComManager.h"
+#include "HarwickManager/INetworkHandle.h"
+#include "Topology/VResourceId.h"
+
+namespace HarwickManager
+{
+namespace BuilderSupport
+{
+
+enum EInitialize
+{
+    eWithoutInitialize,
+    eInitializeAfterLoad
+};
+
+// A module file as one operation loads it, and the message with which that operation fails when
+// the file cannot be loaded.
+struct VModuleFile
+{
+    const char* mFileName;
+    EInitialize mInitialize;
+    const char* mFailureMessage;
+};
+
+// Which of a builder's two modules makes a transmitter or receiver.
+enum EMaker
+{
+    eNoMaker,       // a type the builder does not serve
+    eProxyModule,   // the module that also makes the bus-system proxy; given the proxy
+    eTolmachModule, // the FlexRay transport-protocol module; given the timer factory
+};
+
+// How a builder serves one kind of resource, its transmitters or its receivers: the maker of an
+// id (the id's texts read once), and the file from which the operation loads the proxy module
+// when it needs it first.
+struct VResourceKind
+{
+    EMaker (*mMakerOf)(const VResourceId& id);
+    VModuleFile mProxyModuleFile;
+};
+
+// Loads the file into iopModule unless a module is there already; only a module loaded here gets
+// its Initialize, and only when the file asks for it. A failed load leaves the member null, so
+// that the next need tries again, and is a fatal error with the file's message.
+IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file);
+
+void UnloadIfLoaded(IComModule*& iopModule);
+
+// The module's new proxy, not yet initialised; a fatal error when the module offers none.
+IBusSystemProxy* CreateBusSystemProxy(IComModule& module, const VResourceId& id,
+                                      INetworkHandle& network);
+
+// The manager's channel for an id of type "Phys" or "Func"; a fatal error for any other type.
+IDiagChannelPhys* BuildDiagChannelPhys(IDiagComManager& manager, const VResourceId& id,
+                                       INetworkHandle& network);
+IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResourceId& id,
+                                       INetworkHandle& network);
+
+// Null for a type without maker; otherwise made by the maker, which is loaded first if need be.
+ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
+                               IComModule*& iopTolmachModule, const VResourceId& id,
+                               INetworkHandle& network);
+IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
+                         IComModule*& iopTolmachModule, const VResourceId& id,
+                         INetworkHandle& network);
+
+// Gives the resource back to the module that made it, chosen by the resource's own id as the
+// build chose it. A type without maker is a broken contract: "Wrong type", then the assertion.
+void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
+                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter);
+void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
+                     IComModule* pTolmachModule, IReceiver*& iopReceiver);
+
+// Each makes the first resource know the second, and nothing else.
+void BuildLink(IDiagChannelPhys& source, IReceiver& target);
+void BuildLink(IDiagChannel& source, ITransmitter& target);
+void BuildLink(IReceiver& source, IReceiver& target);
+void BuildLink(IReceiver& source, ITransmitter& target);
+void BuildLink(ITransmitter& source, IReceiver& target);
+void BuildLink(ITransmitter& source, ITransmitter& target);
+
+} // namespace BuilderSupport
+} // namespace HarwickManager

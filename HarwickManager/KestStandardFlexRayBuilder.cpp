@@ -1,0 +1,198 @@
+#include "HarwickManager/KestStandardFlexRayBuilder.h"
+
+#include <cstddef>
+#include <string>
+
+#include "ComModule/VDllLoader.h"
+#include "HarwickManager/BuilderSupport.h"
+#include "HarwickManager/BuilderVocabulary.h"
+#include "HarwickManager/Reporting.h"
+#include "Utility/VGuard.h"
+
+namespace HarwickManager
+{
+namespace
+{
+
+using BuilderSupport::EMaker;
+using BuilderSupport::VModuleFile;
+using BuilderSupport::VResourceKind;
+
+// The network module is whichever of its files the first need loads; only the transmitter and
+// receiver operations initialise it.
+const VModuleFile kSkerryModuleForProxy = {"Skerry.dll", BuilderSupport::eWithoutInitialize,
+                                           "SkerryModule could not be loaded"};
+const VModuleFile kSkerryModuleForTimers = {
+    "SkerryModule050.dll", BuilderSupport::eWithoutInitialize, "SkerryModule could not be loaded"};
+
+// Transmitters and receivers alike, by type alone.
+EMaker MakerOf(const VResourceId& id)
+{
+    const VYAString type(id.GetType());
+    if (type == VYAString(Vocabulary::kFrNw))
+        return BuilderSupport::eProxyModule;
+    if (type == VYAString(Vocabulary::kAutosarFrTp))
+        return BuilderSupport::eTolmachModule;
+    return BuilderSupport::eNoMaker;
+}
+
+const VResourceKind kTransmitters = {
+    &MakerOf,
+    {"SkerryModule050.dll", BuilderSupport::eInitializeAfterLoad,
+     "Builder could not create resource - loading SkerryModule dll failed."}};
+
+const VResourceKind kReceivers = {&MakerOf,
+                                  {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
+                                   "Builder could not create resource."}};
+
+// The network module takes a proxy back only after its Deinitialize.
+void ReleaseProxy(IComModule& module, IBusSystemProxy*& iopProxy)
+{
+    iopProxy->Deinitialize();
+    module.DestroyBusSystemProxy(iopProxy);
+}
+
+} // namespace
+
+VKestStandardFlexRayBuilder::VKestStandardFlexRayBuilder(IDiagComManager& diagComManager,
+                                                         const char* applName)
+    : mLock(), mpDiagComManager(&diagComManager), mpTolmachModule(NULL), mpSkerryModule(NULL),
+      mpTimerFactory(NULL), mApplName(applName)
+{
+    InitializeCriticalSection(&mLock);
+}
+
+// Whatever the modules made has been given back through this builder before; the timer factory
+// goes back to the network module while that is still loaded.
+VKestStandardFlexRayBuilder::~VKestStandardFlexRayBuilder()
+{
+    DeleteCriticalSection(&mLock);
+    if (mpSkerryModule != NULL)
+    {
+        if (mpTimerFactory != NULL)
+            mpSkerryModule->DestroyTimerFactory(mpTimerFactory);
+        VDllLoader::Unload(mpSkerryModule);
+    }
+    BuilderSupport::UnloadIfLoaded(mpTolmachModule);
+}
+
+IBusSystemProxy* VKestStandardFlexRayBuilder::BuildBusSystemProxy(const VResourceId& id,
+                                                                  INetworkHandle& network)
+{
+    IComModule& module = BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForProxy);
+    IBusSystemProxy* pProxy = BuilderSupport::CreateBusSystemProxy(module, id, network);
+    try
+    {
+        pProxy->Initialize((std::string("ApplName:") + mApplName.c_str()).c_str());
+    }
+    catch (...)
+    {
+        ReleaseProxy(module, pProxy);
+        throw;
+    }
+    return pProxy;
+}
+
+IDiagChannelPhys* VKestStandardFlexRayBuilder::BuildDiagChannelPhys(const VResourceId& id,
+                                                                    INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network);
+}
+
+IDiagChannelFunc* VKestStandardFlexRayBuilder::BuildDiagChannelFunc(const VResourceId& id,
+                                                                    INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network);
+}
+
+ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& id,
+                                                            INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule, id,
+                                            network);
+}
+
+IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
+                                                      INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildReceiver(kReceivers, mpSkerryModule, mpTolmachModule, id, network);
+}
+
+void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
+{
+    VGuard guard(&mLock);
+    ReleaseProxy(*mpSkerryModule, iopProxy);
+}
+
+void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
+{
+    VGuard guard(&mLock);
+    mpDiagComManager->DestroyDiagChannel(iopChannel);
+}
+
+void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
+{
+    VGuard guard(&mLock);
+    mpDiagComManager->DestroyDiagChannel(iopChannel);
+}
+
+void VKestStandardFlexRayBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
+{
+    VGuard guard(&mLock);
+    BuilderSupport::DestroyTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule,
+                                       iopTransmitter);
+}
+
+void VKestStandardFlexRayBuilder::DestroyReceiver(IReceiver*& iopReceiver)
+{
+    VGuard guard(&mLock);
+    BuilderSupport::DestroyReceiver(kReceivers, mpSkerryModule, mpTolmachModule, iopReceiver);
+}
+
+void VKestStandardFlexRayBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardFlexRayBuilder::BuildLink(IDiagChannel& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardFlexRayBuilder::BuildLink(IReceiver& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardFlexRayBuilder::BuildLink(IReceiver& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardFlexRayBuilder::BuildLink(ITransmitter& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardFlexRayBuilder::BuildLink(ITransmitter& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+// A null factory from the module is kept and returned, and asked for again next time.
+ITimerFactory* VKestStandardFlexRayBuilder::GetTimerFactory()
+{
+    if (mpTimerFactory != NULL)
+        return mpTimerFactory;
+    IComModule& module = BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForTimers);
+    if (!module.AreTimersAvailable())
+        HARWICK_FATAL("Timers not available");
+    mpTimerFactory = module.CreateTimerFactory();
+    return mpTimerFactory;
+}
+
+} // namespace HarwickManager

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DiagCom/IDiagComManager.h"
+#include "HarwickManager/HarwickManagerApi.h"
+#include "HarwickManager/IBuilder.h"
+#include "Platform/HarwickWindows.h"
+#include "Utility/VYAString.h"
+
+class IComModule;
+
+namespace HarwickManager
+{
+
+// A builder for FlexRay networks that a host hands to the director: the bus-system proxy, the
+// timer factory and "FrNw" resources through the FlexRay network module, AUTOSAR FlexRay
+// transport-protocol resources through their module, and the diagnostic channels through the
+// manager. Modules are loaded on first need; the destructor gives the timer factory back and
+// unloads them, so the builder must outlive everything it built.
+class HARWICKMANAGER_API VKestStandardFlexRayBuilder : public IBuilder
+{
+public:
+    // The proxy is told the application name when it is built.
+    VKestStandardFlexRayBuilder(IDiagComManager& diagComManager, const char* applName);
+    ~VKestStandardFlexRayBuilder() override;
+
+    // A copy would give back the same timer factory and unload the same modules twice.
+    VKestStandardFlexRayBuilder(const VKestStandardFlexRayBuilder&) = delete;
+    VKestStandardFlexRayBuilder& operator=(const VKestStandardFlexRayBuilder&) = delete;
+
+    IBusSystemProxy* BuildBusSystemProxy(const VResourceId& id, INetworkHandle& network) override;
+    IDiagChannelPhys* BuildDiagChannelPhys(const VResourceId& id, INetworkHandle& network) override;
+    IDiagChannelFunc* BuildDiagChannelFunc(const VResourceId& id, INetworkHandle& network) override;
+    ITransmitter* BuildTransmitter(const VResourceId& id, INetworkHandle& network) override;
+    IReceiver* BuildReceiver(const VResourceId& id, INetworkHandle& network) override;
+    void DestroyBusSystemProxy(IBusSystemProxy*& iopProxy) override;
+    void DestroyDiagChannel(IDiagChannelFunc*& iopChannel) override;
+    void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
+    // A null pointer, which the director holds for a type this builder does not serve, is left
+    // alone.
+    void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
+    void DestroyReceiver(IReceiver*& iopReceiver) override;
+    void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
+    void BuildLink(IDiagChannel& source, ITransmitter& target) override;
+    void BuildLink(IReceiver& source, IReceiver& target) override;
+    void BuildLink(IReceiver& source, ITransmitter& target) override;
+    void BuildLink(ITransmitter& source, IReceiver& target) override;
+    void BuildLink(ITransmitter& source, ITransmitter& target) override;
+    // Made by the network module at the first call and owned by the builder.
+    ITimerFactory* GetTimerFactory() override;
+
+private:
+    // Lets the tests see whether mLock is held.
+    friend class VBuilderLockAccess;
+
+    CRITICAL_SECTION mLock;
+    IDiagComManager* mpDiagComManager;
+    IComModule* mpTolmachModule;
+    IComModule* mpSkerryModule;
+    ITimerFactory* mpTimerFactory;
+    VYAString mApplName;
+};
+
+} // namespace HarwickManager

@@ -1,0 +1,209 @@
+#include "HarwickManager/KestStandardRteBuilder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "HarwickManager/BuilderSupport.h"
+#include "HarwickManager/BuilderVocabulary.h"
+#include "HarwickManager/Reporting.h"
+#include "Utility/VGuard.h"
+#include "Utility/VYAString.h"
+
+namespace HarwickManager
+{
+namespace
+{
+
+using BuilderSupport::EMaker;
+using BuilderSupport::VModuleFile;
+using BuilderSupport::VResourceKind;
+
+// The compact transport-protocol module is whichever of its files the first need loads; only the
+// transmitter and receiver operations initialise it.
+const VModuleFile kQuernModuleForProxy = {"Quern050.dll", BuilderSupport::eWithoutInitialize,
+                                          "Quern module could not be loaded"};
+
+EMaker TransmitterMaker(const VResourceId& id)
+{
+    const VYAString type(id.GetType());
+    if (type == VYAString(Vocabulary::kIsoTp))
+        return BuilderSupport::eProxyModule;
+    if (type == VYAString(Vocabulary::kAutosarFrTp))
+        return BuilderSupport::eTolmachModule;
+    return BuilderSupport::eNoMaker;
+}
+
+EMaker ReceiverMaker(const VResourceId& id)
+{
+    const VYAString type(id.GetType());
+    const VYAString role(id.GetRole());
+    if (type == VYAString(Vocabulary::kIsoTp) ||
+        (type == VYAString(Vocabulary::kCan) && role == VYAString(Vocabulary::kUudt)))
+        return BuilderSupport::eProxyModule;
+    if (type == VYAString(Vocabulary::kAutosarFrTp))
+        return BuilderSupport::eTolmachModule;
+    return BuilderSupport::eNoMaker;
+}
+
+const VResourceKind kTransmitters = {
+    &TransmitterMaker,
+    {"Quern050.dll", BuilderSupport::eInitializeAfterLoad,
+     "Builder could not create resource - loading ComModule dll failed."}};
+
+const VResourceKind kReceivers = {
+    &ReceiverMaker,
+    {"Quern040.dll", BuilderSupport::eInitializeAfterLoad, "Builder could not create resource."}};
+
+// The only way the module learns the RTE: its address in decimal, 0 when none was set.
+std::string ProxyText(const VResourceId& id, const Quern::RTE* pRte)
+{
+    return std::string(id.GetKey()) + "," + std::to_string(reinterpret_cast<std::uintptr_t>(pRte));
+}
+
+} // namespace
+
+VKestStandardRteBuilder::VKestStandardRteBuilder(IDiagComManager& diagComManager)
+    : mLock(), mpDiagComManager(&diagComManager), mpQuernModule(NULL), mpTolmachModule(NULL),
+      mpRte(NULL), mpTimerFactory(NULL)
+{
+    InitializeCriticalSection(&mLock);
+}
+
+// Whatever the modules made has been given back through this builder before.
+VKestStandardRteBuilder::~VKestStandardRteBuilder()
+{
+    DeleteCriticalSection(&mLock);
+    BuilderSupport::UnloadIfLoaded(mpQuernModule);
+    BuilderSupport::UnloadIfLoaded(mpTolmachModule);
+}
+
+void VKestStandardRteBuilder::SetRte(Quern::RTE& rte)
+{
+    mpRte = &rte;
+}
+
+Quern::RTE* VKestStandardRteBuilder::GetRte()
+{
+    return mpRte;
+}
+
+void VKestStandardRteBuilder::SetTimerFactory(ITimerFactory& timerFactory)
+{
+    mpTimerFactory = &timerFactory;
+}
+
+IBusSystemProxy* VKestStandardRteBuilder::BuildBusSystemProxy(const VResourceId& id,
+                                                              INetworkHandle& network)
+{
+    IComModule& module = BuilderSupport::LoadOnFirstNeed(mpQuernModule, kQuernModuleForProxy);
+    IBusSystemProxy* pProxy = BuilderSupport::CreateBusSystemProxy(module, id, network);
+    try
+    {
+        pProxy->Initialize(ProxyText(id, mpRte).c_str());
+    }
+    catch (...)
+    {
+        // The module takes a proxy back without Deinitialize.
+        module.DestroyBusSystemProxy(pProxy);
+        throw;
+    }
+    return pProxy;
+}
+
+IDiagChannelPhys* VKestStandardRteBuilder::BuildDiagChannelPhys(const VResourceId& id,
+                                                                INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network);
+}
+
+IDiagChannelFunc* VKestStandardRteBuilder::BuildDiagChannelFunc(const VResourceId& id,
+                                                                INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network);
+}
+
+ITransmitter* VKestStandardRteBuilder::BuildTransmitter(const VResourceId& id,
+                                                        INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildTransmitter(kTransmitters, mpQuernModule, mpTolmachModule, id,
+                                            network);
+}
+
+IReceiver* VKestStandardRteBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildReceiver(kReceivers, mpQuernModule, mpTolmachModule, id, network);
+}
+
+void VKestStandardRteBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
+{
+    VGuard guard(&mLock);
+    mpQuernModule->DestroyBusSystemProxy(iopProxy);
+}
+
+void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
+{
+    VGuard guard(&mLock);
+    mpDiagComManager->DestroyDiagChannel(iopChannel);
+}
+
+void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
+{
+    VGuard guard(&mLock);
+    mpDiagComManager->DestroyDiagChannel(iopChannel);
+}
+
+void VKestStandardRteBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
+{
+    VGuard guard(&mLock);
+    BuilderSupport::DestroyTransmitter(kTransmitters, mpQuernModule, mpTolmachModule,
+                                       iopTransmitter);
+}
+
+void VKestStandardRteBuilder::DestroyReceiver(IReceiver*& iopReceiver)
+{
+    VGuard guard(&mLock);
+    BuilderSupport::DestroyReceiver(kReceivers, mpQuernModule, mpTolmachModule, iopReceiver);
+}
+
+void VKestStandardRteBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardRteBuilder::BuildLink(IDiagChannel& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardRteBuilder::BuildLink(IReceiver& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardRteBuilder::BuildLink(IReceiver& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardRteBuilder::BuildLink(ITransmitter& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VKestStandardRteBuilder::BuildLink(ITransmitter& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+ITimerFactory* VKestStandardRteBuilder::GetTimerFactory()
+{
+    HARWICK_ASSERT(mpTimerFactory != NULL);
+    return mpTimerFactory;
+}
+
+} // namespace HarwickManager

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "DiagCom/IDiagComManager.h"
+#include "HarwickManager/HarwickManagerApi.h"
+#include "HarwickManager/IBuilder.h"
+#include "Platform/HarwickWindows.h"
+
+class IComModule;
+
+namespace Quern
+{
+class RTE;
+}
+
+namespace HarwickManager
+{
+
+// The builder of the library's own set-up: the bus-system proxy, ISO-TP transmitters and
+// receivers and UUDT receivers on CAN through the compact transport-protocol module, AUTOSAR
+// FlexRay transport-protocol resources through their module, and the diagnostic channels through
+// the manager. Modules are loaded on first need and unloaded by the destructor, so the builder
+// must outlive everything it built.
+class HARWICKMANAGER_API VKestStandardRteBuilder : public IBuilder
+{
+public:
+    explicit VKestStandardRteBuilder(IDiagComManager& diagComManager);
+    ~VKestStandardRteBuilder() override;
+
+    // A copy would unload the same modules twice.
+    VKestStandardRteBuilder(const VKestStandardRteBuilder&) = delete;
+    VKestStandardRteBuilder& operator=(const VKestStandardRteBuilder&) = delete;
+
+    // The proxy learns the RTE's address through its initialisation text; set it before the
+    // first BuildBusSystemProxy.
+    void SetRte(Quern::RTE& rte);
+    Quern::RTE* GetRte();
+    // Not owned; set it before the first network build.
+    void SetTimerFactory(ITimerFactory& timerFactory);
+
+    IBusSystemProxy* BuildBusSystemProxy(const VResourceId& id, INetworkHandle& network) override;
+    IDiagChannelPhys* BuildDiagChannelPhys(const VResourceId& id, INetworkHandle& network) override;
+    IDiagChannelFunc* BuildDiagChannelFunc(const VResourceId& id, INetworkHandle& network) override;
+    ITransmitter* BuildTransmitter(const VResourceId& id, INetworkHandle& network) override;
+    IReceiver* BuildReceiver(const VResourceId& id, INetworkHandle& network) override;
+    void DestroyBusSystemProxy(IBusSystemProxy*& iopProxy) override;
+    void DestroyDiagChannel(IDiagChannelFunc*& iopChannel) override;
+    void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
+    // A null pointer, which the director holds for a type this builder does not serve, is left
+    // alone.
+    void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
+    void DestroyReceiver(IReceiver*& iopReceiver) override;
+    void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
+    void BuildLink(IDiagChannel& source, ITransmitter& target) override;
+    void BuildLink(IReceiver& source, IReceiver& target) override;
+    void BuildLink(IReceiver& source, ITransmitter& target) override;
+    void BuildLink(ITransmitter& source, IReceiver& target) override;
+    void BuildLink(ITransmitter& source, ITransmitter& target) override;
+    ITimerFactory* GetTimerFactory() override;
+
+private:
+    // Lets the tests see whether mLock is held.
+    friend class VBuilderLockAccess;
+
+    CRITICAL_SECTION mLock;
+    IDiagComManager* mpDiagComManager;
+    IComModule* mpQuernModule;
+    IComModule* mpTolmachModule;
+    Quern::RTE* mpRte;
+    ITimerFactory* mpTimerFactory;
+};
+
+} // namespace HarwickManager

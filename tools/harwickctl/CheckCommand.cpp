@@ -1,0 +1,25 @@
+#include "CheckCommand.h"
+
+#include <iostream>
+
+#include "ConfigCheck.h"
+#include "ConfigLoading.h"
+#include "ExitCode.h"
+
+int RunCheck(const std::string& configPath, EBuilderKind builder)
+{
+    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(configPath, std::cerr);
+    if (!config)
+        return ExitCode::kBadUsage;
+    const std::vector<VConfigProblem> problems = CheckConfig(*config, builder);
+    for (const VConfigProblem& problem : problems)
+        std::cout << configPath << ": " << problem.mPlace << ": " << problem.mText << '\n';
+    if (problems.empty())
+    {
+        std::cout << configPath << ": no problems found\n";
+        return ExitCode::kDone;
+    }
+    std::cout << configPath << ": " << problems.size()
+              << (problems.size() == 1 ? " problem" : " problems") << " found\n";
+    return ExitCode::kBadUsage;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "HarwickManager/INetworkHandle.h"
+#include "Topology/VSubnetComParamConfigColl.h"
+
+// A plain copy of what a built network holds and what its resources recorded, taken while it is
+// up, so that it can be shown after the network was torn down.
+
+// One resource a transmitter, receiver or channel was made to know.
+struct VLinkView
+{
+    std::string mKind; // "transmitter" or "receiver"
+    std::string mKey;
+};
+
+struct VResourceView
+{
+    std::string mKind; // "channel", "transmitter" or "receiver"
+    // False for the null a builder records for a type it does not serve; the id is then the
+    // configuration's.
+    bool mbMade = false;
+    std::string mKey;
+    std::string mType;
+    std::string mRole;
+    std::string mModule; // the module file that made it; empty for a channel
+    std::vector<VLinkView> mLinks;
+    std::vector<VComParam> mComParams; // a channel's
+};
+
+struct VBusSystemView
+{
+    std::string mKey;
+    std::string mType;
+    std::string mRole;
+    std::string mModule;
+    bool mbStarted = false;
+    std::vector<VComParam> mInitialization;
+    std::vector<VComParam> mComParams;
+};
+
+struct VEcuView
+{
+    std::string mName;
+    VResourceView mChannel;
+    std::vector<VResourceView> mTransmitters;
+    std::vector<VResourceView> mReceivers;
+    std::vector<std::string> mGroups;
+};
+
+struct VFuncGroupView
+{
+    std::string mName;
+    VResourceView mChannel;
+    std::vector<VResourceView> mTransmitters;
+    std::vector<std::string> mMembers;
+};
+
+struct VNetworkView
+{
+    VBusSystemView mBusSystem;
+    std::vector<VEcuView> mEcus;
+    std::vector<VFuncGroupView> mFuncGroups;
+};
+
+// The configuration it was built from names the resources that were not made: the handles record
+// them, in configuration order, as null.
+VNetworkView SnapshotNetwork(HarwickManager::INetworkHandle& network,
+                             const VSubnetComParamConfigColl& config);

@@ -1,0 +1,103 @@
+#include "UpCommand.h"
+
+#include <iostream>
+#include <optional>
+
+#include "ComModule/ComModuleLoaderControl.h"
+#include "ConfigLoading.h"
+#include "ExitCode.h"
+#include "ModuleDirectory.h"
+#include "NetworkSession.h"
+#include "TraceLog.h"
+#include "Utility/VException.h"
+
+namespace
+{
+
+// The directory to load modules from, or nothing after the reason was written to errors.
+std::optional<std::string> ChooseModuleDirectory(const std::string& given)
+{
+    if (given.empty())
+    {
+        const std::string found = FindDefaultModuleDirectory();
+        if (found.empty())
+            std::cerr << "no module directory next to harwickctl; give one with --modules\n";
+        return found.empty() ? std::nullopt : std::optional<std::string>(found);
+    }
+    if (!IsDirectory(given))
+    {
+        std::cerr << "module directory does not exist: " << given << '\n';
+        return std::nullopt;
+    }
+    return given;
+}
+
+void ReportFailure(const char* step, const VException& exception, const VTraceLog& log)
+{
+    std::cerr << step << " failed: " << exception.GetMessage().c_str();
+    const std::string cause = log.LastCaughtException();
+    if (!cause.empty())
+        std::cerr << " (cause: " << cause << ')';
+    std::cerr << '\n';
+}
+
+// Builds the network and copies what it holds; the session is left to be torn down either way.
+std::optional<VNetworkView> BuildAndView(INetworkSession& session,
+                                         const VSubnetComParamConfigColl& config,
+                                         const VTraceLog& log)
+{
+    try
+    {
+        return SnapshotNetwork(session.SetUp(config), config);
+    }
+    catch (const VException& exception)
+    {
+        ReportFailure("set-up", exception, log);
+        return std::nullopt;
+    }
+}
+
+bool TearDown(INetworkSession& session, const VTraceLog& log)
+{
+    try
+    {
+        session.TearDown();
+        return true;
+    }
+    catch (const VException& exception)
+    {
+        ReportFailure("tear-down", exception, log);
+        return false;
+    }
+}
+
+} // namespace
+
+int RunUp(const VUpOptions& options)
+{
+    VTraceLog log(options.mbTrace);
+    const std::optional<VSubnetComParamConfigColl> config =
+        LoadConfig(options.mConfigPath, std::cerr);
+    if (!config)
+        return ExitCode::kBadUsage;
+    const std::optional<std::string> moduleDirectory =
+        ChooseModuleDirectory(options.mModuleDirectory);
+    if (!moduleDirectory)
+        return ExitCode::kSetUpFailed;
+    SetComModuleDirectory(moduleDirectory->c_str());
+
+    std::unique_ptr<INetworkSession> pSession =
+        MakeNetworkSession(options.mBuilder, options.mApplName);
+    const std::optional<VNetworkView> view = BuildAndView(*pSession, *config, log);
+    const bool bTornDown = TearDown(*pSession, log);
+    pSession.reset();
+    if (!view || !bTornDown)
+        return ExitCode::kSetUpFailed;
+
+    const VReleaseReport release = MakeReleaseReport(*view, log);
+    PrintNetwork(options.mFormat, *view, release, std::cout);
+    if (release.mLeftBehind.empty())
+        return ExitCode::kDone;
+    std::cerr << DescribeRelease(release) << '\n';
+    return ExitCode::kSetUpFailed;
+}

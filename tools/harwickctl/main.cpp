@@ -1,0 +1,111 @@
+// harwickctl: sets a diagnostic communication network up from a configuration file with the
+// library's exported interface, shows it and tears it down again; or checks a configuration.
+#include <exception>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "CheckCommand.h"
+#include "ExitCode.h"
+#include "UpCommand.h"
+
+namespace
+{
+
+const std::map<std::string, EBuilderKind> kBuilders = {{"rte", EBuilderKind::eRte},
+                                                       {"flexray", EBuilderKind::eFlexRay}};
+const std::map<std::string, EFormat> kFormats = {
+    {"tree", EFormat::eTree}, {"json", EFormat::eJson}, {"dot", EFormat::eDot}};
+
+const char kExitCodes[] =
+    "Exit codes: 0 done; 1 set-up or tear-down failed, or resources were left "
+    "behind; 2 bad usage, a configuration file that cannot be read, or "
+    "problems found by check.";
+
+// The choice is taken by name and looked up after parsing, so that a wrong one is reported with
+// the names rather than the enumerators' values.
+template <typename TChoice>
+void AddChoice(CLI::App& command, const char* name, const std::map<std::string, TChoice>& choices,
+               std::string& chosen, const char* description)
+{
+    std::vector<std::string> names;
+    for (const auto& choice : choices)
+        names.push_back(choice.first);
+    command.add_option(name, chosen, description)->check(CLI::IsMember(names));
+}
+
+// The application name belongs to the FlexRay builder alone.
+bool CheckApplName(const VUpOptions& options, const CLI::Option& applName)
+{
+    const bool bFlexRay = options.mBuilder == EBuilderKind::eFlexRay;
+    if (bFlexRay == (applName.count() > 0))
+        return true;
+    std::cerr << (bFlexRay ? "--appl-name is required with --builder flexray\n"
+                           : "--appl-name is only for --builder flexray\n");
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app("Sets a diagnostic communication network up from a configuration file, shows it "
+                 "and tears it down again, or checks a configuration.",
+                 "harwickctl");
+    app.footer(kExitCodes);
+    app.require_subcommand(1);
+
+    VUpOptions up;
+    std::string upBuilder = "rte";
+    std::string upFormat = "tree";
+    CLI::App* pUp = app.add_subcommand(
+        "up", "Set the network up, print it, tear it down and report that everything was "
+              "released.");
+    pUp->footer(kExitCodes);
+    pUp->add_option("CONFIG", up.mConfigPath, "configuration file (JSON)")->required();
+    AddChoice(*pUp, "--builder", kBuilders, upBuilder,
+              "rte (the library's entry class, default) or flexray");
+    CLI::Option* pApplName = pUp->add_option(
+        "--appl-name", up.mApplName, "application name for the bus-system proxy (flexray only)");
+    AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
+    pUp->add_flag("--trace", up.mbTrace, "write every trace record to standard error");
+    pUp->add_option("--modules", up.mModuleDirectory,
+                    "directory of the com modules (default: the one next to harwickctl)");
+
+    std::string checkPath;
+    std::string checkBuilder = "rte";
+    CLI::App* pCheck = app.add_subcommand(
+        "check", "List what set-up would refuse in the configuration; exit code 2 when anything "
+                 "is found, 0 when nothing.");
+    pCheck->footer(kExitCodes);
+    pCheck->add_option("CONFIG", checkPath, "configuration file (JSON)")->required();
+    AddChoice(*pCheck, "--builder", kBuilders, checkBuilder, "rte (default) or flexray");
+
+    try
+    {
+        app.parse(argc, argv);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kBadUsage;
+    }
+
+    try
+    {
+        if (pCheck->parsed())
+            return RunCheck(checkPath, kBuilders.at(checkBuilder));
+        up.mBuilder = kBuilders.at(upBuilder);
+        up.mFormat = kFormats.at(upFormat);
+        if (!CheckApplName(up, *pApplName))
+            return ExitCode::kBadUsage;
+        return RunUp(up);
+    }
+    catch (const std::exception& exception)
+    {
+        std::cerr << "harwickctl: " << exception.what() << '\n';
+        return ExitCode::kSetUpFailed;
+    }
+}
