@@ -7,4 +7,19 @@ IFuncGroupHandleContainer::~IFuncGroupHandleContainer() {}
 
 template class VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>;
 
+IFuncGroupHandle* VFuncGroupHandleContainer::At(unsigned index)
+{
+    return AtReportedAt(index, HARWICK_HERE);
+}
+
+IFuncGroupHandle* VFuncGroupHandleContainer::Find(const char* name)
+{
+    return FindReportedAt(name, HARWICK_HERE);
+}
+
+int VFuncGroupHandleContainer::IndexOf(IFuncGroupHandle* pHandle)
+{
+    return IndexOfReportedAt(pHandle, HARWICK_HERE);
+}
+
 } // namespace HarwickManager

@@ -13,6 +13,10 @@ extern template class VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHand
 class VFuncGroupHandleContainer
     : public VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>
 {
+public:
+    IFuncGroupHandle* At(unsigned index) override;
+    IFuncGroupHandle* Find(const char* name) override;
+    int IndexOf(IFuncGroupHandle* pHandle) override;
 };
 
 } // namespace HarwickManager

@@ -40,41 +40,46 @@ public:
 
     bool IsEmpty() override { return Size() == 0; }
 
-    THandle* At(unsigned index) override
+protected:
+    // At, Find and IndexOf of each container call these with the location of their own statement,
+    // so that the records of each container carry its own source file.
+    THandle* AtReportedAt(unsigned index, const Reporting::VSourceLocation& location)
     {
         if (!(index < Size()))
-            HARWICK_THROW(VInvalidArgumentException(
-                VInvalidArgumentException::eIndexOutOfRange,
-                VYAString("Tried to access an element beyond the list range.")));
+            HARWICK_THROW_AT(location,
+                             VInvalidArgumentException(
+                                 VInvalidArgumentException::eIndexOutOfRange,
+                                 VYAString("Tried to access an element beyond the list range.")));
         THandle* pHandle = (*mpHandles)[index];
         if (pHandle == NULL)
-            HARWICK_FATAL(
+            HARWICK_FATAL_AT(
+                location,
                 "NULL-Reference contained - OstrelLib ensures that this does not happen.");
         return pHandle;
     }
 
     // Walks through At, so a null entry before the match throws. A null name matches no handle.
-    THandle* Find(const char* name) override
+    THandle* FindReportedAt(const char* name, const Reporting::VSourceLocation& location)
     {
         if (name == NULL)
             return NULL;
         for (unsigned index = 0; index < Size(); ++index)
         {
-            if (std::strcmp(At(index)->GetName(), name) != 0)
+            if (std::strcmp(AtReportedAt(index, location)->GetName(), name) != 0)
                 continue;
-            HARWICK_ASSERT(Size() <= INT_MAX);
-            return At(index);
+            HARWICK_ASSERT_AT(location, Size() <= INT_MAX);
+            return AtReportedAt(index, location);
         }
         return NULL;
     }
 
-    int IndexOf(THandle* pHandle) override
+    int IndexOfReportedAt(THandle* pHandle, const Reporting::VSourceLocation& location)
     {
         for (unsigned index = 0; index < Size(); ++index)
         {
-            if (At(index) != pHandle)
+            if (AtReportedAt(index, location) != pHandle)
                 continue;
-            HARWICK_ASSERT(Size() <= INT_MAX);
+            HARWICK_ASSERT_AT(location, Size() <= INT_MAX);
             return static_cast<int>(index);
         }
         return -1;

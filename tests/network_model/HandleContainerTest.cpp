@@ -32,6 +32,7 @@ struct VEcuList
     using Container = HarwickManager::VEcuHandleContainer;
     using Interface = HarwickManager::IEcuHandle;
     using Handle = MockEcuHandle;
+    static constexpr const char* kSourceFile = "HarwickManager/EcuHandleContainer.cpp";
 };
 
 struct VFuncGroupList
@@ -39,6 +40,7 @@ struct VFuncGroupList
     using Container = HarwickManager::VFuncGroupHandleContainer;
     using Interface = HarwickManager::IFuncGroupHandle;
     using Handle = MockFuncGroupHandle;
+    static constexpr const char* kSourceFile = "HarwickManager/FuncGroupHandleContainer.cpp";
 };
 
 template <typename TList> class HandleContainerTest : public testing::Test
@@ -153,7 +155,7 @@ TYPED_TEST(HandleContainerTest, AtChecksTheIndexFirstThenTheEntryAndTracesWhatIt
         EXPECT_EQ(record.mText, "Ex thrown: " + message + "\n");
         EXPECT_EQ(record.mLevel, VLevelError);
         EXPECT_EQ(record.mMask, 0x80000000UL);
-        EXPECT_THAT(record.mFile, EndsWith("HarwickManager/HandleContainer.h"));
+        EXPECT_THAT(record.mFile, EndsWith(TypeParam::kSourceFile));
         EXPECT_EQ(list.Size(), testCase.mEntries.size());
     }
 }
