@@ -27,21 +27,21 @@ bool IsOfType(const VResourceId& id, const char* type)
 }
 
 template <typename TResource>
-TResource* Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*,
-                                                  ITimerFactory*),
-                 const VResourceKind& kind, IComModule*& iopProxyModule,
-                 IComModule*& iopTolmachModule, const VResourceId& id, INetworkHandle& network)
+TResource*
+Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*, ITimerFactory*),
+      const VResourceKind& kind, IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
+      const VResourceId& id, INetworkHandle& network, const Reporting::VSourceLocation& location)
 {
     switch (kind.mMakerOf(id))
     {
     case eProxyModule:
     {
-        IComModule& module = LoadOnFirstNeed(iopProxyModule, kind.mProxyModuleFile);
+        IComModule& module = LoadOnFirstNeed(iopProxyModule, kind.mProxyModuleFile, location);
         return (module.*create)(id, network.GetBusSystemProxy(), NULL);
     }
     case eTolmachModule:
     {
-        IComModule& module = LoadOnFirstNeed(iopTolmachModule, kTolmachModuleFile);
+        IComModule& module = LoadOnFirstNeed(iopTolmachModule, kTolmachModuleFile, location);
         return (module.*create)(id, NULL, network.GetTimerFactory());
     }
     case eNoMaker:
@@ -52,7 +52,8 @@ TResource* Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystem
 
 template <typename TResource>
 void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind,
-             IComModule* pProxyModule, IComModule* pTolmachModule, TResource*& iopResource)
+             IComModule* pProxyModule, IComModule* pTolmachModule, TResource*& iopResource,
+             const Reporting::VSourceLocation& location)
 {
     // The director hands back the null it got for a type the builder does not serve.
     if (iopResource == NULL)
@@ -60,8 +61,8 @@ void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind
     const EMaker maker = kind.mMakerOf(iopResource->GetResourceId());
     if (maker == eNoMaker)
     {
-        HARWICK_TRACE(VLevelError, "Wrong type");
-        HARWICK_ASSERT(false);
+        HARWICK_TRACE_AT(location, VLevelError, "Wrong type");
+        HARWICK_ASSERT_AT(location, false);
         return;
     }
     IComModule* pModule = maker == eProxyModule ? pProxyModule : pTolmachModule;
@@ -70,13 +71,14 @@ void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind
 
 } // namespace
 
-IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file)
+IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
+                            const Reporting::VSourceLocation& location)
 {
     if (iopModule != NULL)
         return *iopModule;
     iopModule = VDllLoader::Load(file.mFileName);
     if (iopModule == NULL)
-        HARWICK_FATAL(file.mFailureMessage);
+        HARWICK_FATAL_AT(location, file.mFailureMessage);
     if (file.mInitialize == eInitializeAfterLoad)
         iopModule->Initialize();
     return *iopModule;
@@ -89,54 +91,62 @@ void UnloadIfLoaded(IComModule*& iopModule)
 }
 
 IBusSystemProxy* CreateBusSystemProxy(IComModule& module, const VResourceId& id,
-                                      INetworkHandle& network)
+                                      INetworkHandle& network,
+                                      const Reporting::VSourceLocation& location)
 {
     if (!module.IsBusSystemProxyAvailable())
-        HARWICK_FATAL("BusSystemProxy not available");
+        HARWICK_FATAL_AT(location, "BusSystemProxy not available");
     return module.CreateBusSystemProxy(id, network);
 }
 
 IDiagChannelPhys* BuildDiagChannelPhys(IDiagComManager& manager, const VResourceId& id,
-                                       INetworkHandle& network)
+                                       INetworkHandle& network,
+                                       const Reporting::VSourceLocation& location)
 {
     if (!IsOfType(id, Vocabulary::kPhys))
-        HARWICK_FATAL(kCouldNotCreate);
+        HARWICK_FATAL_AT(location, kCouldNotCreate);
     return manager.CreateDiagChannelPhys(id, network);
 }
 
 IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResourceId& id,
-                                       INetworkHandle& network)
+                                       INetworkHandle& network,
+                                       const Reporting::VSourceLocation& location)
 {
     if (!IsOfType(id, Vocabulary::kFunc))
-        HARWICK_FATAL(kCouldNotCreate);
+        HARWICK_FATAL_AT(location, kCouldNotCreate);
     return manager.CreateDiagChannelFunc(id, network);
 }
 
 ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
                                IComModule*& iopTolmachModule, const VResourceId& id,
-                               INetworkHandle& network)
+                               INetworkHandle& network, const Reporting::VSourceLocation& location)
 {
     return Build(&IComModule::CreateTransmitter, kind, iopProxyModule, iopTolmachModule, id,
-                 network);
+                 network, location);
 }
 
 IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
                          IComModule*& iopTolmachModule, const VResourceId& id,
-                         INetworkHandle& network)
+                         INetworkHandle& network, const Reporting::VSourceLocation& location)
 {
-    return Build(&IComModule::CreateReceiver, kind, iopProxyModule, iopTolmachModule, id, network);
+    return Build(&IComModule::CreateReceiver, kind, iopProxyModule, iopTolmachModule, id, network,
+                 location);
 }
 
 void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
-                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter)
+                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
+                        const Reporting::VSourceLocation& location)
 {
-    Destroy(&IComModule::DestroyTransmitter, kind, pProxyModule, pTolmachModule, iopTransmitter);
+    Destroy(&IComModule::DestroyTransmitter, kind, pProxyModule, pTolmachModule, iopTransmitter,
+            location);
 }
 
 void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
-                     IComModule* pTolmachModule, IReceiver*& iopReceiver)
+                     IComModule* pTolmachModule, IReceiver*& iopReceiver,
+                     const Reporting::VSourceLocation& location)
 {
-    Destroy(&IComModule::DestroyReceiver, kind, pProxyModule, pTolmachModule, iopReceiver);
+    Destroy(&IComModule::DestroyReceiver, kind, pProxyModule, pTolmachModule, iopReceiver,
+            location);
 }
 
 void BuildLink(IDiagChannelPhys& source, IReceiver& target)

@@ -1,9 +1,12 @@
 // What the two standard builders do alike. Not exported: the builders call it from their sources.
+// Whatever reports is handed the location of the builder's own statement, so that each builder's
+// records carry its own source file.
 #pragma once
 
 #include "ComModule/IComModule.h"
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/INetworkHandle.h"
+#include "HarwickManager/Reporting.h"
 #include "Topology/VResourceId.h"
 
 namespace HarwickManager
@@ -46,34 +49,40 @@ struct VResourceKind
 // Loads the file into iopModule unless a module is there already; only a module loaded here gets
 // its Initialize, and only when the file asks for it. A failed load leaves the member null, so
 // that the next need tries again, and is a fatal error with the file's message.
-IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file);
+IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
+                            const Reporting::VSourceLocation& location);
 
 void UnloadIfLoaded(IComModule*& iopModule);
 
 // The module's new proxy, not yet initialised; a fatal error when the module offers none.
 IBusSystemProxy* CreateBusSystemProxy(IComModule& module, const VResourceId& id,
-                                      INetworkHandle& network);
+                                      INetworkHandle& network,
+                                      const Reporting::VSourceLocation& location);
 
 // The manager's channel for an id of type "Phys" or "Func"; a fatal error for any other type.
 IDiagChannelPhys* BuildDiagChannelPhys(IDiagComManager& manager, const VResourceId& id,
-                                       INetworkHandle& network);
+                                       INetworkHandle& network,
+                                       const Reporting::VSourceLocation& location);
 IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResourceId& id,
-                                       INetworkHandle& network);
+                                       INetworkHandle& network,
+                                       const Reporting::VSourceLocation& location);
 
 // Null for a type without maker; otherwise made by the maker, which is loaded first if need be.
 ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
                                IComModule*& iopTolmachModule, const VResourceId& id,
-                               INetworkHandle& network);
+                               INetworkHandle& network, const Reporting::VSourceLocation& location);
 IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
                          IComModule*& iopTolmachModule, const VResourceId& id,
-                         INetworkHandle& network);
+                         INetworkHandle& network, const Reporting::VSourceLocation& location);
 
 // Gives the resource back to the module that made it, chosen by the resource's own id as the
 // build chose it. A type without maker is a broken contract: "Wrong type", then the assertion.
 void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
-                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter);
+                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
+                        const Reporting::VSourceLocation& location);
 void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
-                     IComModule* pTolmachModule, IReceiver*& iopReceiver);
+                     IComModule* pTolmachModule, IReceiver*& iopReceiver,
+                     const Reporting::VSourceLocation& location);
 
 // Each makes the first resource know the second, and nothing else.
 void BuildLink(IDiagChannelPhys& source, IReceiver& target);

@@ -79,8 +79,10 @@ VKestStandardFlexRayBuilder::~VKestStandardFlexRayBuilder()
 IBusSystemProxy* VKestStandardFlexRayBuilder::BuildBusSystemProxy(const VResourceId& id,
                                                                   INetworkHandle& network)
 {
-    IComModule& module = BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForProxy);
-    IBusSystemProxy* pProxy = BuilderSupport::CreateBusSystemProxy(module, id, network);
+    IComModule& module =
+        BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForProxy, HARWICK_HERE);
+    IBusSystemProxy* pProxy =
+        BuilderSupport::CreateBusSystemProxy(module, id, network, HARWICK_HERE);
     try
     {
         pProxy->Initialize((std::string("ApplName:") + mApplName.c_str()).c_str());
@@ -97,14 +99,14 @@ IDiagChannelPhys* VKestStandardFlexRayBuilder::BuildDiagChannelPhys(const VResou
                                                                     INetworkHandle& network)
 {
     VGuard guard(&mLock);
-    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network);
+    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VKestStandardFlexRayBuilder::BuildDiagChannelFunc(const VResourceId& id,
                                                                     INetworkHandle& network)
 {
     VGuard guard(&mLock);
-    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network);
+    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& id,
@@ -112,14 +114,15 @@ ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& i
 {
     VGuard guard(&mLock);
     return BuilderSupport::BuildTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule, id,
-                                            network);
+                                            network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                                       INetworkHandle& network)
 {
     VGuard guard(&mLock);
-    return BuilderSupport::BuildReceiver(kReceivers, mpSkerryModule, mpTolmachModule, id, network);
+    return BuilderSupport::BuildReceiver(kReceivers, mpSkerryModule, mpTolmachModule, id, network,
+                                         HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
@@ -144,13 +147,14 @@ void VKestStandardFlexRayBuilder::DestroyTransmitter(ITransmitter*& iopTransmitt
 {
     VGuard guard(&mLock);
     BuilderSupport::DestroyTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule,
-                                       iopTransmitter);
+                                       iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
     VGuard guard(&mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpSkerryModule, mpTolmachModule, iopReceiver);
+    BuilderSupport::DestroyReceiver(kReceivers, mpSkerryModule, mpTolmachModule, iopReceiver,
+                                    HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
@@ -188,7 +192,8 @@ ITimerFactory* VKestStandardFlexRayBuilder::GetTimerFactory()
 {
     if (mpTimerFactory != NULL)
         return mpTimerFactory;
-    IComModule& module = BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForTimers);
+    IComModule& module =
+        BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForTimers, HARWICK_HERE);
     if (!module.AreTimersAvailable())
         HARWICK_FATAL("Timers not available");
     mpTimerFactory = module.CreateTimerFactory();

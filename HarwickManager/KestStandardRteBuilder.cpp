@@ -96,8 +96,10 @@ void VKestStandardRteBuilder::SetTimerFactory(ITimerFactory& timerFactory)
 IBusSystemProxy* VKestStandardRteBuilder::BuildBusSystemProxy(const VResourceId& id,
                                                               INetworkHandle& network)
 {
-    IComModule& module = BuilderSupport::LoadOnFirstNeed(mpQuernModule, kQuernModuleForProxy);
-    IBusSystemProxy* pProxy = BuilderSupport::CreateBusSystemProxy(module, id, network);
+    IComModule& module =
+        BuilderSupport::LoadOnFirstNeed(mpQuernModule, kQuernModuleForProxy, HARWICK_HERE);
+    IBusSystemProxy* pProxy =
+        BuilderSupport::CreateBusSystemProxy(module, id, network, HARWICK_HERE);
     try
     {
         pProxy->Initialize(ProxyText(id, mpRte).c_str());
@@ -115,14 +117,14 @@ IDiagChannelPhys* VKestStandardRteBuilder::BuildDiagChannelPhys(const VResourceI
                                                                 INetworkHandle& network)
 {
     VGuard guard(&mLock);
-    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network);
+    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VKestStandardRteBuilder::BuildDiagChannelFunc(const VResourceId& id,
                                                                 INetworkHandle& network)
 {
     VGuard guard(&mLock);
-    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network);
+    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 ITransmitter* VKestStandardRteBuilder::BuildTransmitter(const VResourceId& id,
@@ -130,13 +132,14 @@ ITransmitter* VKestStandardRteBuilder::BuildTransmitter(const VResourceId& id,
 {
     VGuard guard(&mLock);
     return BuilderSupport::BuildTransmitter(kTransmitters, mpQuernModule, mpTolmachModule, id,
-                                            network);
+                                            network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardRteBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
     VGuard guard(&mLock);
-    return BuilderSupport::BuildReceiver(kReceivers, mpQuernModule, mpTolmachModule, id, network);
+    return BuilderSupport::BuildReceiver(kReceivers, mpQuernModule, mpTolmachModule, id, network,
+                                         HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
@@ -161,13 +164,14 @@ void VKestStandardRteBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
     VGuard guard(&mLock);
     BuilderSupport::DestroyTransmitter(kTransmitters, mpQuernModule, mpTolmachModule,
-                                       iopTransmitter);
+                                       iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
     VGuard guard(&mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpQuernModule, mpTolmachModule, iopReceiver);
+    BuilderSupport::DestroyReceiver(kReceivers, mpQuernModule, mpTolmachModule, iopReceiver,
+                                    HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)

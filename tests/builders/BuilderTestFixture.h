@@ -112,6 +112,7 @@ struct VRteBuilderKind
     typedef HarwickManager::VKestStandardRteBuilder Builder;
     static Builder* Make(IDiagComManager& manager) { return new Builder(manager); }
     static const char* ProxyModuleFile() { return "Quern050.dll"; }
+    static const char* SourceFile() { return "HarwickManager/KestStandardRteBuilder.cpp"; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
 };
@@ -121,6 +122,7 @@ struct VFlexRayBuilderKind
     typedef HarwickManager::VKestStandardFlexRayBuilder Builder;
     static Builder* Make(IDiagComManager& manager) { return new Builder(manager, "Tester"); }
     static const char* ProxyModuleFile() { return "Skerry.dll"; }
+    static const char* SourceFile() { return "HarwickManager/KestStandardFlexRayBuilder.cpp"; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
 };

@@ -283,7 +283,7 @@ TYPED_TEST(SharedBuilderTest, DestroyingAnUnservedTypeReportsWrongTypeAndRelease
         EXPECT_EQ("(false)", assertion.mMessage);
 }
 
-TYPED_TEST(SharedBuilderTest, WrongTypeIsLoggedBeforeTheAssertionIsRaised)
+TYPED_TEST(SharedBuilderTest, WrongTypeIsLoggedFromTheBuildersOwnSourceBeforeTheAssertion)
 {
     StrictMock<MockLogSink> log;
     VScopedLogSink logSeam(log);
@@ -294,8 +294,9 @@ TYPED_TEST(SharedBuilderTest, WrongTypeIsLoggedBeforeTheAssertionIsRaised)
     EXPECT_CALL(log, IsInitialized()).WillRepeatedly(Return(true));
     {
         InSequence sequence;
-        EXPECT_CALL(log, Write(_, _, 0x80000000UL, VLevelError, StrEq("Wrong type\n")));
-        EXPECT_CALL(log, Write(_, _, 0x80000000UL, VLevelError, StrEq("false\n")));
+        const auto fromBuilder = testing::EndsWith(TypeParam::SourceFile());
+        EXPECT_CALL(log, Write(fromBuilder, _, 0x80000000UL, VLevelError, StrEq("Wrong type\n")));
+        EXPECT_CALL(log, Write(fromBuilder, _, 0x80000000UL, VLevelError, StrEq("false\n")));
         EXPECT_CALL(report, Report(testing::StrEq(L"(false)"), _, _));
     }
 
