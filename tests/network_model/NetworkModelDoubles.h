@@ -52,22 +52,3 @@ public:
     MOCK_METHOD(VTransmitterContainer*, GetTransmitters, (), (override));
 };
 
-class MockNetworkHandle : public HarwickManager::INetworkHandle
-{
-public:
-    MOCK_METHOD(HarwickManager::IEcuHandle*, CreateEcuHandle, (const char*), (override));
-    MOCK_METHOD(HarwickManager::IFuncGroupHandle*, CreateFuncGroupHandle, (const char*),
-                (override));
-    MOCK_METHOD(void, DestroyEcuHandle, (HarwickManager::IEcuHandle*&), (override));
-    MOCK_METHOD(void, DestroyFuncGroupHandle, (HarwickManager::IFuncGroupHandle*&), (override));
-    MOCK_METHOD(void, AddEcuHandle, (HarwickManager::IEcuHandle*), (override));
-    MOCK_METHOD(HarwickManager::IEcuHandleContainer*, GetEcuHandles, (), (override));
-    MOCK_METHOD(void, AddFuncGroupHandle, (HarwickManager::IFuncGroupHandle*), (override));
-    MOCK_METHOD(HarwickManager::IFuncGroupHandleContainer*, GetFuncGroupHandles, (), (override));
-    MOCK_METHOD(IBusSystemProxy*, GetBusSystemProxy, (), (override));
-    MOCK_METHOD(void, SetBusSystemProxy, (IBusSystemProxy*), (override));
-    MOCK_METHOD(ITimerFactory*, GetTimerFactory, (), (override));
-    MOCK_METHOD(void, SetTimerFactory, (ITimerFactory*), (override));
-    MOCK_METHOD(void, SetComParamProvider, (IComParamProvider*), (override));
-    MOCK_METHOD(CRITICAL_SECTION*, GetNetworkLock, (), (override));
-};

@@ -7,6 +7,7 @@
 #include "ComModule/IComModule.h"
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/IBuilder.h"
+#include "HarwickManager/INetworkHandle.h"
 #include "LogSink/LogSinkControl.h"
 #include "Platform/AssertionReport.h"
 #include "Timer/IOstrelLibRTE.h"
@@ -219,3 +220,23 @@ MATCHER_P(KeyIs, key, "")
 {
     return std::string(arg.GetKey()) == key;
 }
+
+class MockNetworkHandle : public HarwickManager::INetworkHandle
+{
+public:
+    MOCK_METHOD(HarwickManager::IEcuHandle*, CreateEcuHandle, (const char*), (override));
+    MOCK_METHOD(HarwickManager::IFuncGroupHandle*, CreateFuncGroupHandle, (const char*),
+                (override));
+    MOCK_METHOD(void, DestroyEcuHandle, (HarwickManager::IEcuHandle*&), (override));
+    MOCK_METHOD(void, DestroyFuncGroupHandle, (HarwickManager::IFuncGroupHandle*&), (override));
+    MOCK_METHOD(void, AddEcuHandle, (HarwickManager::IEcuHandle*), (override));
+    MOCK_METHOD(HarwickManager::IEcuHandleContainer*, GetEcuHandles, (), (override));
+    MOCK_METHOD(void, AddFuncGroupHandle, (HarwickManager::IFuncGroupHandle*), (override));
+    MOCK_METHOD(HarwickManager::IFuncGroupHandleContainer*, GetFuncGroupHandles, (), (override));
+    MOCK_METHOD(IBusSystemProxy*, GetBusSystemProxy, (), (override));
+    MOCK_METHOD(void, SetBusSystemProxy, (IBusSystemProxy*), (override));
+    MOCK_METHOD(ITimerFactory*, GetTimerFactory, (), (override));
+    MOCK_METHOD(void, SetTimerFactory, (ITimerFactory*), (override));
+    MOCK_METHOD(void, SetComParamProvider, (IComParamProvider*), (override));
+    MOCK_METHOD(CRITICAL_SECTION*, GetNetworkLock, (), (override));
+};
