@@ -1,7 +1,6 @@
 #include "BuilderTestFixture.h"
 
-#include <future>
-
+#include "LockProbe.h"
 #include "Utility/VFatalException.h"
 
 using testing::DoAll;
@@ -25,17 +24,7 @@ void VBuilderScene::Attach(HarwickManager::IBuilder* pBuilder, CRITICAL_SECTION*
 
 bool VBuilderScene::IsLockHeld() const
 {
-    CRITICAL_SECTION* pLock = mpLock;
-    const bool bEntered = std::async(std::launch::async,
-                                     [pLock]
-                                     {
-                                         if (!TryEnterCriticalSection(pLock))
-                                             return false;
-                                         LeaveCriticalSection(pLock);
-                                         return true;
-                                     })
-                              .get();
-    return !bEntered;
+    return !OtherThreadCanEnter(mpLock);
 }
 
 void VBuilderScene::ExpectLoadFailingWhileNotingLock(const char* fileName)

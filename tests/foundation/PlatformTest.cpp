@@ -1,28 +1,15 @@
 #include <csignal>
 #include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
+
+#include "LockProbe.h"
 
 #include "Platform/HarwickWindows.h"
 #include "Utility/VGuard.h"
 
 namespace
 {
-
-bool OtherThreadCanEnter(CRITICAL_SECTION* pCriticalSection)
-{
-    bool entered = false;
-    std::thread other(
-        [&]
-        {
-            entered = TryEnterCriticalSection(pCriticalSection) != 0;
-            if (entered)
-                LeaveCriticalSection(pCriticalSection);
-        });
-    other.join();
-    return entered;
-}
 
 class CriticalSectionTest : public testing::Test
 {

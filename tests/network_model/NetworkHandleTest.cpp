@@ -1,8 +1,9 @@
 #include <string>
-#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include "LockProbe.h"
 
 #include "HarwickManager/NetworkHandle.h"
 #include "Mocks.h"
@@ -23,20 +24,6 @@ using testing::StrictMock;
 
 namespace
 {
-
-bool OtherThreadCanEnter(CRITICAL_SECTION* pCriticalSection)
-{
-    bool entered = false;
-    std::thread other(
-        [&]
-        {
-            entered = TryEnterCriticalSection(pCriticalSection) != 0;
-            if (entered)
-                LeaveCriticalSection(pCriticalSection);
-        });
-    other.join();
-    return entered;
-}
 
 // An ECU or group handle registered from outside that answers with the given channel.
 struct VEcuWithChannel
