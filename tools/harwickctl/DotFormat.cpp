@@ -81,7 +81,9 @@ const VEcuView* FindEcu(const VNetworkView& view, const std::string& name)
 
 void PrintDot(const VNetworkView& view, const VReleaseReport& release, std::ostream& out)
 {
+    // Left to right keeps a network of many ECUs readable: one row per ECU.
     out << "digraph network {\n"
+        << "  rankdir=LR;\n"
         << "  " << NodeId("Bus system", view.mBusSystem.mKey) << " [shape=doubleoctagon, label="
         << Quoted("bus system " + view.mBusSystem.mKey + '\n' + view.mBusSystem.mType) << "];\n";
     for (const VEcuView& ecu : view.mEcus)
