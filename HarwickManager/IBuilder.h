@@ -22,7 +22,8 @@ public:
     IBuilder& operator=(const IBuilder&) { return *this; }
     virtual ~IBuilder();
 
-    virtual IBusSystemProxy* BuildBusSystemProxy(const VResourceId& id, INetworkHandle& network) = 0;
+    virtual IBusSystemProxy* BuildBusSystemProxy(const VResourceId& id,
+                                                 INetworkHandle& network) = 0;
     virtual IDiagChannelPhys* BuildDiagChannelPhys(const VResourceId& id,
                                                    INetworkHandle& network) = 0;
     virtual IDiagChannelFunc* BuildDiagChannelFunc(const VResourceId& id,

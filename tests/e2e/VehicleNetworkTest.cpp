@@ -11,7 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ComModuleInspection/IRecordingResource.h"
+#include "ComModuleReadout/IRecordingResource.h"
 #include "ConfigFile/VConfigFile.h"
 #include "CountingComponents.h"
 #include "DiagCom/VDiagChannelFunc.h"
@@ -42,12 +42,11 @@ VKeyPairs PairsOf(const std::vector<VComParam>& comParams)
     return pairs;
 }
 
-template <typename TInspection, typename TResource>
-const TInspection& Inspect(const TResource* pResource)
+template <typename TReadout, typename TResource> const TReadout& Inspect(const TResource* pResource)
 {
-    const TInspection* pInspection = dynamic_cast<const TInspection*>(pResource);
-    EXPECT_NE(nullptr, pInspection) << "not made by the sample components";
-    return *pInspection;
+    const TReadout* pReadout = dynamic_cast<const TReadout*>(pResource);
+    EXPECT_NE(nullptr, pReadout) << "not made by the sample components";
+    return *pReadout;
 }
 
 void AddConfiguredLinks(const std::vector<VLinkDesc>& links, VKeyPairs& pairs)

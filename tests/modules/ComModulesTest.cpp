@@ -10,7 +10,7 @@
 
 #include "ComModule/ComModuleLoaderControl.h"
 #include "ComModule/VDllLoader.h"
-#include "ComModuleInspection/IRecordingResource.h"
+#include "ComModuleReadout/IRecordingResource.h"
 #include "HarwickManager/NetworkHandle.h"
 #include "Mocks.h"
 #include "TestSeams.h"
@@ -42,12 +42,12 @@ VNamedValues LinksOf(const IRecordingLinkedResource& resource)
     return links;
 }
 
-template <typename TInspection, typename TResource> const TInspection& Inspect(TResource* pResource)
+template <typename TReadout, typename TResource> const TReadout& Inspect(TResource* pResource)
 {
-    const TInspection* pInspection = dynamic_cast<const TInspection*>(pResource);
-    if (!pInspection)
+    const TReadout* pReadout = dynamic_cast<const TReadout*>(pResource);
+    if (!pReadout)
         throw std::runtime_error("not a recording resource");
-    return *pInspection;
+    return *pReadout;
 }
 
 // Every case loads the module files from the build's module directory through the standard

@@ -51,4 +51,3 @@ public:
     MOCK_METHOD(void, AddTransmitter, (ITransmitter*), (override));
     MOCK_METHOD(VTransmitterContainer*, GetTransmitters, (), (override));
 };
-

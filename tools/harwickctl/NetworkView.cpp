@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "ComModuleInspection/IRecordingResource.h"
+#include "ComModuleReadout/IRecordingResource.h"
 #include "DiagCom/VDiagChannelPhys.h"
 #include "HarwickManager/IEcuHandle.h"
 #include "HarwickManager/IFuncGroupHandle.h"

@@ -4,8 +4,8 @@
 
 #ifdef _WIN32
 
-#include <windows.h>
 #include <assert.h>
+#include <windows.h>
 
 #else
 

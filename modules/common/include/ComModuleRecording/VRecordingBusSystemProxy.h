@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "ComModuleInspection/IRecordingResource.h"
+#include "ComModuleReadout/IRecordingResource.h"
 #include "ComModuleRecording/InitializationTexts.h"
 
 // A bus-system proxy that records its life, what its initialisation text said (taken apart by its

@@ -5,7 +5,7 @@
 
 #include "ComModule/IReceiver.h"
 #include "ComModule/ITransmitter.h"
-#include "ComModuleInspection/IRecordingResource.h"
+#include "ComModuleReadout/IRecordingResource.h"
 
 // A transmitter or a receiver that records what it is made with and what it is linked to.
 template <typename TInterface>

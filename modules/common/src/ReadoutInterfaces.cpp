@@ -1,4 +1,4 @@
-#include "ComModuleInspection/IRecordingResource.h"
+#include "ComModuleReadout/IRecordingResource.h"
 
 IRecordingResource::~IRecordingResource() {}
 

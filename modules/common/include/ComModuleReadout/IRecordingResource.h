@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ComModule/IBusSystemProxy.h"
-#include "ComModuleInspection/InspectionApi.h"
+#include "ComModuleReadout/ReadoutApi.h"
 #include "Timer/ITimerFactory.h"
 #include "Topology/VResourceId.h"
 #include "Topology/VSubnetComParamConfigColl.h"
@@ -12,7 +12,7 @@
 // What the sample com modules record about the resources they make, for a host or a tool to read
 // back: dynamic_cast a proxy, transmitter or receiver pointer that the network holds to one of
 // these interfaces (null when another module made it). Their type information is exported by the
-// shared library HarwickModuleInspection, which the modules and their readers both link, so that
+// shared library HarwickModuleReadout, which the modules and their readers both link, so that
 // the cast works across a module's boundary. What they hand out lives as long as the resource.
 
 namespace RecordedKind
@@ -22,7 +22,7 @@ inline constexpr char kTransmitter[] = "Transmitter";
 inline constexpr char kReceiver[] = "Receiver";
 } // namespace RecordedKind
 
-class HARWICK_INSPECTION_API IRecordingResource
+class HARWICK_READOUT_API IRecordingResource
 {
 public:
     virtual ~IRecordingResource();
@@ -43,7 +43,7 @@ struct VRecordedLink
 };
 
 // A transmitter or receiver.
-class HARWICK_INSPECTION_API IRecordingLinkedResource : public IRecordingResource
+class HARWICK_READOUT_API IRecordingLinkedResource : public IRecordingResource
 {
 public:
     ~IRecordingLinkedResource() override;
@@ -55,7 +55,7 @@ public:
     virtual ITimerFactory* GetTimerFactory() const = 0;
 };
 
-class HARWICK_INSPECTION_API IRecordingBusSystemProxy : public IRecordingResource
+class HARWICK_READOUT_API IRecordingBusSystemProxy : public IRecordingResource
 {
 public:
     ~IRecordingBusSystemProxy() override;
