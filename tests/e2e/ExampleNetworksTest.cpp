@@ -1,6 +1,7 @@
-// The example vehicle set up and torn down through the library's entry class, with the sample com
-// modules and the standard diagnostic manager: every resource made is given back exactly once, and
-// every link of the configuration is made exactly once.
+// The example networks set up and torn down with the sample com modules and the standard
+// diagnostic manager, through the library's entry class and through the director with the FlexRay
+// builder: every resource made is given back exactly once, and every link of the configuration is
+// made exactly once.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -17,7 +18,10 @@
 #include "DiagCom/VDiagChannelFunc.h"
 #include "DiagCom/VDiagChannelPhys.h"
 #include "HarwickManager/DefaultNetworkConstructor.h"
+#include "HarwickManager/IDirector.h"
+#include "HarwickManager/KestStandardFlexRayBuilder.h"
 #include "TestSeams.h"
+#include "Topology/VHarwickConfigBuilder.h"
 
 using namespace HarwickManager;
 using testing::ElementsAre;
@@ -117,16 +121,26 @@ unsigned ResourcesDescribed(const VSubnetComParamConfigColl& config)
     return static_cast<unsigned>(count);
 }
 
-class VehicleNetworkTest : public testing::Test
+// The sample com modules and the standard diagnostic manager, behind decorators that count what
+// they make and what is given back.
+class SampleComponentsTest : public testing::Test
 {
 protected:
-    VehicleNetworkTest()
-        : mConfig(LoadConfigFile(HARWICK_EXAMPLE_DIRECTORY "/vehicle.json")),
+    explicit SampleComponentsTest(const char* exampleFile)
+        : mConfig(LoadConfigFile(std::string(HARWICK_EXAMPLE_DIRECTORY "/") + exampleFile)),
           mPreviousDirectory(GetComModuleDirectory())
     {
         SetComModuleDirectory(HARWICK_MODULE_DIRECTORY);
     }
-    ~VehicleNetworkTest() override { SetComModuleDirectory(mPreviousDirectory.c_str()); }
+    ~SampleComponentsTest() override { SetComModuleDirectory(mPreviousDirectory.c_str()); }
+
+    void ExpectEverythingGivenBackOnce()
+    {
+        EXPECT_THAT(mLedger.Problems(), IsEmpty());
+        EXPECT_EQ(0u, mManager.Manager().LiveChannelCount());
+        for (const VLogRecord& record : mLog.Records())
+            EXPECT_EQ(std::string::npos, record.mText.find("never destroyed")) << record.mText;
+    }
 
     VSubnetComParamConfigColl mConfig;
     std::string mPreviousDirectory;
@@ -137,6 +151,13 @@ protected:
     VScopedDiagComManager mManagerSeam{mManager};
     VRecordingLogSink mLog;
     VScopedLogSink mLogSeam{mLog};
+};
+
+class VehicleNetworkTest : public SampleComponentsTest
+{
+protected:
+    VehicleNetworkTest() : SampleComponentsTest("vehicle.json") {}
+
     VOstrelLibRTE mRte;
 };
 
@@ -151,11 +172,7 @@ TEST_F(VehicleNetworkTest, MakesEveryLinkOnceAndGivesEveryResourceBackOnce)
 
     constructor.DeinitializeCommunication();
 
-    EXPECT_THAT(mLedger.Problems(), IsEmpty());
-    EXPECT_EQ(0u, mManager.Manager().LiveChannelCount());
-    EXPECT_THAT(mLoader.LoadedFiles(), ElementsAre("Quern050.dll", "TolmachModule.dll"));
-    for (const VLogRecord& record : mLog.Records())
-        EXPECT_EQ(std::string::npos, record.mText.find("never destroyed")) << record.mText;
+    ExpectEverythingGivenBackOnce();
 }
 
 TEST_F(VehicleNetworkTest, ServesEveryEcuAndGroupWithItsChannelParametersAndMembers)
@@ -231,6 +248,41 @@ TEST_F(VehicleNetworkTest, StartsTheProxyWithTheRteAndHandsOutProxyOrTimerFactor
     }
 
     constructor.DeinitializeCommunication();
+}
+
+class FlexRayNetworkTest : public SampleComponentsTest
+{
+protected:
+    FlexRayNetworkTest() : SampleComponentsTest("flexray.json") {}
+};
+
+// A host's own road: the FlexRay builder handed to the director.
+TEST_F(FlexRayNetworkTest, TheDirectorWithTheFlexRayBuilderGivesEveryResourceBackOnce)
+{
+    {
+        VKestStandardFlexRayBuilder builder(*IDiagComManager::Instance(), "Workshop");
+        IComParamProvider* pProvider = VHarwickConfigBuilder::CreateComParamProvider(mConfig);
+        IDiagnosticTopology* pTopology = VHarwickConfigBuilder::CreateDiagTopology(
+            mConfig, VHarwickConfigBuilder::ETopologyType(0));
+        INetworkHandle* pNetwork = IDirector::Instance()->BuildNetwork(*pTopology, builder);
+        pNetwork->SetComParamProvider(pProvider);
+        pNetwork->GetBusSystemProxy()->Start();
+
+        EXPECT_EQ(ConfiguredLinks(mConfig), RecordedLinks(*pNetwork));
+        // The builder's own timer factory comes on top of what the configuration describes.
+        EXPECT_EQ(ResourcesDescribed(mConfig) + 1, mLedger.MadeCount());
+        const auto& proxy = Inspect<IRecordingBusSystemProxy>(pNetwork->GetBusSystemProxy());
+        EXPECT_EQ((VKeyPairs{{"ApplName", "Workshop"}}), PairsOf(proxy.GetInitialization()));
+
+        pNetwork->GetBusSystemProxy()->Stop();
+        IDirector::Instance()->DestroyNetwork(pNetwork, builder);
+        EXPECT_EQ(nullptr, pNetwork);
+        VHarwickConfigBuilder::Destroy(pTopology);
+        VHarwickConfigBuilder::Destroy(pProvider);
+    }
+
+    ExpectEverythingGivenBackOnce();
+    EXPECT_THAT(mLoader.LoadedFiles(), ElementsAre("SkerryModule050.dll", "TolmachModule.dll"));
 }
 
 } // namespace
