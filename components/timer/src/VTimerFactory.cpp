@@ -1,32 +1,9 @@
 #include "Timer/VTimerFactory.h"
 
 #include <sstream>
-#include <string>
 
 #include "LogSink/Log.h"
-
-namespace
-{
-
-// Keeps what it was made with and whether it runs; the run-time environment does the timing.
-class VTimer : public ITimer
-{
-public:
-    VTimer(unsigned timeoutMs, const char* name) : mTimeoutMs(timeoutMs), mName(name ? name : "") {}
-
-    void Start() override { mbRunning = true; }
-    void Stop() override { mbRunning = false; }
-    bool IsRunning() const override { return mbRunning; }
-    unsigned GetTimeout() const override { return mTimeoutMs; }
-    const char* GetName() const override { return mName.c_str(); }
-
-private:
-    unsigned mTimeoutMs;
-    std::string mName;
-    bool mbRunning = false;
-};
-
-} // namespace
+#include "Timer/VTimer.h"
 
 VTimerFactory::VTimerFactory(IOstrelLibRTE& rte) : mpRte(&rte), mLiveTimers(0) {}
 
