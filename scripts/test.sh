@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, and the builders' lock stress test under ThreadSanitizer.
+# and the sanitizer presets, the builders' lock stress test under ThreadSanitizer, and the
+# configuration fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,3 +20,6 @@ echo "=== preset: tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
+
+echo "=== preset: fuzz"
+scripts/fuzz.sh 60

@@ -274,6 +274,22 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
     }
 }
 
+TEST_F(ConfigFileTest, ATextInMemoryIsReadAsItsFileWouldBeAndNamedByItsSourceName)
+{
+    const std::string good = R"({ "busSystem": { "key": "CAN", "type": "BusSystem" } })";
+    EXPECT_EQ(LoadConfigText(good, "memory").mBusSystem, LoadConfigFile(Write(good)).mBusSystem);
+
+    try
+    {
+        LoadConfigText(R"({ "busSystem": { "key": "CAN" } })", "memory");
+        ADD_FAILURE() << "loaded without error";
+    }
+    catch (const VConfigFileError& error)
+    {
+        EXPECT_EQ(MessageOf(error), "memory: /busSystem/type: missing; expected a string");
+    }
+}
+
 TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsRefusedByName)
 {
     const std::string path = (mDirectory / "missing.json").string();

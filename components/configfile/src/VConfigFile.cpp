@@ -29,13 +29,17 @@ VConfigFileError::~VConfigFileError() {}
 
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path)
 {
-    const std::string text = ReadText(path);
+    return LoadConfigText(ReadText(path), path);
+}
+
+VSubnetComParamConfigColl LoadConfigText(const std::string& text, const std::string& sourceName)
+{
     try
     {
         return ReadConfig(ParseJsonDocument(text));
     }
     catch (const VDocumentError& error)
     {
-        throw VConfigFileError((path + ": " + error.mPlace + ": " + error.mProblem).c_str());
+        throw VConfigFileError((sourceName + ": " + error.mPlace + ": " + error.mProblem).c_str());
     }
 }

@@ -19,3 +19,7 @@ public:
 // The configuration that a JSON file describes (see docs/configuration.md), whole or not at all:
 // every problem throws VConfigFileError.
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path);
+
+// The same for a JSON text held in memory; the messages name it by sourceName where they would
+// name the file.
+VSubnetComParamConfigColl LoadConfigText(const std::string& text, const std::string& sourceName);
