@@ -18,7 +18,7 @@ status=0
 ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     build/fuzz/tests/fuzz/HarwickConfigFuzzer -max_total_time="$seconds" -timeout=10 \
-    -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
+    -dict=tests/fuzz/configuration.dict -print_final_stats=1 -artifact_prefix=build/fuzz/findings/ \
     build/fuzz/corpus tests/fuzz/corpus >"$log" 2>&1 || status=$?
 
 if [ "$status" -ne 0 ]; then
