@@ -115,32 +115,26 @@ void Close(harwick_network* network)
 
 } // namespace
 
-extern "C"
+harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
 {
+    return Guarded("harwick_set_trace_callback", [&] { SetTraceCallback(callback, context); });
+}
 
-    harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
-    {
-        return Guarded("harwick_set_trace_callback", [&] { SetTraceCallback(callback, context); });
-    }
+harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
+                                    harwick_network** out)
+{
+    return Guarded("harwick_network_open",
+                   [&]
+                   {
+                       Require(config_path, "harwick_network_open", "config_path");
+                       Require(out, "harwick_network_open", "out");
+                       *out = Open(config_path, options ? *options : harwick_options{}).release();
+                   });
+}
 
-    harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
-                                        harwick_network** out)
-    {
-        return Guarded("harwick_network_open",
-                       [&]
-                       {
-                           Require(config_path, "harwick_network_open", "config_path");
-                           Require(out, "harwick_network_open", "out");
-                           *out =
-                               Open(config_path, options ? *options : harwick_options{}).release();
-                       });
-    }
-
-    harwick_status harwick_network_close(harwick_network* network)
-    {
-        if (!network)
-            return Succeed();
-        return Guarded("harwick_network_close", [&] { Close(network); });
-    }
-
-} // extern "C"
+harwick_status harwick_network_close(harwick_network* network)
+{
+    if (!network)
+        return Succeed();
+    return Guarded("harwick_network_close", [&] { Close(network); });
+}
