@@ -31,8 +31,7 @@ EBuilderKind CheckOptions(const harwick_options& options)
         return EBuilderKind::eFlexRay;
     }
     throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
-                     "harwick_network_open: unknown builder " +
-                         std::to_string(static_cast<int>(options.builder)));
+                     "harwick_network_open: unknown builder " + std::to_string(options.builder));
 }
 
 VSubnetComParamConfigColl LoadConfiguration(const char* path)

@@ -11,7 +11,7 @@ harwick_status harwick_get_version(int* major, int* minor, int* patch)
                    });
 }
 
-const char* harwick_status_text(harwick_status status)
+const char* harwick_status_text(int status)
 {
     switch (status)
     {

@@ -21,7 +21,7 @@ static int gFailures = 0;
     {                                                                                              \
         if (!(condition))                                                                          \
         {                                                                                          \
-            fprintf(stderr, "%s:%d: CHECK failed: %s (last error: \"%s\")\n", __FILE__, __LINE__, \
+            fprintf(stderr, "%s:%d: CHECK failed: %s (last error: \"%s\")\n", __FILE__, __LINE__,  \
                     #condition, harwick_last_error());                                             \
             ++gFailures;                                                                           \
         }                                                                                          \
@@ -244,7 +244,7 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     harwick_options missingModules = RteOptions();
     harwick_network* network = NULL;
     rteWithName.appl_name = "Tester";
-    unknownBuilder.builder = (harwick_builder)7;
+    unknownBuilder.builder = 7;
     missingModules.module_directory = "/no/such/modules";
 
     CheckOpenFails(HARWICK_ERROR_INVALID_ARGUMENT, NULL, NULL,
@@ -260,8 +260,7 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
                    "unknown builder 7");
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/malformed.json"), NULL,
                    "broken/malformed.json: line 4, column 77: malformed JSON");
-    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/missing-channel.json"), NULL,
-                   "/ecus/0");
+    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/missing-channel.json"), NULL, "/ecus/0");
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("no-such-file.json"), NULL, "no-such-file.json");
     CheckOpenFails(HARWICK_ERROR_MODULES, Example("vehicle.json"), &missingModules,
                    "module directory does not exist: /no/such/modules");
@@ -378,10 +377,9 @@ static void RecordTrace(void* context, const char* file, unsigned long line, uns
     CHECK(line > 0);
     CHECK(mask == 0x80000000UL);
     CHECK(level == 2);
-    pSeen->mOpenInside = harwick_network_open(HARWICK_EXAMPLES_DIRECTORY "/vehicle.json", NULL,
-                                              &network);
-    snprintf(pSeen->mOpenInsideError, sizeof pSeen->mOpenInsideError, "%s",
-             harwick_last_error());
+    pSeen->mOpenInside =
+        harwick_network_open(HARWICK_EXAMPLES_DIRECTORY "/vehicle.json", NULL, &network);
+    snprintf(pSeen->mOpenInsideError, sizeof pSeen->mOpenInsideError, "%s", harwick_last_error());
 }
 
 static void TraceCallbackReceivesTheRecordsOfOpenAndClose(void)
@@ -427,7 +425,7 @@ static void VersionAndStatusTextsAreTheHeaders(void)
     CHECK_TEXT("HARWICK_ERROR_NOT_FOUND", harwick_status_text(HARWICK_ERROR_NOT_FOUND));
     CHECK_TEXT("HARWICK_ERROR_OUT_OF_RANGE", harwick_status_text(HARWICK_ERROR_OUT_OF_RANGE));
     CHECK_TEXT("HARWICK_ERROR_INTERNAL", harwick_status_text(HARWICK_ERROR_INTERNAL));
-    CHECK_TEXT("unknown status", harwick_status_text((harwick_status)99));
+    CHECK_TEXT("unknown status", harwick_status_text(99));
 }
 
 struct VCase

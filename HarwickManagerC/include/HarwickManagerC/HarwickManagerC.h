@@ -90,7 +90,8 @@ typedef enum harwick_builder
    build or install tree the library belongs to. */
 typedef struct harwick_options
 {
-    harwick_builder builder;
+    /* A harwick_builder; an int, so that any value a host passes is one the library can refuse. */
+    int builder;
     /* The FlexRay builder's application name, which may be ""; null with the RTE builder. */
     const char* appl_name;
     /* The directory the com modules are loaded from; null for the sample modules beside the
@@ -113,7 +114,7 @@ typedef void (*harwick_trace_callback)(void* context, const char* file, unsigned
 HARWICK_C_API harwick_status harwick_get_version(int* major, int* minor, int* patch);
 
 /* "HARWICK_OK", "HARWICK_ERROR_CONFIG", ...; "unknown status" for any other value. */
-HARWICK_C_API const char* harwick_status_text(harwick_status status);
+HARWICK_C_API const char* harwick_status_text(int status);
 
 /* The calling thread's last message, "" after a success; valid until its next call. Never null.
  */
