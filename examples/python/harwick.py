@@ -47,7 +47,9 @@ def _candidate_libraries() -> List[str]:
     if given:
         return [given]
     repository = Path(__file__).resolve().parent.parent.parent
-    candidates = [repository / "build" / preset / "lib" / LIBRARY_FILE for preset in ("release", "dev")]
+    candidates = [
+        repository / "build" / preset / "lib" / LIBRARY_FILE for preset in ("release", "dev")
+    ]
     found = [str(path) for path in candidates if path.is_file()]
     installed = ctypes.util.find_library("HarwickManagerC")
     if installed:
@@ -59,7 +61,8 @@ def _load_library() -> ctypes.CDLL:
     candidates = _candidate_libraries()
     if not candidates:
         raise OSError(
-            f"{LIBRARY_FILE} not found: build the repository, install it, or set {LIBRARY_ENVIRONMENT_VARIABLE}"
+            f"{LIBRARY_FILE} not found: build the repository, install it, "
+            f"or set {LIBRARY_ENVIRONMENT_VARIABLE}"
         )
     library = ctypes.CDLL(candidates[0])
     _declare(library)
@@ -218,7 +221,9 @@ def _read_resource(handle) -> Resource:
         made=bool(made.value),
         module=_name("harwick_resource_module", handle),
         links=_pairs("harwick_resource_link_count", "harwick_resource_link_at", handle),
-        com_params=dict(_pairs("harwick_resource_com_param_count", "harwick_resource_com_param_at", handle)),
+        com_params=dict(
+            _pairs("harwick_resource_com_param_count", "harwick_resource_com_param_at", handle)
+        ),
     )
 
 
@@ -230,8 +235,12 @@ def _read_ecu(handle) -> Ecu:
     return Ecu(
         name=_name("harwick_ecu_name", handle),
         channel=_read_resource(_handle("harwick_ecu_channel", handle)),
-        transmitters=_read_resources("harwick_ecu_transmitter_count", "harwick_ecu_transmitter_at", handle),
-        receivers=_read_resources("harwick_ecu_receiver_count", "harwick_ecu_receiver_at", handle),
+        transmitters=_read_resources(
+            "harwick_ecu_transmitter_count", "harwick_ecu_transmitter_at", handle
+        ),
+        receivers=_read_resources(
+            "harwick_ecu_receiver_count", "harwick_ecu_receiver_at", handle
+        ),
     )
 
 
@@ -250,10 +259,15 @@ def _read_func_group(handle) -> FuncGroup:
 def _read_network(handle) -> Network:
     return Network(
         bus_system=_read_resource(_handle("harwick_network_bus_system", handle)),
-        ecus=[_read_ecu(ecu) for ecu in _handles("harwick_network_ecu_count", "harwick_network_ecu_at", handle)],
+        ecus=[
+            _read_ecu(ecu)
+            for ecu in _handles("harwick_network_ecu_count", "harwick_network_ecu_at", handle)
+        ],
         func_groups=[
             _read_func_group(group)
-            for group in _handles("harwick_network_func_group_count", "harwick_network_func_group_at", handle)
+            for group in _handles(
+                "harwick_network_func_group_count", "harwick_network_func_group_at", handle
+            )
         ],
     )
 
@@ -272,7 +286,12 @@ class open_network:
 
     def __enter__(self) -> Network:
         handle = ctypes.c_void_p()
-        _call("harwick_network_open", self._config_path, ctypes.byref(self._options), ctypes.byref(handle))
+        _call(
+            "harwick_network_open",
+            self._config_path,
+            ctypes.byref(self._options),
+            ctypes.byref(handle),
+        )
         self._handle = handle
         try:
             return _read_network(handle)

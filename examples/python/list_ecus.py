@@ -21,7 +21,11 @@ def is_can_identifier(name: str) -> bool:
 
 
 def can_identifiers(resource: harwick.Resource) -> str:
-    identifiers = [f"{name}={value}" for name, value in resource.com_params.items() if is_can_identifier(name)]
+    identifiers = [
+        f"{name}={value}"
+        for name, value in resource.com_params.items()
+        if is_can_identifier(name)
+    ]
     return " ".join(identifiers) if identifiers else "no CAN identifiers"
 
 
@@ -30,12 +34,18 @@ def main(arguments) -> int:
     try:
         with harwick.open_network(config) as network:
             bus = network.bus_system
-            print(f"Bus system {bus.key} ({bus.type}) from {bus.module}, HarwickManagerC {harwick.version()}")
+            print(
+                f"Bus system {bus.key} ({bus.type}) from {bus.module}, "
+                f"HarwickManagerC {harwick.version()}"
+            )
             for ecu in network.ecus:
                 print(f"ECU {ecu.name}: {can_identifiers(ecu.channel)}")
             for group in network.func_groups:
                 members = ", ".join(group.members)
-                print(f"Functional group {group.name} ({members}): {can_identifiers(group.channel)}")
+                print(
+                    f"Functional group {group.name} ({members}): "
+                    f"{can_identifiers(group.channel)}"
+                )
     except harwick.HarwickError as error:
         print(f"{config}: {error.status_text}: {error}", file=sys.stderr)
         return 1

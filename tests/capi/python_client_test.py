@@ -28,16 +28,22 @@ class ListEcusClientTest(unittest.TestCase):
         self.assertEqual(0, run.returncode, run.stderr)
         lines = run.stdout.splitlines()
         self.assertTrue(lines[0].startswith("Bus system Vehicle_CAN (BusSystem) from Quern050"))
-        self.assertIn("ECU EngineControl: CanIdRequest=0x7E0 CanIdResponse=0x7E8 CanIdUudt=0x5E8", lines)
+        self.assertIn(
+            "ECU EngineControl: CanIdRequest=0x7E0 CanIdResponse=0x7E8 CanIdUudt=0x5E8", lines
+        )
         self.assertIn("ECU ChassisDomain: no CAN identifiers", lines)
-        self.assertIn("Functional group Emissions (EngineControl, Transmission): CanIdRequest=0x7DF", lines)
+        self.assertIn(
+            "Functional group Emissions (EngineControl, Transmission): CanIdRequest=0x7DF", lines
+        )
         self.assertEqual(10, sum(line.startswith("ECU ") for line in lines))
 
     def test_prints_iso_named_can_identifiers_too(self):
         vehicle = json.loads((EXAMPLES / "vehicle.json").read_text())
         names = {"CanIdRequest": "CP_CanPhysReqId", "CanIdResponse": "CP_CanRespUSDTId"}
         for ecu in vehicle["ecus"]:
-            ecu["comParams"] = {names.get(name, name): value for name, value in ecu["comParams"].items()}
+            ecu["comParams"] = {
+                names.get(name, name): value for name, value in ecu["comParams"].items()
+            }
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as config:
             json.dump(vehicle, config)
         try:
@@ -45,7 +51,10 @@ class ListEcusClientTest(unittest.TestCase):
         finally:
             os.unlink(config.name)
         self.assertEqual(0, run.returncode, run.stderr)
-        self.assertIn("ECU Transmission: CP_CanPhysReqId=0x7E1 CP_CanRespUSDTId=0x7E9", run.stdout.splitlines())
+        self.assertIn(
+            "ECU Transmission: CP_CanPhysReqId=0x7E1 CP_CanRespUSDTId=0x7E9",
+            run.stdout.splitlines(),
+        )
 
     def test_a_broken_file_fails_with_the_readers_place_and_cause(self):
         run = run_client(str(EXAMPLES / "broken" / "malformed.json"))
