@@ -1,8 +1,11 @@
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "BinaryLocation.h"
 #include "CallGuard.h"
 #include "ComModule/ComModuleLoaderControl.h"
+#include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
 #include "ModuleDirectory.h"
 #include "NetworkCopy.h"
@@ -55,6 +58,18 @@ void UseModuleDirectory(const char* given)
     SetComModuleDirectory(choice.mDirectory.c_str());
 }
 
+// The library names one cause for every link it cannot make; the check names the link.
+std::string DescribeSetUpFailure(const VTraceLog& log, const VException& exception,
+                                 const VSubnetComParamConfigColl& config, EBuilderKind builder)
+{
+    std::string text = log.DescribeFailure("set-up", exception);
+    const std::vector<VConfigProblem> problems = CheckConfig(config, builder);
+    for (std::size_t index = 0; index < problems.size(); ++index)
+        text += (index == 0 ? "; the configuration check finds " : "; ") + problems[index].mPlace +
+                ": " + problems[index].mText;
+    return text;
+}
+
 // The session releases what set-up made, also after a failure; a failure of that has no one
 // left to tell.
 void TearDownQuietly(INetworkSession& session) noexcept
@@ -83,7 +98,7 @@ std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_opti
     }
     catch (const VException& exception)
     {
-        const std::string failure = scope.Log().DescribeFailure("set-up", exception);
+        const std::string failure = DescribeSetUpFailure(scope.Log(), exception, config, builder);
         TearDownQuietly(*pSession);
         throw VCallError(HARWICK_ERROR_NETWORK, failure);
     }

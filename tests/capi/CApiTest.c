@@ -275,13 +275,16 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
 }
 
 /* The director abandons a network it could not finish; the library's own cause reaches the
-   caller. The abandoned network is the library's, so it is not counted as this test's leak. */
+   caller, with the link the configuration check traces it to. The abandoned network is the
+   library's, so it is not counted as this test's leak. */
 static void DirectorFailureGivesTheLibrarysCause(void)
 {
     HARWICK_TEST_LEAKS_IGNORED_BEGIN();
     CheckOpenFails(HARWICK_ERROR_NETWORK, Example("problems/foreign-link.json"), NULL,
                    "set-up failed: Network construction failed (cause: Director could not "
-                   "inter-connect resource.)");
+                   "inter-connect resource.); the configuration check finds "
+                   "/ecus/1/links/0/target: ECU Gearbox: link Gearbox_Phys -> Engine_Tx: target "
+                   "Engine_Tx is a transmitter of ECU Engine, not a resource of ECU Gearbox");
     HARWICK_TEST_LEAKS_IGNORED_END();
 }
 

@@ -2,6 +2,7 @@
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -68,6 +69,19 @@ class ListEcusClientTest(unittest.TestCase):
         self.assertEqual(1, run.returncode)
         self.assertIn("HARWICK_ERROR_NETWORK: set-up failed: Network construction failed "
                       "(cause: Director could not inter-connect resource.)", run.stderr)
+
+    def test_a_library_without_modules_beside_it_says_how_to_give_them(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            lonely = Path(prefix) / "lib" / "libHarwickManagerC.so"
+            lonely.parent.mkdir()
+            shutil.copy(os.environ["HARWICK_LIBRARY"], lonely)
+            run = run_client(environment=dict(os.environ, HARWICK_LIBRARY=str(lonely)))
+        self.assertEqual(1, run.returncode)
+        self.assertIn(
+            "HARWICK_ERROR_MODULES: no module directory next to libHarwickManagerC.so; "
+            "give one with harwick_options.module_directory",
+            run.stderr,
+        )
 
     def test_a_library_that_is_not_there_is_named(self):
         environment = dict(os.environ, HARWICK_LIBRARY="/no/such/libHarwickManagerC.so")

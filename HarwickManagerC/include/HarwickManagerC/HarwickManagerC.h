@@ -68,7 +68,8 @@ typedef enum harwick_status
        beside the library. */
     HARWICK_ERROR_MODULES = 3,
     /* Set-up or tear-down failed in the library or a component; the message gives the library's
-       cause. */
+       cause and, after a failed set-up, what the configuration check finds (the place in the
+       file of a link the director cannot make). */
     HARWICK_ERROR_NETWORK = 4,
     /* No ECU, functional group or communication parameter of that name. */
     HARWICK_ERROR_NOT_FOUND = 5,
