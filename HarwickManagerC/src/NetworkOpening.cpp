@@ -71,12 +71,14 @@ std::string DescribeSetUpFailure(const VTraceLog& log, const VException& excepti
 }
 
 // The session releases what set-up made, also after a failure; a failure of that has no one
-// left to tell.
-void TearDownQuietly(INetworkSession& session) noexcept
+// left to tell. Null once the network copy holds the session.
+void TearDownQuietly(INetworkSession* pSession) noexcept
 {
+    if (!pSession)
+        return;
     try
     {
-        session.TearDown();
+        pSession->TearDown();
     }
     catch (...)
     {
@@ -99,13 +101,12 @@ std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_opti
     catch (const VException& exception)
     {
         const std::string failure = DescribeSetUpFailure(scope.Log(), exception, config, builder);
-        TearDownQuietly(*pSession);
+        TearDownQuietly(pSession.get());
         throw VCallError(HARWICK_ERROR_NETWORK, failure);
     }
     catch (...)
     {
-        if (pSession)
-            TearDownQuietly(*pSession);
+        TearDownQuietly(pSession.get());
         throw;
     }
 }
