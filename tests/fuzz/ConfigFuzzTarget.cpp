@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t size)
 {
-    RunConfiguration(std::string(reinterpret_cast<const char*>(pData), size));
+    const std::string text(reinterpret_cast<const char*>(pData), size);
+    for (EBuilderKind builder : {EBuilderKind::eRte, EBuilderKind::eFlexRay})
+        RunConfiguration(text, builder);
     return 0;
 }

@@ -1,23 +1,23 @@
 #include "ConfigurationRun.h"
 
+#include <memory>
+
 #include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
-#include "HarwickManager/DefaultNetworkConstructor.h"
-#include "Timer/VOstrelLibRTE.h"
+#include "NetworkSession.h"
 #include "Utility/VException.h"
 
 namespace
 {
 
-// The constructor must be deinitialised after a failed set-up too.
-bool SetUpAndTearDown(const VSubnetComParamConfigColl& config)
+// The session is torn down after a failed set-up too.
+bool SetUpAndTearDown(const VSubnetComParamConfigColl& config, EBuilderKind builder)
 {
-    VOstrelLibRTE rte;
-    HarwickManager::VDefaultNetworkConstructor constructor;
+    std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(builder, "Fuzz");
     bool bSetUp = true;
     try
     {
-        constructor.InitializeCommunication(config, rte);
+        pSession->SetUp(config);
     }
     catch (const VException&)
     {
@@ -25,7 +25,7 @@ bool SetUpAndTearDown(const VSubnetComParamConfigColl& config)
     }
     try
     {
-        constructor.DeinitializeCommunication();
+        pSession->TearDown();
     }
     catch (const VException&)
     {
@@ -36,7 +36,7 @@ bool SetUpAndTearDown(const VSubnetComParamConfigColl& config)
 
 } // namespace
 
-EConfigurationOutcome RunConfiguration(const std::string& text)
+EConfigurationOutcome RunConfiguration(const std::string& text, EBuilderKind builder)
 {
     VSubnetComParamConfigColl config;
     try
@@ -47,8 +47,7 @@ EConfigurationOutcome RunConfiguration(const std::string& text)
     {
         return EConfigurationOutcome::eRefusedByReader;
     }
-    CheckConfig(config, EBuilderKind::eRte);
-    CheckConfig(config, EBuilderKind::eFlexRay);
-    return SetUpAndTearDown(config) ? EConfigurationOutcome::eSetUpAndTornDown
-                                    : EConfigurationOutcome::eSetUpFailed;
+    CheckConfig(config, builder);
+    return SetUpAndTearDown(config, builder) ? EConfigurationOutcome::eSetUpAndTornDown
+                                             : EConfigurationOutcome::eSetUpFailed;
 }

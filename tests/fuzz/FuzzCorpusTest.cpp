@@ -17,7 +17,8 @@ namespace
 struct VCorpusFile
 {
     const char* mName;
-    EConfigurationOutcome mOutcome;
+    EConfigurationOutcome mRteOutcome;
+    EConfigurationOutcome mFlexRayOutcome;
 };
 
 void PrintTo(const VCorpusFile& file, std::ostream* pStream)
@@ -59,29 +60,38 @@ protected:
     std::string mPreviousDirectory;
 };
 
-TEST_P(FuzzCorpusTest, RunEndsWithTheFilesOutcome)
+TEST_P(FuzzCorpusTest, RunEndsWithTheFilesOutcomeForEachBuilder)
 {
-    EXPECT_EQ(GetParam().mOutcome, RunConfiguration(ReadCorpusFile(GetParam().mName)));
+    const std::string text = ReadCorpusFile(GetParam().mName);
+
+    EXPECT_EQ(GetParam().mRteOutcome, RunConfiguration(text, EBuilderKind::eRte));
+    EXPECT_EQ(GetParam().mFlexRayOutcome, RunConfiguration(text, EBuilderKind::eFlexRay));
 }
 
+constexpr EConfigurationOutcome kRefused = EConfigurationOutcome::eRefusedByReader;
+constexpr EConfigurationOutcome kFailed = EConfigurationOutcome::eSetUpFailed;
+constexpr EConfigurationOutcome kDone = EConfigurationOutcome::eSetUpAndTornDown;
+
+// Each example is made for one builder; the transmitter that the RTE builder does not serve in
+// problems-unserved-type is of a type that the FlexRay builder serves.
 const VCorpusFile kSeeds[] = {
-    {"vehicle.json", EConfigurationOutcome::eSetUpAndTornDown},
-    {"broken-malformed.json", EConfigurationOutcome::eRefusedByReader},
-    {"broken-missing-channel.json", EConfigurationOutcome::eRefusedByReader},
-    {"broken-unknown-field.json", EConfigurationOutcome::eRefusedByReader},
-    {"broken-unresolved-link.json", EConfigurationOutcome::eRefusedByReader},
-    {"broken-wrong-kind.json", EConfigurationOutcome::eRefusedByReader},
-    {"flexray.json", EConfigurationOutcome::eSetUpFailed},
-    {"problems-channel-as-target.json", EConfigurationOutcome::eSetUpFailed},
-    {"problems-foreign-link.json", EConfigurationOutcome::eSetUpFailed},
-    {"problems-unknown-member.json", EConfigurationOutcome::eSetUpFailed},
-    {"problems-unserved-type.json", EConfigurationOutcome::eSetUpFailed},
+    {"vehicle.json", kDone, kFailed},
+    {"broken-malformed.json", kRefused, kRefused},
+    {"broken-missing-channel.json", kRefused, kRefused},
+    {"broken-unknown-field.json", kRefused, kRefused},
+    {"broken-unresolved-link.json", kRefused, kRefused},
+    {"broken-wrong-kind.json", kRefused, kRefused},
+    {"flexray.json", kFailed, kDone},
+    {"problems-channel-as-target.json", kFailed, kFailed},
+    {"problems-foreign-link.json", kFailed, kFailed},
+    {"problems-unknown-member.json", kFailed, kFailed},
+    {"problems-unserved-type.json", kFailed, kDone},
 };
 INSTANTIATE_TEST_SUITE_P(Seeds, FuzzCorpusTest, testing::ValuesIn(kSeeds), &CaseName);
 
 // A number too large for a double ended the run with the JSON library's own exception.
 const VCorpusFile kFindings[] = {
-    {"finding-number-overflow.json", EConfigurationOutcome::eRefusedByReader},
+    {"finding-number-overflow.json", kRefused, kRefused},
 };
 INSTANTIATE_TEST_SUITE_P(Findings, FuzzCorpusTest, testing::ValuesIn(kFindings), &CaseName);
 
