@@ -39,11 +39,6 @@ protected:
     }
 };
 
-struct VModuleError
-{
-    int mCode;
-};
-
 // The receiver's role is not consulted, so an odd one must not matter.
 const std::vector<VFamilyOperation> kSkerryFamily = {
     {"TimerFactory", "SkerryModule050.dll", false,
@@ -185,6 +180,33 @@ TEST_F(FlexRayBuilderTest, AProxyWhoseInitializeThrowsIsDeinitializedDestroyedAn
         EXPECT_EQ(7, error.mCode);
     }
     EXPECT_THAT(mLog.Texts(), IsEmpty());
+    DestroyBuilder();
+}
+
+// The cause is the failed Initialize; a Deinitialize failing after it keeps neither the proxy
+// from its module nor its own exception from replacing the cause.
+TEST_F(FlexRayBuilderTest, AProxyWhoseDeinitializeThrowsTooIsStillDestroyedAndTheFirstErrorLeaves)
+{
+    IBusSystemProxy* pProxy = &mNetworkProxy;
+    {
+        InSequence sequence;
+        ExpectSkerryModuleLoadedBy("Skerry.dll");
+        ExpectProxyMade();
+        EXPECT_CALL(mNetworkProxy, Initialize(_)).WillOnce(Throw(VModuleError{7}));
+        EXPECT_CALL(mNetworkProxy, Deinitialize()).WillOnce(Throw(VModuleError{8}));
+        EXPECT_CALL(mProxyModule, DestroyBusSystemProxy(pProxy));
+        EXPECT_CALL(mLoader, Unload(&mProxyModule));
+    }
+
+    try
+    {
+        BuildProxy();
+        ADD_FAILURE() << "nothing thrown";
+    }
+    catch (const VModuleError& error)
+    {
+        EXPECT_EQ(7, error.mCode);
+    }
     DestroyBuilder();
 }
 

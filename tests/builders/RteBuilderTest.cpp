@@ -44,11 +44,6 @@ protected:
 };
 
 // An exception of a module's own, which the builder must pass on as it is.
-struct VModuleError
-{
-    int mCode;
-};
-
 const std::vector<VFamilyOperation> kQuernFamily = {
     {"BusSystemProxy", "Quern050.dll", false,
      [](VBuilderScene& scene)

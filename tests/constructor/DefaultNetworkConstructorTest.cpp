@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "HarwickManager/DefaultNetworkConstructor.h"
-#include "LeakCheck.h"
 #include "Mocks.h"
 #include "TestSeams.h"
 #include "Utility/VFatalException.h"
@@ -160,11 +159,8 @@ TEST_F(DefaultNetworkConstructorTest, FailureInBuildNetworkKeepsTheBuilderUntilD
 {
     EXPECT_CALL(mLoader, Load(testing::StrEq("Quern050.dll"))).WillOnce(Return(&mModule));
     EXPECT_CALL(mModule, IsBusSystemProxyAvailable()).WillOnce(Return(false));
-    {
-        // The director abandons the network it had begun.
-        VScopedLeakCheckDisabler abandonedNetwork;
-        ExpectConstructionFailure();
-    }
+    // The director gives back the network it had begun; its null proxy reaches no module.
+    ExpectConstructionFailure();
     EXPECT_THAT(mLog.Texts(),
                 ElementsAre(kStarted, "Ex thrown: BusSystemProxy not available\n",
                             "Caught exception: BusSystemProxy not available\n", kFailed));
