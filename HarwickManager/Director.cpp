@@ -149,7 +149,11 @@ void VDirector::DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& buil
     if (iopNetworkHandle == NULL)
         return;
     VBuilderScope builderScope(*this, builder);
-    ReleaseNetwork(iopNetworkHandle);
+    // A release that fails half-way leaves deleted handles in the lists; the caller must not be
+    // able to hand them over again.
+    INetworkHandle* pNetworkHandle = iopNetworkHandle;
+    iopNetworkHandle = NULL;
+    ReleaseNetwork(pNetworkHandle);
 }
 
 void VDirector::InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network)

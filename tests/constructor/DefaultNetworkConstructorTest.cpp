@@ -155,6 +155,24 @@ TEST_F(DefaultNetworkConstructorTest, ExceptionsOfOtherTypesPassThroughWithoutRe
     EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted));
 }
 
+TEST_F(DefaultNetworkConstructorTest, AnExceptionOfAnotherTypeStillDestroysWhatTheTopologyMade)
+{
+    StrictMock<MockTopologyFactory> topologyFactory;
+    VScopedTopologyFactory topologySeam(topologyFactory);
+    NiceMock<MockComParamProvider> provider;
+    {
+        InSequence sequence;
+        EXPECT_CALL(topologyFactory, CreateComParamProvider(_)).WillOnce(Return(&provider));
+        EXPECT_CALL(topologyFactory, CreateDiagTopology(_, _))
+            .WillOnce(Throw(std::runtime_error("out of memory")));
+        EXPECT_CALL(topologyFactory, Destroy(testing::Matcher<IComParamProvider*>(&provider)));
+    }
+
+    EXPECT_THROW(mConstructor.InitializeCommunication(mConfig, mRte), std::runtime_error);
+
+    EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted));
+}
+
 TEST_F(DefaultNetworkConstructorTest, FailureInBuildNetworkKeepsTheBuilderUntilDeinitialize)
 {
     EXPECT_CALL(mLoader, Load(testing::StrEq("Quern050.dll"))).WillOnce(Return(&mModule));

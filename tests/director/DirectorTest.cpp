@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "HarwickManager/Director.h"
+#include "LeakCheck.h"
 #include "Mocks.h"
 #include "TestSeams.h"
 #include "Timer/VOstrelLibRTE.h"
@@ -887,6 +888,30 @@ TEST_F(DirectorTest, RecordsNullResourcesPassesThemOverInLinksAndHandsThemToTheD
     ExpectProxyDestroyed();
 
     mDirector.DestroyNetwork(pNetwork, mBuilder);
+}
+
+// The ECU's handle is deleted by then; handing the network over again would release it twice.
+TEST_F(DirectorTest, EmptiesTheCallersPointerAlsoWhenATearDownFailsHalfWay)
+{
+    AddEcu("E1", "P1");
+    AddEcu("E2", "P2");
+    ExpectNetworkStarted();
+    const VNodeResources e1 = ExpectEcuBuilt(mConfig.mEcus[0]);
+    const VNodeResources e2 = ExpectEcuBuilt(mConfig.mEcus[1]);
+    INetworkHandle* pNetwork = nullptr;
+    {
+        // What the failed tear-down could not reach is left behind, on purpose.
+        VScopedLeakCheckDisabler leftBehind;
+        pNetwork = Build();
+    }
+    ExpectReleased(e1);
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(e2.mpPhys)))
+        .WillOnce(Throw(std::runtime_error("channel busy")));
+
+    EXPECT_THROW(mDirector.DestroyNetwork(pNetwork, mBuilder), std::runtime_error);
+
+    EXPECT_EQ(pNetwork, nullptr);
+    EXPECT_EQ(NamedBuilder(), nullptr);
 }
 
 TEST_F(DirectorTest, AssertsOnANullNetworkAndReturnsWithoutTouchingTheBuilder)
