@@ -11,10 +11,19 @@ namespace HarwickManager
 namespace
 {
 
-// Set-up's own objects go once the network no longer needs them, however set-up ends.
+// Set-up's own objects go once the network no longer needs them, however set-up ends; a topology
+// that cannot be destroyed does not keep the provider.
 void DestroyTopology(IDiagnosticTopology*& iopDiagTopology, IComParamProvider*& iopComParamProvider)
 {
-    VHarwickConfigBuilder::Destroy(iopDiagTopology);
+    try
+    {
+        VHarwickConfigBuilder::Destroy(iopDiagTopology);
+    }
+    catch (...)
+    {
+        VHarwickConfigBuilder::Destroy(iopComParamProvider);
+        throw;
+    }
     VHarwickConfigBuilder::Destroy(iopComParamProvider);
 }
 
