@@ -91,6 +91,9 @@ struct VModuleError
     int mCode;
 };
 
+// The code of the VModuleError the call throws; a failure of the test, and -1, when it throws none.
+int ModuleErrorOf(const std::function<void()>& call);
+
 // How a builder type is made, the file its BuildBusSystemProxy loads, the name its records give
 // that module, a type of that module's transmitters, and which types its transmitter and receiver
 // operations do not serve.

@@ -179,15 +179,7 @@ TEST_F(RteBuilderTest, AProxyWhoseInitializeThrowsIsDestroyedWithoutDeinitialize
         EXPECT_CALL(mLoader, Unload(&mProxyModule));
     }
 
-    try
-    {
-        BuildProxy();
-        ADD_FAILURE() << "nothing thrown";
-    }
-    catch (const VModuleError& error)
-    {
-        EXPECT_EQ(7, error.mCode);
-    }
+    EXPECT_EQ(7, ModuleErrorOf([this] { BuildProxy(); }));
     EXPECT_THAT(mLog.Texts(), IsEmpty());
     DestroyBuilder();
 }

@@ -58,20 +58,28 @@ public:
     }
 };
 
-class VFaultPhys : public VDecoratorOf<IDiagChannelPhys>
+// What the physical and the functional channel have alike.
+template <typename TInterface> class VFaultChannel : public VDecoratorOf<TInterface>
 {
 public:
-    using VDecoratorOf::VDecoratorOf;
+    using VDecoratorOf<TInterface>::VDecoratorOf;
 
-    const VResourceId& GetResourceId() const override { return Real().GetResourceId(); }
+    const VResourceId& GetResourceId() const override { return this->Real().GetResourceId(); }
     void LinkTransmitter(ITransmitter* pTransmitter) override
     {
-        Real().LinkTransmitter(mWorld.Unwrap(pTransmitter));
+        this->Real().LinkTransmitter(this->mWorld.Unwrap(pTransmitter));
     }
     void SetComParamProvider(IComParamProvider* pProvider) override
     {
-        Real().SetComParamProvider(pProvider);
+        this->Real().SetComParamProvider(pProvider);
     }
+};
+
+class VFaultPhys : public VFaultChannel<IDiagChannelPhys>
+{
+public:
+    using VFaultChannel::VFaultChannel;
+
     void LinkReceiver(IReceiver* pReceiver) override
     {
         Real().LinkReceiver(mWorld.Unwrap(pReceiver));
@@ -79,20 +87,11 @@ public:
     void SetEcuName(const char* ecuName) override { Real().SetEcuName(ecuName); }
 };
 
-class VFaultFunc : public VDecoratorOf<IDiagChannelFunc>
+class VFaultFunc : public VFaultChannel<IDiagChannelFunc>
 {
 public:
-    using VDecoratorOf::VDecoratorOf;
+    using VFaultChannel::VFaultChannel;
 
-    const VResourceId& GetResourceId() const override { return Real().GetResourceId(); }
-    void LinkTransmitter(ITransmitter* pTransmitter) override
-    {
-        Real().LinkTransmitter(mWorld.Unwrap(pTransmitter));
-    }
-    void SetComParamProvider(IComParamProvider* pProvider) override
-    {
-        Real().SetComParamProvider(pProvider);
-    }
     void AddDiagChannelPhys(IDiagChannelPhys* pDiagChannelPhys) override
     {
         Real().AddDiagChannelPhys(mWorld.Unwrap(pDiagChannelPhys));
