@@ -137,6 +137,7 @@ INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder&
         }
         catch (...)
         {
+            // The caller is told of the first failure, the cause.
         }
         throw;
     }
