@@ -123,6 +123,9 @@ public:
         if (!mAssertions.Records().empty())
             mRun.Problem("assertion failed: " + mAssertions.Records()[0].mMessage);
         leftBehind += mWorld.mLedger.LeftBehindCount();
+        for (const std::string& record : mLog.Texts())
+            if (!mRun.mbFailedRelease && record.find("never destroyed") != std::string::npos)
+                mRun.Problem("a maker reports a resource never destroyed");
         if (!mRun.mbFailedRelease && mWorld.mLedger.LeftBehindCount() != 0)
             mRun.Problem("a failed set-up left " +
                          std::to_string(mWorld.mLedger.LeftBehindCount()) + " behind");
