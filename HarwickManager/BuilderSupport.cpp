@@ -22,6 +22,21 @@ const VModuleFile kTolmachModuleFile = {
     "Builder could not create resource - loading FlexRay TP ComModule dll failed."};
 const char* const kTolmachModuleName = "TolmachModule";
 
+// A module whose Initialize failed is not kept, so that the next need loads and initialises it
+// afresh instead of using it uninitialised.
+void InitializeOrUnload(IComModule*& iopModule)
+{
+    try
+    {
+        iopModule->Initialize();
+    }
+    catch (...)
+    {
+        VDllLoader::Unload(iopModule);
+        throw;
+    }
+}
+
 bool IsOfType(const VResourceId& id, const char* type)
 {
     return VYAString(id.GetType()) == VYAString(type);
@@ -86,21 +101,6 @@ IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
     if (file.mInitialize == eInitializeAfterLoad)
         InitializeOrUnload(iopModule);
     return *iopModule;
-}
-
-// A module whose Initialize failed is not kept, so that the next need loads and initialises it
-// afresh instead of using it uninitialised.
-void InitializeOrUnload(IComModule*& iopModule)
-{
-    try
-    {
-        iopModule->Initialize();
-    }
-    catch (...)
-    {
-        VDllLoader::Unload(iopModule);
-        throw;
-    }
 }
 
 bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,

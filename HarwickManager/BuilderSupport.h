@@ -59,7 +59,6 @@ enum EDeinitialize
 // Initialize unloads the module again and passes its exception on.
 IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
                             const Reporting::VSourceLocation& location);
-void InitializeOrUnload(IComModule*& iopModule);
 
 // A destroy call for a resource whose module was never loaded is a host's broken contract: it
 // names the module in a record, fails the assertion and answers false.
