@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,6 +257,11 @@ struct VProblemFile
     const char* mpName;
     const char* mpFile;
 };
+
+void PrintTo(const VProblemFile& problemFile, std::ostream* pStream)
+{
+    *pStream << problemFile.mpFile;
+}
 
 // Each problem file fails inside the director's build, at a link or at a group's member.
 class ProblemNetworkTest : public SampleComponentsTest,
