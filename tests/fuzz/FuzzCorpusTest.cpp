@@ -78,6 +78,7 @@ const VCorpusFile kSeeds[] = {
     {"vehicle.json", kDone, kFailed},
     {"broken-malformed.json", kRefused, kRefused},
     {"broken-missing-channel.json", kRefused, kRefused},
+    {"broken-number-overflow.json", kRefused, kRefused},
     {"broken-unknown-field.json", kRefused, kRefused},
     {"broken-unresolved-link.json", kRefused, kRefused},
     {"broken-wrong-kind.json", kRefused, kRefused},
