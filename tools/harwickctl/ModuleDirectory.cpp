@@ -9,9 +9,9 @@ std::string FindDefaultModuleDirectory()
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return "";
-    const std::filesystem::path parent = executable.parent_path().parent_path();
+    const std::filesystem::path directory = executable.parent_path();
     for (const std::filesystem::path& candidate :
-         {parent / "modules", parent / "lib" / "harwick" / "modules"})
+         {directory.parent_path() / "modules", directory / HARWICK_INSTALLED_MODULE_DIRECTORY})
         if (IsDirectory(candidate.string()))
             return candidate.lexically_normal().string();
     return "";
