@@ -40,7 +40,14 @@ set(CPACK_PACKAGE_CONTACT "HarwickManager maintainers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Set-up and tear-down of the network through which diagnostic requests reach a vehicle's ECUs")
 set(CPACK_COMPONENTS_ALL Runtime Development)
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "The shared library HarwickManager050, the components it calls (each a shared library of its
+own, which a host may replace), the configuration reader, the sample com modules and harwickctl.")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "The public headers, the link names of the libraries, the CMake package
+(find_package(HarwickManager CONFIG)) and the pkg-config file harwickmanager.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
