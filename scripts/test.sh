@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, and builds and runs a host against the installed developer build.
+# and the sanitizer presets; then builds the API reference (which fails on an undocumented
+# exported member), builds and runs a host against the installed developer build, and checks the
+# Debian packages made from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +16,7 @@ for preset in dev sanitize; do
     ctest --preset "$preset" -j "$jobs"
 done
 
+echo "=== API reference"
+cmake --build --preset dev --target docs
 scripts/test-install.sh build/dev
+scripts/test-packages.sh build/dev

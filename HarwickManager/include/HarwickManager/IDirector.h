@@ -8,22 +8,28 @@
 namespace HarwickManager
 {
 
-// Knows the order in which a network is assembled from a topology and taken apart again; the
-// builder makes every resource.
+/// Knows the order in which a network is assembled from a topology and taken apart again; the
+/// builder makes every resource. A host with a builder of its own calls it directly (see
+/// @ref sequence).
 class HARWICKMANAGER_API IDirector
 {
 public:
-    // The process-wide director; never null.
+    /// The process-wide director; never null.
     static IDirector* Instance();
 
     IDirector();
+    /// Copies nothing: the interface has no data.
     IDirector(const IDirector& other);
+    /// Assigns nothing: the interface has no data.
     IDirector& operator=(const IDirector& other);
     virtual ~IDirector();
 
-    // The caller owns the result and gives it back to DestroyNetwork with the same builder.
+    /// Builds the network the topology describes with the builder: the bus-system proxy, then
+    /// every ECU, then every functional group. The caller owns the result and gives it back to
+    /// DestroyNetwork with the same builder. Throws VFatalException when a step fails.
     virtual INetworkHandle* BuildNetwork(IDiagnosticTopology& topology, IBuilder& builder) = 0;
-    // Destroys every resource of the network through the builder and empties iopNetworkHandle.
+    /// Destroys every resource of the network through the builder (functional groups, ECUs,
+    /// then the proxy), deletes the handles and empties iopNetworkHandle, which must not be null.
     virtual void DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& builder) = 0;
 };
 

@@ -11,20 +11,23 @@ class IComModule;
 namespace HarwickManager
 {
 
-// A builder for FlexRay networks that a host hands to the director: the bus-system proxy, the
-// timer factory and "FrNw" resources through the FlexRay network module, AUTOSAR FlexRay
-// transport-protocol resources through their module, and the diagnostic channels through the
-// manager. Modules are loaded on first need; the destructor gives the timer factory back and
-// unloads them, so the builder must outlive everything it built.
+/// A builder for FlexRay networks that a host hands to the director: the bus-system proxy, the
+/// timer factory and "FrNw" resources through the FlexRay network module, AUTOSAR FlexRay
+/// transport-protocol resources through their module, and the diagnostic channels through the
+/// manager. Modules are loaded on first need; the destructor gives the timer factory back and
+/// unloads them, so the builder must outlive everything it built.
 class HARWICKMANAGER_API VKestStandardFlexRayBuilder : public IBuilder
 {
 public:
-    // The proxy is told the application name when it is built.
+    /// Makes the channels through the manager, which must outlive the builder; the proxy is told
+    /// the application name when it is built.
     VKestStandardFlexRayBuilder(IDiagComManager& diagComManager, const char* applName);
+    /// Gives the timer factory back and unloads the modules the builder loaded.
     ~VKestStandardFlexRayBuilder() override;
 
-    // A copy would give back the same timer factory and unload the same modules twice.
+    /// Deleted: a copy would give back the same timer factory and unload the same modules twice.
     VKestStandardFlexRayBuilder(const VKestStandardFlexRayBuilder&) = delete;
+    /// Deleted, as the copy constructor.
     VKestStandardFlexRayBuilder& operator=(const VKestStandardFlexRayBuilder&) = delete;
 
     IBusSystemProxy* BuildBusSystemProxy(const VResourceId& id, INetworkHandle& network) override;
@@ -35,9 +38,10 @@ public:
     void DestroyBusSystemProxy(IBusSystemProxy*& iopProxy) override;
     void DestroyDiagChannel(IDiagChannelFunc*& iopChannel) override;
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
-    // A null pointer, which the director holds for a type this builder does not serve, is left
-    // alone.
+    /// Gives a transmitter back to its module; a null pointer, which the director holds for a
+    /// type this builder does not serve, is left alone.
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
+    /// Gives a receiver back to its module; a null pointer is left alone, as for transmitters.
     void DestroyReceiver(IReceiver*& iopReceiver) override;
     void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
     void BuildLink(IDiagChannel& source, ITransmitter& target) override;
@@ -45,7 +49,7 @@ public:
     void BuildLink(IReceiver& source, ITransmitter& target) override;
     void BuildLink(ITransmitter& source, IReceiver& target) override;
     void BuildLink(ITransmitter& source, ITransmitter& target) override;
-    // Made by the network module at the first call and owned by the builder.
+    /// Made by the network module at the first call and owned by the builder.
     ITimerFactory* GetTimerFactory() override;
 
 private:

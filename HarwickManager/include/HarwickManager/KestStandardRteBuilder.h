@@ -15,26 +15,31 @@ class RTE;
 namespace HarwickManager
 {
 
-// The builder of the library's own set-up: the bus-system proxy, ISO-TP transmitters and
-// receivers and UUDT receivers on CAN through the compact transport-protocol module, AUTOSAR
-// FlexRay transport-protocol resources through their module, and the diagnostic channels through
-// the manager. Modules are loaded on first need and unloaded by the destructor, so the builder
-// must outlive everything it built.
+/// The builder of the library's own set-up: the bus-system proxy, ISO-TP transmitters and
+/// receivers and UUDT receivers on CAN through the compact transport-protocol module, AUTOSAR
+/// FlexRay transport-protocol resources through their module, and the diagnostic channels through
+/// the manager. Modules are loaded on first need and unloaded by the destructor, so the builder
+/// must outlive everything it built.
 class HARWICKMANAGER_API VKestStandardRteBuilder : public IBuilder
 {
 public:
+    /// Makes the channels through the manager, which must outlive the builder.
     explicit VKestStandardRteBuilder(IDiagComManager& diagComManager);
+    /// Unloads the modules the builder loaded.
     ~VKestStandardRteBuilder() override;
 
-    // A copy would unload the same modules twice.
+    /// Deleted: a copy would unload the same modules twice.
     VKestStandardRteBuilder(const VKestStandardRteBuilder&) = delete;
+    /// Deleted, as the copy constructor.
     VKestStandardRteBuilder& operator=(const VKestStandardRteBuilder&) = delete;
 
-    // The proxy learns the RTE's address through its initialisation text; set it before the
-    // first BuildBusSystemProxy.
+    /// The compact transport-protocol run-time environment; the proxy learns its address through
+    /// its initialisation text. Set it before the first BuildBusSystemProxy.
     void SetRte(Quern::RTE& rte);
+    /// The run-time environment set, or null.
     Quern::RTE* GetRte();
-    // Not owned; set it before the first network build.
+    /// The timer factory GetTimerFactory hands out; not owned. Set it before the first network
+    /// build.
     void SetTimerFactory(ITimerFactory& timerFactory);
 
     IBusSystemProxy* BuildBusSystemProxy(const VResourceId& id, INetworkHandle& network) override;
@@ -45,9 +50,10 @@ public:
     void DestroyBusSystemProxy(IBusSystemProxy*& iopProxy) override;
     void DestroyDiagChannel(IDiagChannelFunc*& iopChannel) override;
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
-    // A null pointer, which the director holds for a type this builder does not serve, is left
-    // alone.
+    /// Gives a transmitter back to its module; a null pointer, which the director holds for a
+    /// type this builder does not serve, is left alone.
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
+    /// Gives a receiver back to its module; a null pointer is left alone, as for transmitters.
     void DestroyReceiver(IReceiver*& iopReceiver) override;
     void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
     void BuildLink(IDiagChannel& source, ITransmitter& target) override;
