@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          nlohmann-json3-dev libcli11-dev graphviz pkgconf doxygen dpkg-dev file)
+          nlohmann-json3-dev libcli11-dev graphviz python3 pkgconf doxygen dpkg-dev file)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a built tree into a scratch prefix, moves it elsewhere (the installed tree is
-# relocatable), runs harwickctl from it, and builds and runs the example host against it, once
-# through the CMake package and once through pkg-config, on the example vehicle; a configuration
-# that cannot be read and one that set-up refuses must end in a message and their exit codes.
+# relocatable), runs harwickctl and the C interface from it, and builds and runs the example host
+# against it, once through the CMake package and once through pkg-config, on the example vehicle;
+# a configuration that cannot be read and one that set-up refuses must end in a message and their
+# exit codes.
 # Usage: scripts/test-install.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +15,9 @@ cmake --install "$build" --prefix "$scratch/installed" >/dev/null
 prefix=$scratch/prefix
 mv "$scratch/installed" "$prefix"
 
-echo "=== installed harwickctl"
+echo "=== installed harwickctl, and the Python client over the installed C interface"
 "$prefix/bin/harwickctl" up examples/vehicle.json | tail -1
+HARWICK_LIBRARY=$prefix/lib/libHarwickManagerC.so.0.5 python3 examples/python/list_ecus.py | sed -n 1p
 
 flags="-Wall -Wextra -Wpedantic -Werror"
 
