@@ -33,7 +33,7 @@ install(FILES ${PROJECT_BINARY_DIR}/harwickmanager.pc
     COMPONENT Development)
 
 # cpack -G DEB: "harwickmanager" with the libraries, the com modules and harwickctl, and
-# "harwickmanager-dev" with the headers, the link names and both package descriptions.
+# "harwickmanager-dev" with the headers, the link names, the CMake package and the pkg-config file.
 set(CPACK_PACKAGE_NAME harwickmanager)
 set(CPACK_PACKAGE_VENDOR "HarwickManager")
 set(CPACK_PACKAGE_CONTACT "HarwickManager maintainers")
