@@ -26,10 +26,13 @@ public:
 
     /// Builds the network the topology describes with the builder: the bus-system proxy, then
     /// every ECU, then every functional group. The caller owns the result and gives it back to
-    /// DestroyNetwork with the same builder. Throws VFatalException when a step fails.
+    /// DestroyNetwork with the same builder. A failed build gives back through the builder what
+    /// it had made, and its exception (VFatalException from a failed step) leaves.
     virtual INetworkHandle* BuildNetwork(IDiagnosticTopology& topology, IBuilder& builder) = 0;
     /// Destroys every resource of the network through the builder (functional groups, ECUs,
-    /// then the proxy), deletes the handles and empties iopNetworkHandle, which must not be null.
+    /// then the proxy), deletes the handles and empties iopNetworkHandle, which must not be null;
+    /// it is emptied also when a destroy call throws: what it had not reached then stays with
+    /// its makers.
     virtual void DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& builder) = 0;
 };
 

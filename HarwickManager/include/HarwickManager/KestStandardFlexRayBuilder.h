@@ -16,6 +16,10 @@ namespace HarwickManager
 /// transport-protocol resources through their module, and the diagnostic channels through the
 /// manager. Modules are loaded on first need; the destructor gives the timer factory back and
 /// unloads them, so the builder must outlive everything it built.
+///
+/// Every destroy operation leaves alone a null pointer, which the director holds for a type this
+/// builder does not serve or for a resource a failed build never made; a resource whose module
+/// this builder never loaded is reported through the assertion and left alone.
 class HARWICKMANAGER_API VKestStandardFlexRayBuilder : public IBuilder
 {
 public:
@@ -38,10 +42,7 @@ public:
     void DestroyBusSystemProxy(IBusSystemProxy*& iopProxy) override;
     void DestroyDiagChannel(IDiagChannelFunc*& iopChannel) override;
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
-    /// Gives a transmitter back to its module; a null pointer, which the director holds for a
-    /// type this builder does not serve, is left alone.
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
-    /// Gives a receiver back to its module; a null pointer is left alone, as for transmitters.
     void DestroyReceiver(IReceiver*& iopReceiver) override;
     void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
     void BuildLink(IDiagChannel& source, ITransmitter& target) override;
