@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the Debian packages of a built tree with CPack, extracts them into a scratch root and
 # checks what each holds: the run-time package the versioned libraries, the com modules and
-# harwickctl, with its dependencies computed; the development package the headers, the link
-# names, the CMake package and the pkg-config file. harwickctl then runs from the extracted tree.
+# harwickctl, with its dependencies computed; the development package the public headers (and
+# none of the internal ones), the link names, the CMake package and the pkg-config file.
+# harwickctl then runs from the extracted tree.
 # Usage: scripts/test-packages.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,6 +52,7 @@ check harwickmanager-dev has '^\./usr/lib/(.*/)?libHarwickManager050\.so$'
 check harwickmanager-dev has '^\./usr/lib/(.*/)?cmake/HarwickManager/HarwickManagerConfigVersion\.cmake$'
 check harwickmanager-dev has '^\./usr/lib/(.*/)?pkgconfig/harwickmanager\.pc$'
 check harwickmanager-dev lacks '\.so\.|/bin/|/modules/'
+check harwickmanager-dev lacks '/(Director|Reporting|NetworkHandle|BuilderSupport)\.h$|/Seam/|Recording/'
 check harwickmanager-dev depends '^harwickmanager \(= '
 
 "$scratch/harwickmanager/usr/bin/harwickctl" up "$examples/vehicle.json" | tail -1
