@@ -4,8 +4,9 @@
 
 // The directory the sample com modules of a binary's build or install tree are loaded from:
 // "<binary dir>/../modules" in the build tree or, once installed, the install tree's module
-// directory below "<binary dir>/.." ("lib/harwick/modules" by default), the first that exists.
-// Empty when neither does, or when the path is empty.
+// directory seen from the programs' or the libraries' directory ("../lib/harwick/modules" or
+// "harwick/modules" by default), the first that exists. Empty when none does, or when the path
+// is empty.
 std::string FindModuleDirectoryBeside(const std::string& binaryPath);
 
 bool IsDirectory(const std::string& path);
