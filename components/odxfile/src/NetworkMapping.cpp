@@ -1,0 +1,277 @@
+#include "NetworkMapping.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "LayerAncestry.h"
+#include "NodeResources.h"
+#include "VParamResolver.h"
+
+namespace
+{
+
+// One ECU to be made: its key, its base variant, the ECU variant chosen for it and, from a
+// vehicle information spec, its logical link and the physical vehicle link under it.
+struct VEcuPlan
+{
+    std::string mKey;
+    VOdxElement mBaseVariant;
+    std::optional<VOdxElement> mVariant;
+    std::optional<VOdxElement> mLogicalLink;
+    std::optional<VOdxElement> mPhysicalLink;
+};
+
+std::vector<VComParam> ComParamsOf(const std::vector<VParamValue>& values)
+{
+    std::vector<VComParam> comParams;
+    for (const VParamValue& value : values)
+        comParams.push_back(VComParam{value.mName, value.mText});
+    return comParams;
+}
+
+std::size_t CountUudtReceivers(const std::vector<VParamValue>& values)
+{
+    const auto table = std::find_if(values.begin(), values.end(), [](const VParamValue& value)
+                                    { return value.mName == "CP_UniqueRespIdTable"; });
+    if (table == values.end())
+        return 0;
+    std::size_t count = 0;
+    for (const std::vector<VComParam>& entry : table->mEntries)
+        for (const VComParam& member : entry)
+            if (member.mName == "CP_CanRespUUDTId" && IsValidCanId(member.mValue))
+                ++count;
+    return count;
+}
+
+VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
+{
+    if (!link)
+        return VParamLayer{};
+    return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), {}};
+}
+
+std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
+                                  const std::vector<VLayerVisit>& visits)
+{
+    std::vector<VParamLayer> layers{LinkLayer(link)};
+    const std::vector<VParamLayer> inherited = ParamLayers(visits);
+    layers.insert(layers.end(), inherited.begin(), inherited.end());
+    return layers;
+}
+
+// The parameters of functional addressing (CP_CanFuncReqId and its kin).
+std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](const VParamValue& value)
+                                { return value.mName.find("Func") == std::string::npos; }),
+                 values.end());
+    return values;
+}
+
+class VNetworkMapper
+{
+public:
+    VNetworkMapper(const VOdxDatabase& database, const std::vector<std::string>& variants)
+        : mDatabase(database), mPlans(PlanEcus())
+    {
+        for (const std::string& variant : variants)
+            ChooseVariant(variant);
+    }
+
+    VSubnetComParamConfigColl Map()
+    {
+        VSubnetComParamConfigColl config;
+        for (const VEcuPlan& plan : mPlans)
+            config.mEcus.push_back(MapEcu(plan));
+        for (std::size_t index = 0; index < mGroups.size(); ++index)
+            config.mFuncGroups.push_back(MapGroup(index));
+        MapBusSystem(config);
+        return config;
+    }
+
+private:
+    struct VGroupPlan
+    {
+        VOdxElement mLayer;
+        VProtocolStack mStack;
+        std::vector<VResourceDesc> mMembers;
+    };
+
+    std::vector<VEcuPlan> PlanEcus() const
+    {
+        const std::vector<VOdxElement> specs = mDatabase.Tops("VEHICLE-INFO-SPEC");
+        if (!specs.empty())
+            return PlanLogicalLinks(specs);
+        std::vector<VEcuPlan> plans;
+        for (const VOdxElement& baseVariant : mDatabase.Layers("BASE-VARIANTS", "BASE-VARIANT"))
+            plans.push_back(VEcuPlan{baseVariant.ShortName(), baseVariant, {}, {}, {}});
+        if (plans.empty())
+            throw VOdxError{"", "", "no BASE-VARIANT in the files; expected one for each ECU"};
+        return plans;
+    }
+
+    std::vector<VEcuPlan> PlanLogicalLinks(const std::vector<VOdxElement>& specs) const
+    {
+        std::vector<VEcuPlan> plans;
+        for (const VOdxElement& spec : specs)
+            for (const VOdxElement& information :
+                 spec.Items("VEHICLE-INFORMATIONS", "VEHICLE-INFORMATION"))
+                for (const VOdxElement& link : information.Items("LOGICAL-LINKS", "LOGICAL-LINK"))
+                {
+                    const std::optional<VOdxElement> baseRef = link.OptionalChild("BASE-VARIANT-REF");
+                    if (!baseRef)
+                        continue;
+                    plans.push_back(VEcuPlan{
+                        link.ShortName(), mDatabase.Resolve(*baseRef, {"BASE-VARIANT"}), {}, link,
+                        mDatabase.Resolve(link.Child("PHYSICAL-VEHICLE-LINK-REF"),
+                                          {"PHYSICAL-VEHICLE-LINK"})});
+                }
+        if (plans.empty())
+            specs.front().Fail("no LOGICAL-LINK with a BASE-VARIANT-REF; expected one for each ECU");
+        return plans;
+    }
+
+    void ChooseVariant(const std::string& name)
+    {
+        const std::vector<VOdxElement> variants = mDatabase.Layers("ECU-VARIANTS", "ECU-VARIANT");
+        const auto variant = std::find_if(variants.begin(), variants.end(),
+                                          [&name](const VOdxElement& layer)
+                                          { return layer.ShortName() == name; });
+        if (variant == variants.end())
+            throw VOdxError{"", "", "no ECU-VARIANT has the short name " + Quoted(name) +
+                                        "; expected one of " + ShortNames(variants)};
+        const VLayerVisit* pBase = FirstOfKind(Ancestry(mDatabase, *variant), "BASE-VARIANT");
+        if (!pBase)
+            variant->Fail("ECU-VARIANT " + Quoted(name) +
+                          " inherits from no BASE-VARIANT; expected a PARENT-REF to one");
+        bool bUsed = false;
+        for (VEcuPlan& plan : mPlans)
+        {
+            if (!(plan.mBaseVariant == pBase->mLayer))
+                continue;
+            if (plan.mVariant && !(*plan.mVariant == *variant))
+                throw VOdxError{"", "", "ECU-VARIANTs " + Quoted(plan.mVariant->ShortName()) +
+                                            " and " + Quoted(name) + " both chosen for ECU " +
+                                            plan.mKey + "; expected one variant for each ECU"};
+            plan.mVariant = *variant;
+            bUsed = true;
+        }
+        if (!bUsed)
+            throw VOdxError{"", "", "ECU-VARIANT " + Quoted(name) + " is a variant of " +
+                                        pBase->mLayer.Describe() +
+                                        ", which no ECU of the network is"};
+    }
+
+    static std::string ShortNames(const std::vector<VOdxElement>& layers)
+    {
+        std::string names;
+        for (const VOdxElement& layer : layers)
+            names += (names.empty() ? "" : ", ") + Quoted(layer.ShortName());
+        return names.empty() ? "none (the files have no ECU-VARIANT)" : names;
+    }
+
+    VOdxElement ProtocolOf(const VEcuPlan& plan, const std::vector<VLayerVisit>& visits) const
+    {
+        if (plan.mLogicalLink)
+        {
+            const std::optional<VOdxElement> protocolRef = plan.mLogicalLink->OptionalChild("PROTOCOL-REF");
+            if (protocolRef)
+                return mDatabase.Resolve(*protocolRef, {"PROTOCOL"});
+        }
+        const VLayerVisit* pProtocol = FirstOfKind(visits, "PROTOCOL");
+        if (!pProtocol)
+            visits.front().mLayer.Fail(visits.front().mLayer.Describe() +
+                                       " inherits from no PROTOCOL; expected PARENT-REFs that "
+                                       "reach one");
+        return pProtocol->mLayer;
+    }
+
+    // A configuration has one bus system: one physical vehicle link, or without a vehicle
+    // information spec one protocol.
+    void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol)
+    {
+        if (!mBusProtocol)
+        {
+            mBusProtocol = protocol;
+            mBusLink = plan.mPhysicalLink;
+            return;
+        }
+        if (plan.mPhysicalLink && !(*plan.mPhysicalLink == *mBusLink))
+            plan.mLogicalLink->Fail("LOGICAL-LINK " + plan.mKey + " is on " +
+                                    plan.mPhysicalLink->Describe() + ", the ECUs before it on " +
+                                    mBusLink->Describe() +
+                                    "; expected one PHYSICAL-VEHICLE-LINK for the network");
+        if (!plan.mPhysicalLink && !(protocol == *mBusProtocol))
+            plan.mBaseVariant.Fail(plan.mBaseVariant.Describe() + " is on " + protocol.Describe() +
+                                   ", the ECUs before it on " + mBusProtocol->Describe() +
+                                   "; expected one PROTOCOL for the network, or a vehicle "
+                                   "information spec");
+    }
+
+    VEcuDesc MapEcu(const VEcuPlan& plan)
+    {
+        const std::vector<VLayerVisit> visits =
+            Ancestry(mDatabase, plan.mVariant ? *plan.mVariant : plan.mBaseVariant);
+        const VOdxElement protocol = ProtocolOf(plan, visits);
+        CheckSameBus(plan, protocol);
+        const VProtocolStack stack = StackOf(mDatabase, protocol);
+        const VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mSubsets);
+        const std::vector<VParamValue> values =
+            resolver.Resolve(WithLink(plan.mLogicalLink, visits), EParamScope::eNode);
+        VEcuDesc ecu = EcuResources(plan.mKey, stack, CountUudtReceivers(values));
+        ecu.mComParams = ComParamsOf(values);
+        for (const VLayerVisit& visit : visits)
+            if (visit.mLayer.Tag() == "FUNCTIONAL-GROUP")
+                JoinGroup(visit.mLayer, stack, ecu.mId);
+        return ecu;
+    }
+
+    void JoinGroup(const VOdxElement& layer, const VProtocolStack& stack, const VResourceDesc& ecu)
+    {
+        auto group = std::find_if(mGroups.begin(), mGroups.end(),
+                                  [&layer](const VGroupPlan& plan) { return plan.mLayer == layer; });
+        if (group == mGroups.end())
+            group = mGroups.insert(mGroups.end(), VGroupPlan{layer, stack, {}});
+        const bool bMember = std::any_of(group->mMembers.begin(), group->mMembers.end(),
+                                         [&ecu](const VResourceDesc& member)
+                                         { return member.mKey == ecu.mKey; });
+        if (!bMember)
+            group->mMembers.push_back(ecu);
+    }
+
+    VFuncGroupDesc MapGroup(std::size_t index) const
+    {
+        const VGroupPlan& plan = mGroups[index];
+        VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mStack);
+        group.mEcus = plan.mMembers;
+        const VParamResolver resolver(mDatabase, plan.mStack.mProtocolName, plan.mStack.mSubsets);
+        group.mComParams = ComParamsOf(FunctionalOnly(resolver.Resolve(
+            ParamLayers(Ancestry(mDatabase, plan.mLayer)), EParamScope::eNode)));
+        return group;
+    }
+
+    void MapBusSystem(VSubnetComParamConfigColl& config) const
+    {
+        const VProtocolStack stack = StackOf(mDatabase, *mBusProtocol);
+        const VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mSubsets);
+        const std::vector<VParamValue> values = resolver.Resolve(
+            WithLink(mBusLink, Ancestry(mDatabase, *mBusProtocol)), EParamScope::eBusSystem);
+        config.mBusSystem =
+            VResourceDesc{mBusLink ? mBusLink->ShortName() : stack.mProtocolName, "BusSystem", ""};
+        config.mBusSystemComParams = ComParamsOf(values);
+    }
+
+    const VOdxDatabase& mDatabase;
+    std::vector<VEcuPlan> mPlans;
+    std::vector<VGroupPlan> mGroups;
+    std::optional<VOdxElement> mBusProtocol;
+    std::optional<VOdxElement> mBusLink;
+};
+
+} // namespace
+
+VSubnetComParamConfigColl MapNetwork(const VOdxDatabase& database,
+                                     const std::vector<std::string>& variants)
+{
+    return VNetworkMapper(database, variants).Map();
+}
