@@ -1,5 +1,3 @@
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,40 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFile/VConfigFile.h"
+#include "ConfigDescCompare.h"
+#include "TempDirectory.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
-
-// Comparable and printable, so that a difference shows where it is.
-bool operator==(const VResourceDesc& a, const VResourceDesc& b)
-{
-    return std::tie(a.mKey, a.mType, a.mRole) == std::tie(b.mKey, b.mType, b.mRole);
-}
-
-bool operator==(const VLinkDesc& a, const VLinkDesc& b)
-{
-    return a.mSource == b.mSource && a.mTarget == b.mTarget;
-}
-
-bool operator==(const VComParam& a, const VComParam& b)
-{
-    return a.mName == b.mName && a.mValue == b.mValue;
-}
-
-std::ostream& operator<<(std::ostream& out, const VResourceDesc& desc)
-{
-    return out << '{' << desc.mKey << ", " << desc.mType << ", " << desc.mRole << '}';
-}
-
-std::ostream& operator<<(std::ostream& out, const VLinkDesc& link)
-{
-    return out << link.mSource << " -> " << link.mTarget;
-}
-
-std::ostream& operator<<(std::ostream& out, const VComParam& comParam)
-{
-    return out << comParam.mName << '=' << comParam.mValue;
-}
 
 namespace
 {
@@ -66,22 +35,9 @@ std::string ReadFile(const std::string& path)
 class ConfigFileTest : public testing::Test
 {
 protected:
-    ConfigFileTest()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "harwick-config-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary directory for the test");
-        mDirectory = pattern;
-    }
-    ~ConfigFileTest() override { std::filesystem::remove_all(mDirectory); }
+    std::string Path() const { return mDirectory.PathOf("vehicle.json"); }
 
-    std::string Path() const { return (mDirectory / "vehicle.json").string(); }
-
-    std::string Write(const std::string& text)
-    {
-        std::ofstream(Path()) << text;
-        return Path();
-    }
+    std::string Write(const std::string& text) const { return mDirectory.Write("vehicle.json", text); }
 
     // The message of the error that loading the file throws.
     static std::string ErrorOfLoading(const std::string& path)
@@ -98,7 +54,7 @@ protected:
         return "";
     }
 
-    std::filesystem::path mDirectory;
+    VTempDirectory mDirectory;
 };
 
 TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
@@ -276,7 +232,7 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
 
 TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsRefusedByName)
 {
-    const std::string path = (mDirectory / "missing.json").string();
+    const std::string path = mDirectory.PathOf("missing.json");
 
     EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened");
 }
