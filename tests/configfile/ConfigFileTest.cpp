@@ -8,8 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ConfigFile/VConfigFile.h"
 #include "ConfigDescCompare.h"
+#include "ConfigFile/VConfigFile.h"
 #include "TempDirectory.h"
 
 using testing::HasSubstr;
@@ -37,7 +37,10 @@ class ConfigFileTest : public testing::Test
 protected:
     std::string Path() const { return mDirectory.PathOf("vehicle.json"); }
 
-    std::string Write(const std::string& text) const { return mDirectory.Write("vehicle.json", text); }
+    std::string Write(const std::string& text) const
+    {
+        return mDirectory.Write("vehicle.json", text);
+    }
 
     // The message of the error that loading the file throws.
     static std::string ErrorOfLoading(const std::string& path)

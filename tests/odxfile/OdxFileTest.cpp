@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,7 +86,8 @@ protected:
     // The entries of an archive of the layers and, if given, a vehicle information spec.
     static VEntries Entries(const std::string& layers, const std::string& vehicleInfo = "")
     {
-        VEntries entries{{kLayersFile, layers}, {"Subset.odx-cs", Subset()}, {"Spec.odx-c", Spec()}};
+        VEntries entries{
+            {kLayersFile, layers}, {"Subset.odx-cs", Subset()}, {"Spec.odx-c", Spec()}};
         if (!vehicleInfo.empty())
             entries.emplace_back("Info.odx-v", vehicleInfo);
         std::vector<std::string> files;
@@ -179,13 +180,13 @@ TEST_F(OdxFileTest, GroupLayerThatEcusInheritFromIsAFunctionalGroupWithTheFuncti
 
 TEST_F(OdxFileTest, EveryUnsegmentedEntryWithAValidCanIdentifierGetsAUudtReceiver)
 {
-    const VSubnetComParamConfigColl config = LoadLayers(Container(
-        Protocols(Protocol("PR", "CAN")) +
-        Bases(Base("Hub", Parent("PR"),
-                   Table({{"A", "2024", "1512"},
-                          {"B", "2025", "4294967295"},
-                          {"C", "2026", "536870912"}, // one bit more than 29
-                          {"D", "2027", "536870911"}})))));
+    const VSubnetComParamConfigColl config =
+        LoadLayers(Container(Protocols(Protocol("PR", "CAN")) +
+                             Bases(Base("Hub", Parent("PR"),
+                                        Table({{"A", "2024", "1512"},
+                                               {"B", "2025", "4294967295"},
+                                               {"C", "2026", "536870912"}, // one bit more than 29
+                                               {"D", "2027", "536870911"}})))));
 
     std::vector<std::string> receivers;
     for (const VResourceDesc& receiver : config.mEcus[0].mReceivers)
@@ -218,12 +219,13 @@ TEST_P(OdxStackTest, StackChoosesTheTypeOfTheResourcesAndMakesUudtReceiversOnCan
     EXPECT_EQ(config.mFuncGroups[0].mTransmitters[0].mType, GetParam().mpType);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stacks, OdxStackTest,
-    testing::Values(VStackCase{"CAN", "Engine_Tx", "IsoTp", 2},
-                    VStackCase{"FR", "Engine_FrTpTx", "AutosarFrTp", 1},
-                    VStackCase{"IP", "Engine_Tx", "ISO_14229_5_on_ISO_13400_2", 1}),
-    [](const testing::TestParamInfo<VStackCase>& caseInfo) { return std::string(caseInfo.param.mpStack); });
+INSTANTIATE_TEST_SUITE_P(Stacks, OdxStackTest,
+                         testing::Values(VStackCase{"CAN", "Engine_Tx", "IsoTp", 2},
+                                         VStackCase{"FR", "Engine_FrTpTx", "AutosarFrTp", 1},
+                                         VStackCase{"IP", "Engine_Tx", "ISO_14229_5_on_ISO_13400_2",
+                                                    1}),
+                         [](const testing::TestParamInfo<VStackCase>& caseInfo)
+                         { return std::string(caseInfo.param.mpStack); });
 
 TEST_F(OdxFileTest, StackThatNoBuilderServesIsReportedByTheCheck)
 {
@@ -256,11 +258,11 @@ TEST_P(OdxInheritanceTest, NearestLayerThatSetsTheParameterWins)
 {
     const VInheritanceCase& c = GetParam();
     const VSubnetComParamConfigColl config = LoadLayers(
-        Container(Protocols(Protocol("PR", "CAN", c.mProtocolRefs) + Protocol("Other", "CAN")) +
-                  Groups(Group("FG", Parent("PR"), c.mGroupRefs)) +
-                  Bases(Base("Engine", Parent("FG", c.mNotInherited), c.mBaseRefs)) +
-                  Variants(Layer("ECU-VARIANT", "Engine_B", Parent("Engine"),
-                                 Ref("CP_P2Max", "4")))),
+        Container(
+            Protocols(Protocol("PR", "CAN", c.mProtocolRefs) + Protocol("Other", "CAN")) +
+            Groups(Group("FG", Parent("PR"), c.mGroupRefs)) +
+            Bases(Base("Engine", Parent("FG", c.mNotInherited), c.mBaseRefs)) +
+            Variants(Layer("ECU-VARIANT", "Engine_B", Parent("Engine"), Ref("CP_P2Max", "4")))),
         c.mVariants);
 
     ASSERT_EQ(config.mEcus.size(), 1u);
@@ -282,16 +284,36 @@ INSTANTIATE_TEST_SUITE_P(
         VInheritanceCase{"ProtocolOverDefault", Ref("CP_P2Max", "1"), "", "", "", {}, "1"},
         VInheritanceCase{
             "GroupOverProtocol", Ref("CP_P2Max", "1"), Ref("CP_P2Max", "2"), "", "", {}, "2"},
-        VInheritanceCase{"BaseVariantOverGroup", Ref("CP_P2Max", "1"), Ref("CP_P2Max", "2"),
-                         Ref("CP_P2Max", "3"), "", {}, "3"},
-        VInheritanceCase{"ChosenEcuVariantOverBaseVariant", "", "", Ref("CP_P2Max", "3"), "",
-                         {"Engine_B"}, "4"},
-        VInheritanceCase{"NotInheritedNameStopsAtTheParentRef", Ref("CP_P2Max", "1"),
-                         Ref("CP_P2Max", "2"), "", kNotP2Max, {}, "50000"},
-        VInheritanceCase{"NotInheritedNameDoesNotHideTheLayerOwnValue", "", "",
-                         Ref("CP_P2Max", "3"), kNotP2Max, {}, "3"},
-        VInheritanceCase{"ReferenceForAnotherProtocolIsPassedOver", "", Ref("CP_P2Max", "2"),
-                         kOnOtherProtocol, "", {}, "2"}),
+        VInheritanceCase{"BaseVariantOverGroup",
+                         Ref("CP_P2Max", "1"),
+                         Ref("CP_P2Max", "2"),
+                         Ref("CP_P2Max", "3"),
+                         "",
+                         {},
+                         "3"},
+        VInheritanceCase{
+            "ChosenEcuVariantOverBaseVariant", "", "", Ref("CP_P2Max", "3"), "", {"Engine_B"}, "4"},
+        VInheritanceCase{"NotInheritedNameStopsAtTheParentRef",
+                         Ref("CP_P2Max", "1"),
+                         Ref("CP_P2Max", "2"),
+                         "",
+                         kNotP2Max,
+                         {},
+                         "50000"},
+        VInheritanceCase{"NotInheritedNameDoesNotHideTheLayerOwnValue",
+                         "",
+                         "",
+                         Ref("CP_P2Max", "3"),
+                         kNotP2Max,
+                         {},
+                         "3"},
+        VInheritanceCase{"ReferenceForAnotherProtocolIsPassedOver",
+                         "",
+                         Ref("CP_P2Max", "2"),
+                         kOnOtherProtocol,
+                         "",
+                         {},
+                         "2"}),
     [](const testing::TestParamInfo<VInheritanceCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
 
@@ -319,11 +341,11 @@ TEST_F(OdxFileTest, VehicleInfoSpecGivesAnEcuForEachLogicalLinkToABaseVariant)
 
 TEST_F(OdxFileTest, ChosenVariantsMustNameOneEcuVariantOfAnEcuEach)
 {
-    const std::string layers = Container(
-        Protocols(Protocol("PR", "CAN")) + Bases(Base("Engine", Parent("PR"))) +
-        Variants(Layer("ECU-VARIANT", "Engine_A", Parent("Engine")) +
-                 Layer("ECU-VARIANT", "Engine_B", Parent("Engine")) +
-                 Layer("ECU-VARIANT", "Orphan", Parent("PR"))));
+    const std::string layers =
+        Container(Protocols(Protocol("PR", "CAN")) + Bases(Base("Engine", Parent("PR"))) +
+                  Variants(Layer("ECU-VARIANT", "Engine_A", Parent("Engine")) +
+                           Layer("ECU-VARIANT", "Engine_B", Parent("Engine")) +
+                           Layer("ECU-VARIANT", "Orphan", Parent("PR"))));
     const std::string path = WriteOdxD(layers);
     const auto errorWith = [&path](std::vector<std::string> variants)
     {
@@ -387,8 +409,8 @@ TEST_P(OdxBadInputTest, IsRefusedNamingTheEntryTheLineAndWhatWasExpected)
     if (line != std::string::npos)
     {
         const std::string file = expected.substr(0, expected.find(':'));
-        expected.replace(line, 1, LineOf(TextOf(const_cast<VEntries&>(entries), file),
-                                          GetParam().mLineNeedle));
+        expected.replace(
+            line, 1, LineOf(TextOf(const_cast<VEntries&>(entries), file), GetParam().mLineNeedle));
     }
     EXPECT_EQ(ErrorOfLoading(path, options), path + ": " + expected);
 }
@@ -452,8 +474,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "expected well-formed XML",
                       "</BASE-VARIANTS>"},
         VBadInputCase{"IdRefNamingNothing",
-                      [](VEntries entries)
-                      {
+                      [](VEntries entries) {
                           return Replaced(entries, "<PARENT-REF ID-REF=\"FG\">",
                                           "<PARENT-REF ID-REF=\"FG_Nope\">");
                       },
@@ -462,8 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "ECU-SHARED-DATA of the files read",
                       "FG_Nope"},
         VBadInputCase{"IdRefNamingTheWrongKindOfElement",
-                      [](VEntries entries)
-                      {
+                      [](VEntries entries) {
                           return Replaced(entries, "<PARENT-REF ID-REF=\"FG\">",
                                           "<PARENT-REF ID-REF=\"CP_P2Max\">");
                       },
@@ -472,8 +492,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "ECU-SHARED-DATA",
                       "ID-REF=\"CP_P2Max\""},
         VBadInputCase{"ReferenceCycle",
-                      [](VEntries entries)
-                      {
+                      [](VEntries entries) {
                           return Replaced(entries, "<PARENT-REF ID-REF=\"PR\">",
                                           "<PARENT-REF ID-REF=\"Engine\">");
                       },
@@ -491,8 +510,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "COMPLEX-VALUE, found <SIMPLE-VALUE>",
                       "<SIMPLE-VALUE>2024"},
         VBadInputCase{"TextForANumber",
-                      [](VEntries entries)
-                      {
+                      [](VEntries entries) {
                           return Replaced(entries, Ref("CP_CanPhysReqId", "2017"),
                                           Ref("CP_CanPhysReqId", "0x7E1h"));
                       },
@@ -500,8 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "number",
                       "0x7E1h"},
         VBadInputCase{"MoreValuesThanTheTableHasMembers",
-                      [](VEntries entries)
-                      {
+                      [](VEntries entries) {
                           return Replaced(entries, Table({{"Gearbox", "2025"}}),
                                           Table({{"Gearbox", "2025", "1", "2"}}));
                       },

@@ -19,9 +19,9 @@ std::string ComParam(const std::string& name, const std::string& defaultValue,
 {
     return "<COMPARAM ID=\"" + name + "\" PARAM-CLASS=\"" + paramClass + "\"><SHORT-NAME>" + name +
            "</SHORT-NAME>" +
-           (defaultValue.empty() ? ""
-                                 : "<PHYSICAL-DEFAULT-VALUE>" + defaultValue +
-                                       "</PHYSICAL-DEFAULT-VALUE>") +
+           (defaultValue.empty()
+                ? ""
+                : "<PHYSICAL-DEFAULT-VALUE>" + defaultValue + "</PHYSICAL-DEFAULT-VALUE>") +
            "<DATA-OBJECT-PROP-REF ID-REF=\"DOP_UInt32\"/></COMPARAM>\n";
 }
 
@@ -71,7 +71,8 @@ std::string Spec()
 
 std::string Container(const std::string& lists)
 {
-    return kHead + std::string("<DIAG-LAYER-CONTAINER ID=\"DLC\"><SHORT-NAME>Layers</SHORT-NAME>\n") +
+    return kHead +
+           std::string("<DIAG-LAYER-CONTAINER ID=\"DLC\"><SHORT-NAME>Layers</SHORT-NAME>\n") +
            lists + "</DIAG-LAYER-CONTAINER>\n</ODX>\n";
 }
 
@@ -139,8 +140,9 @@ std::string Table(const std::vector<std::vector<std::string>>& entries)
 std::string VehicleInfo(const std::string& linkRefs, const std::string& logicalLinks)
 {
     return kHead +
-           std::string("<VEHICLE-INFO-SPEC ID=\"VIS\"><SHORT-NAME>Info</SHORT-NAME>\n"
-                       "<VEHICLE-INFORMATIONS><VEHICLE-INFORMATION><SHORT-NAME>Car</SHORT-NAME>\n") +
+           std::string(
+               "<VEHICLE-INFO-SPEC ID=\"VIS\"><SHORT-NAME>Info</SHORT-NAME>\n"
+               "<VEHICLE-INFORMATIONS><VEHICLE-INFORMATION><SHORT-NAME>Car</SHORT-NAME>\n") +
            List("LOGICAL-LINKS", logicalLinks) +
            "<PHYSICAL-VEHICLE-LINKS><PHYSICAL-VEHICLE-LINK ID=\"PVL\" TYPE=\"ISO_11898_2_DWCAN\">"
            "<SHORT-NAME>HS_CAN</SHORT-NAME>" +
@@ -162,15 +164,16 @@ std::string Catalog(const std::vector<std::string>& files)
 {
     std::string blocks;
     for (const std::string& file : files)
-        blocks += "<ABLOCK><SHORT-NAME>B</SHORT-NAME><FILES><FILE>" + file +
-                  "</FILE></FILES></ABLOCK>\n";
+        blocks +=
+            "<ABLOCK><SHORT-NAME>B</SHORT-NAME><FILES><FILE>" + file + "</FILE></FILES></ABLOCK>\n";
     return "<?xml version=\"1.0\"?>\n<CATALOG><SHORT-NAME>Test</SHORT-NAME>\n" +
            List("ABLOCKS", blocks) + "</CATALOG>\n";
 }
 
 } // namespace OdxText
 
-void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries)
+void WriteZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& entries)
 {
     int error = 0;
     zip_t* pArchive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);

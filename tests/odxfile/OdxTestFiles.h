@@ -46,6 +46,7 @@ std::string Catalog(const std::vector<std::string>& files);
 } // namespace OdxText
 
 // Writes a zip archive with libzip.
-void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries);
+void WriteZip(const std::string& path,
+              const std::vector<std::pair<std::string, std::string>>& entries);
 // The entries of a zip archive, by name and content.
 std::vector<std::pair<std::string, std::string>> ReadZip(const std::string& path);

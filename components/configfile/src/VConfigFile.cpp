@@ -22,7 +22,8 @@ std::string ReadText(const std::string& path)
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 EConfigFormat FormatOf(const std::string& path, EConfigFormat given)
@@ -64,8 +65,7 @@ VSubnetComParamConfigColl LoadConfigFile(const std::string& path)
     return LoadConfigFile(path, VConfigFileOptions());
 }
 
-VSubnetComParamConfigColl LoadConfigFile(const std::string& path,
-                                         const VConfigFileOptions& options)
+VSubnetComParamConfigColl LoadConfigFile(const std::string& path, const VConfigFileOptions& options)
 {
     const EConfigFormat format = FormatOf(path, options.mFormat);
     if (format == EConfigFormat::eJson)

@@ -70,7 +70,8 @@ VParamValue VComParamReader::ValueOf(const VComParamDef& def, const VOdxElement&
                                                   : reference.OptionalChild("SIMPLE-VALUE");
     const std::optional<VOdxElement> complex = reference.OptionalChild("COMPLEX-VALUE");
     if (!simple && !complex)
-        reference.Fail("<" + reference.Tag() + "> for " + def.mName + " without a value; expected " +
+        reference.Fail("<" + reference.Tag() + "> for " + def.mName +
+                       " without a value; expected " +
                        (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE"));
     if (def.mbComplex != bool(complex))
         (simple ? *simple : *complex)
@@ -97,7 +98,8 @@ std::optional<VParamValue> VComParamReader::DefaultOf(const VComParamDef& def) c
             return std::nullopt;
         return VParamValue{def.mName, *text, {}};
     }
-    const std::optional<VOdxElement> defaults = def.mElement.OptionalChild("COMPLEX-PHYSICAL-DEFAULT-VALUE");
+    const std::optional<VOdxElement> defaults =
+        def.mElement.OptionalChild("COMPLEX-PHYSICAL-DEFAULT-VALUE");
     if (defaults)
         return Complex(def, defaults->Items("COMPLEX-VALUES", "COMPLEX-VALUE"));
     std::vector<VComParam> entry;

@@ -47,9 +47,9 @@ public:
         mPath.push_back(layer);
         for (const VOdxElement& parentRef : layer.Items("PARENT-REFS", "PARENT-REF"))
         {
-            const VOdxElement parent = mDatabase.Resolve(
-                parentRef, {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT", "ECU-VARIANT",
-                            "ECU-SHARED-DATA"});
+            const VOdxElement parent =
+                mDatabase.Resolve(parentRef, {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT",
+                                              "ECU-VARIANT", "ECU-SHARED-DATA"});
             if (std::find(mPath.begin(), mPath.end(), parent) != mPath.end())
                 parentRef.Fail("reference cycle: " + Cycle(parent) +
                                "; expected PARENT-REFs that end at a protocol");
@@ -94,7 +94,8 @@ std::vector<VLayerVisit> Ancestry(const VOdxDatabase& database, const VOdxElemen
 
 const VLayerVisit* FirstOfKind(const std::vector<VLayerVisit>& visits, const char* tag)
 {
-    const auto found = std::find_if(visits.begin(), visits.end(), [tag](const VLayerVisit& visit)
-                                    { return visit.mLayer.Tag() == tag; });
+    const auto found =
+        std::find_if(visits.begin(), visits.end(),
+                     [tag](const VLayerVisit& visit) { return visit.mLayer.Tag() == tag; });
     return found == visits.end() ? nullptr : &*found;
 }

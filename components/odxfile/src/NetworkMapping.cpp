@@ -31,7 +31,8 @@ std::vector<VComParam> ComParamsOf(const std::vector<VParamValue>& values)
 
 std::size_t CountUudtReceivers(const std::vector<VParamValue>& values)
 {
-    const auto table = std::find_if(values.begin(), values.end(), [](const VParamValue& value)
+    const auto table = std::find_if(values.begin(), values.end(),
+                                    [](const VParamValue& value)
                                     { return value.mName == "CP_UniqueRespIdTable"; });
     if (table == values.end())
         return 0;
@@ -62,7 +63,8 @@ std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
 // The parameters of functional addressing (CP_CanFuncReqId and its kin).
 std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values)
 {
-    values.erase(std::remove_if(values.begin(), values.end(), [](const VParamValue& value)
+    values.erase(std::remove_if(values.begin(), values.end(),
+                                [](const VParamValue& value)
                                 { return value.mName.find("Func") == std::string::npos; }),
                  values.end());
     return values;
@@ -118,28 +120,34 @@ private:
                  spec.Items("VEHICLE-INFORMATIONS", "VEHICLE-INFORMATION"))
                 for (const VOdxElement& link : information.Items("LOGICAL-LINKS", "LOGICAL-LINK"))
                 {
-                    const std::optional<VOdxElement> baseRef = link.OptionalChild("BASE-VARIANT-REF");
+                    const std::optional<VOdxElement> baseRef =
+                        link.OptionalChild("BASE-VARIANT-REF");
                     if (!baseRef)
                         continue;
-                    plans.push_back(VEcuPlan{
-                        link.ShortName(), mDatabase.Resolve(*baseRef, {"BASE-VARIANT"}), {}, link,
-                        mDatabase.Resolve(link.Child("PHYSICAL-VEHICLE-LINK-REF"),
-                                          {"PHYSICAL-VEHICLE-LINK"})});
+                    plans.push_back(
+                        VEcuPlan{link.ShortName(),
+                                 mDatabase.Resolve(*baseRef, {"BASE-VARIANT"}),
+                                 {},
+                                 link,
+                                 mDatabase.Resolve(link.Child("PHYSICAL-VEHICLE-LINK-REF"),
+                                                   {"PHYSICAL-VEHICLE-LINK"})});
                 }
         if (plans.empty())
-            specs.front().Fail("no LOGICAL-LINK with a BASE-VARIANT-REF; expected one for each ECU");
+            specs.front().Fail(
+                "no LOGICAL-LINK with a BASE-VARIANT-REF; expected one for each ECU");
         return plans;
     }
 
     void ChooseVariant(const std::string& name)
     {
         const std::vector<VOdxElement> variants = mDatabase.Layers("ECU-VARIANTS", "ECU-VARIANT");
-        const auto variant = std::find_if(variants.begin(), variants.end(),
-                                          [&name](const VOdxElement& layer)
-                                          { return layer.ShortName() == name; });
+        const auto variant =
+            std::find_if(variants.begin(), variants.end(),
+                         [&name](const VOdxElement& layer) { return layer.ShortName() == name; });
         if (variant == variants.end())
-            throw VOdxError{"", "", "no ECU-VARIANT has the short name " + Quoted(name) +
-                                        "; expected one of " + ShortNames(variants)};
+            throw VOdxError{"", "",
+                            "no ECU-VARIANT has the short name " + Quoted(name) +
+                                "; expected one of " + ShortNames(variants)};
         const VLayerVisit* pBase = FirstOfKind(Ancestry(mDatabase, *variant), "BASE-VARIANT");
         if (!pBase)
             variant->Fail("ECU-VARIANT " + Quoted(name) +
@@ -150,16 +158,17 @@ private:
             if (!(plan.mBaseVariant == pBase->mLayer))
                 continue;
             if (plan.mVariant && !(*plan.mVariant == *variant))
-                throw VOdxError{"", "", "ECU-VARIANTs " + Quoted(plan.mVariant->ShortName()) +
-                                            " and " + Quoted(name) + " both chosen for ECU " +
-                                            plan.mKey + "; expected one variant for each ECU"};
+                throw VOdxError{"", "",
+                                "ECU-VARIANTs " + Quoted(plan.mVariant->ShortName()) + " and " +
+                                    Quoted(name) + " both chosen for ECU " + plan.mKey +
+                                    "; expected one variant for each ECU"};
             plan.mVariant = *variant;
             bUsed = true;
         }
         if (!bUsed)
-            throw VOdxError{"", "", "ECU-VARIANT " + Quoted(name) + " is a variant of " +
-                                        pBase->mLayer.Describe() +
-                                        ", which no ECU of the network is"};
+            throw VOdxError{"", "",
+                            "ECU-VARIANT " + Quoted(name) + " is a variant of " +
+                                pBase->mLayer.Describe() + ", which no ECU of the network is"};
     }
 
     static std::string ShortNames(const std::vector<VOdxElement>& layers)
@@ -174,7 +183,8 @@ private:
     {
         if (plan.mLogicalLink)
         {
-            const std::optional<VOdxElement> protocolRef = plan.mLogicalLink->OptionalChild("PROTOCOL-REF");
+            const std::optional<VOdxElement> protocolRef =
+                plan.mLogicalLink->OptionalChild("PROTOCOL-REF");
             if (protocolRef)
                 return mDatabase.Resolve(*protocolRef, {"PROTOCOL"});
         }
@@ -228,13 +238,14 @@ private:
 
     void JoinGroup(const VOdxElement& layer, const VProtocolStack& stack, const VResourceDesc& ecu)
     {
-        auto group = std::find_if(mGroups.begin(), mGroups.end(),
-                                  [&layer](const VGroupPlan& plan) { return plan.mLayer == layer; });
+        auto group =
+            std::find_if(mGroups.begin(), mGroups.end(),
+                         [&layer](const VGroupPlan& plan) { return plan.mLayer == layer; });
         if (group == mGroups.end())
             group = mGroups.insert(mGroups.end(), VGroupPlan{layer, stack, {}});
-        const bool bMember = std::any_of(group->mMembers.begin(), group->mMembers.end(),
-                                         [&ecu](const VResourceDesc& member)
-                                         { return member.mKey == ecu.mKey; });
+        const bool bMember =
+            std::any_of(group->mMembers.begin(), group->mMembers.end(),
+                        [&ecu](const VResourceDesc& member) { return member.mKey == ecu.mKey; });
         if (!bMember)
             group->mMembers.push_back(ecu);
     }
@@ -245,8 +256,8 @@ private:
         VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mStack);
         group.mEcus = plan.mMembers;
         const VParamResolver resolver(mDatabase, plan.mStack.mProtocolName, plan.mStack.mSubsets);
-        group.mComParams = ComParamsOf(FunctionalOnly(resolver.Resolve(
-            ParamLayers(Ancestry(mDatabase, plan.mLayer)), EParamScope::eNode)));
+        group.mComParams = ComParamsOf(FunctionalOnly(
+            resolver.Resolve(ParamLayers(Ancestry(mDatabase, plan.mLayer)), EParamScope::eNode)));
         return group;
     }
 

@@ -5,7 +5,8 @@ namespace
 
 bool EndsWith(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 ETransport TransportOf(const std::string& pduProtocolType)
@@ -40,10 +41,11 @@ VOdxElement ChooseStack(const VOdxElement& protocol, const VOdxElement& spec)
 
 VProtocolStack StackOf(const VOdxDatabase& database, const VOdxElement& protocol)
 {
-    const VOdxElement spec = database.Resolve(protocol.Child("COMPARAM-SPEC-REF"), {"COMPARAM-SPEC"});
+    const VOdxElement spec =
+        database.Resolve(protocol.Child("COMPARAM-SPEC-REF"), {"COMPARAM-SPEC"});
     const VOdxElement stack = ChooseStack(protocol, spec);
-    VProtocolStack result{protocol.ShortName(), stack.Child("PDU-PROTOCOL-TYPE").Text(),
-                          ETransport::eUnserved, {}};
+    VProtocolStack result{
+        protocol.ShortName(), stack.Child("PDU-PROTOCOL-TYPE").Text(), ETransport::eUnserved, {}};
     result.mTransport = TransportOf(result.mPduProtocolType);
     for (const VOdxElement& subsetRef : stack.Items("COMPARAM-SUBSET-REFS", "COMPARAM-SUBSET-REF"))
         result.mSubsets.push_back(database.Resolve(subsetRef, {"COMPARAM-SUBSET"}));

@@ -17,7 +17,8 @@ std::string DocumentNameOf(const VOdxElement& element)
 
 bool IsOneOf(const std::string& tag, std::initializer_list<const char*> tags)
 {
-    return std::any_of(tags.begin(), tags.end(), [&tag](const char* wanted) { return tag == wanted; });
+    return std::any_of(tags.begin(), tags.end(),
+                       [&tag](const char* wanted) { return tag == wanted; });
 }
 
 } // namespace
@@ -54,9 +55,9 @@ void VOdxDatabase::Index(const VOdxDocument& document)
     for (const VOdxElement& element : root.DescendantsWith("ID"))
     {
         std::vector<VOdxElement>& same = mById[element.Attribute("ID")];
-        const bool bSameFile =
-            std::any_of(same.begin(), same.end(), [&document](const VOdxElement& other)
-                        { return &other.Document() == &document; });
+        const bool bSameFile = std::any_of(same.begin(), same.end(),
+                                           [&document](const VOdxElement& other)
+                                           { return &other.Document() == &document; });
         if (bSameFile)
             element.Fail("ID " + Quoted(element.Attribute("ID")) +
                          " given twice in this file; expected each ID once");
@@ -97,7 +98,8 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
         for (const VOdxElement& element : found->second)
             if (docRef.empty() || DocumentNameOf(element) == docRef)
                 candidates.push_back(element);
-    const std::string named = "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef));
+    const std::string named =
+        "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef));
     if (candidates.empty())
         reference.Fail(named + " names nothing; expected the ID of " + TagList(tags) +
                        " of the files read");

@@ -23,7 +23,8 @@ public:
 
     // The element that the reference's ID-REF (within its DOCREF, if given) names, which must be
     // of one of the tags.
-    VOdxElement Resolve(const VOdxElement& reference, std::initializer_list<const char*> tags) const;
+    VOdxElement Resolve(const VOdxElement& reference,
+                        std::initializer_list<const char*> tags) const;
 
 private:
     void Index(const VOdxDocument& document);

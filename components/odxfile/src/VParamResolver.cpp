@@ -38,7 +38,8 @@ std::vector<VParamValue> VParamResolver::Resolve(const std::vector<VParamLayer>&
     std::vector<VComParamDef> defs = mSubsetDefs;
     for (const VSetting& setting : settings)
     {
-        const bool bKnown = std::any_of(defs.begin(), defs.end(), [&setting](const VComParamDef& def)
+        const bool bKnown = std::any_of(defs.begin(), defs.end(),
+                                        [&setting](const VComParamDef& def)
                                         { return def.mElement == setting.mDef.mElement; });
         if (!bKnown)
             defs.push_back(setting.mDef);
@@ -49,8 +50,7 @@ std::vector<VParamValue> VParamResolver::Resolve(const std::vector<VParamLayer>&
         if (def.mbBus != (scope == EParamScope::eBusSystem))
             continue;
         const auto nearest = std::find_if(settings.begin(), settings.end(),
-                                          [&def](const VSetting& setting)
-                                          {
+                                          [&def](const VSetting& setting) {
                                               return setting.mDef.mElement == def.mElement &&
                                                      setting.mpExcluded->count(def.mName) == 0;
                                           });

@@ -112,8 +112,8 @@ std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes) con
     {
         const zip_int64_t count = zip_fread(pFile.get(), buffer, sizeof buffer);
         if (count < 0)
-            throw VOdxError{name, "", "cannot be unpacked: " +
-                                          std::string(zip_file_strerror(pFile.get()))};
+            throw VOdxError{name, "",
+                            "cannot be unpacked: " + std::string(zip_file_strerror(pFile.get()))};
         if (count == 0)
             return text;
         if (text.size() + static_cast<std::size_t>(count) > maxBytes)

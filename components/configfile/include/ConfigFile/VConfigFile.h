@@ -23,8 +23,8 @@ enum class EConfigFormat
 {
     eByExtension, // ".pdx" and ".odx-d" are ODX data, anything else is JSON
     eJson,
-    ePdx,  // a PDX archive of ODX files
-    eOdxD  // one .odx-d file, read with the .odx-c and .odx-cs files beside it
+    ePdx, // a PDX archive of ODX files
+    eOdxD // one .odx-d file, read with the .odx-c and .odx-cs files beside it
 };
 
 struct VConfigFileOptions
