@@ -364,7 +364,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "WrongKindNamesItsPlace",
                                  {"up", Example("broken/wrong-kind.json")},
                                  2,
-                                 {"/busSystem/comParams/Baudrate: expected a string"}},
+                                 {"/busSystem/comParams/CP_Baudrate: expected a string"}},
                     VMessageCase{false,
                                  "MissingFileCannotBeOpened",
                                  {"up", Example("missing.json")},
