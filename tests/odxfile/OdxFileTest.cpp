@@ -467,6 +467,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "Layers.odx-d: unpacks to more than the limit of 16384 bytes; expected a "
                       "smaller entry",
                       ""},
+        VBadInputCase{"NestedTooDeep",
+                      [](VEntries entries)
+                      {
+                          std::string nested;
+                          for (int level = 0; level < 70; ++level)
+                              nested = "<DESC>" + nested + "</DESC>";
+                          return Replaced(entries, "<SHORT-NAME>Gearbox</SHORT-NAME>",
+                                          "<SHORT-NAME>Gearbox</SHORT-NAME>" + nested);
+                      },
+                      "Layers.odx-d: @: elements nested deeper than 64; expected ODX, which nests "
+                      "far less",
+                      "<DESC>"},
         VBadInputCase{"MalformedXml",
                       [](VEntries entries)
                       { return Replaced(entries, "</BASE-VARIANT>", "</BASE-VARIANTS>"); },

@@ -46,12 +46,20 @@ VJson ComParamsJson(const std::vector<VComParam>& comParams)
     return json;
 }
 
-VJson EcuJson(const VEcuDesc& ecu)
+// What ECUs and groups begin with: their id, channel and transmitters.
+VJson NodeJson(const VResourceDesc& id, const VResourceDesc& channel,
+               const std::vector<VResourceDesc>& transmitters)
 {
     VJson json = VJson::object();
-    AddIdFields(json, ecu.mId, false);
-    json["channel"] = ResourceJson(ecu.mDiagChannelPhys);
-    json["transmitters"] = ResourcesJson(ecu.mTransmitters);
+    AddIdFields(json, id, false);
+    json["channel"] = ResourceJson(channel);
+    json["transmitters"] = ResourcesJson(transmitters);
+    return json;
+}
+
+VJson EcuJson(const VEcuDesc& ecu)
+{
+    VJson json = NodeJson(ecu.mId, ecu.mDiagChannelPhys, ecu.mTransmitters);
     json["receivers"] = ResourcesJson(ecu.mReceivers);
     json["links"] = LinksJson(ecu.mLinks);
     json["comParams"] = ComParamsJson(ecu.mComParams);
@@ -60,10 +68,7 @@ VJson EcuJson(const VEcuDesc& ecu)
 
 VJson FuncGroupJson(const VFuncGroupDesc& group)
 {
-    VJson json = VJson::object();
-    AddIdFields(json, group.mId, false);
-    json["channel"] = ResourceJson(group.mDiagChannelFunc);
-    json["transmitters"] = ResourcesJson(group.mTransmitters);
+    VJson json = NodeJson(group.mId, group.mDiagChannelFunc, group.mTransmitters);
     json["links"] = LinksJson(group.mLinks);
     VJson members = VJson::array();
     for (const VResourceDesc& member : group.mEcus)

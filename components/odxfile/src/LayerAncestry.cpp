@@ -6,7 +6,7 @@ namespace
 {
 
 // More layers than any vehicle has: a bound for files whose layers inherit in a lattice.
-const std::size_t kMaxVisits = 10000;
+const std::size_t kMaxVisits = 1000;
 
 int Nearness(const VOdxElement& layer)
 {

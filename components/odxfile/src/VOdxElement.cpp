@@ -5,6 +5,9 @@
 namespace
 {
 
+// Far deeper than ODX nests; the bound keeps the reader's own recursion over elements shallow.
+const int kMaxDepth = 64;
+
 std::string Trimmed(const std::string& text)
 {
     const char* const kSpace = " \t\r\n";
@@ -13,6 +16,36 @@ std::string Trimmed(const std::string& text)
         return "";
     return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
 }
+
+// The walks go through pugixml's traversal, which needs no stack of its own, so that deeply nested
+// input cannot exhaust ours.
+struct VAttributeWalker : pugi::xml_tree_walker
+{
+    explicit VAttributeWalker(const char* attribute) : mpAttribute(attribute) {}
+
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element && node.attribute(mpAttribute))
+            mFound.push_back(node);
+        return true;
+    }
+
+    const char* mpAttribute;
+    std::vector<pugi::xml_node> mFound;
+};
+
+struct VDepthWalker : pugi::xml_tree_walker
+{
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (depth() < kMaxDepth)
+            return true;
+        mTooDeep = node;
+        return false;
+    }
+
+    pugi::xml_node mTooDeep;
+};
 
 } // namespace
 
@@ -67,14 +100,12 @@ std::vector<VOdxElement> VOdxElement::Elements() const
 
 std::vector<VOdxElement> VOdxElement::DescendantsWith(const char* attribute) const
 {
+    VAttributeWalker walker(attribute);
+    pugi::xml_node start = mNode; // traverse() is not const
+    start.traverse(walker);
     std::vector<VOdxElement> found;
-    for (const VOdxElement& child : Elements())
-    {
-        if (child.mNode.attribute(attribute))
-            found.push_back(child);
-        const std::vector<VOdxElement> below = child.DescendantsWith(attribute);
-        found.insert(found.end(), below.begin(), below.end());
-    }
+    for (const pugi::xml_node node : walker.mFound)
+        found.emplace_back(*mpDocument, node);
     return found;
 }
 
@@ -125,6 +156,12 @@ VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag) : mSource(std
         throw VOdxError{mSource.mName, PlaceOf(result.offset),
                         std::string("malformed XML: ") + result.description() +
                             "; expected well-formed XML"};
+    VDepthWalker depth;
+    mDocument.traverse(depth);
+    if (depth.mTooDeep)
+        VOdxElement(*this, depth.mTooDeep)
+            .Fail("elements nested deeper than " + std::to_string(kMaxDepth) +
+                  "; expected ODX, which nests far less");
     const VOdxElement root = Root();
     if (root.Tag() != rootTag)
         root.Fail("root element <" + root.Tag() + ">; expected <" + rootTag + ">");
