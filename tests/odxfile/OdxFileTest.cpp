@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -203,6 +204,11 @@ struct VStackCase
     std::size_t mReceivers; // an unsegmented receiver on CAN only
 };
 
+void PrintTo(const VStackCase& stackCase, std::ostream* pOut)
+{
+    *pOut << stackCase.mpStack;
+}
+
 class OdxStackTest : public OdxFileTest, public testing::WithParamInterface<VStackCase>
 {
 };
@@ -249,6 +255,11 @@ struct VInheritanceCase
     std::vector<std::string> mVariants;
     const char* mpExpected; // CP_P2Max of the ECU
 };
+
+void PrintTo(const VInheritanceCase& inheritanceCase, std::ostream* pOut)
+{
+    *pOut << inheritanceCase.mpName;
+}
 
 class OdxInheritanceTest : public OdxFileTest, public testing::WithParamInterface<VInheritanceCase>
 {
@@ -391,6 +402,11 @@ VEntries WithEntry(VEntries entries, const std::string& name)
 {
     entries.emplace_back(name, Container(""));
     return entries;
+}
+
+void PrintTo(const VBadInputCase& badInputCase, std::ostream* pOut)
+{
+    *pOut << badInputCase.mpName;
 }
 
 class OdxBadInputTest : public OdxFileTest, public testing::WithParamInterface<VBadInputCase>
@@ -598,23 +614,39 @@ TEST_F(OdxFileTest, ConvertedJsonReadsBackToTheSameConfiguration)
     }
 }
 
-// The committed example archive is what scripts/pack-pdx.py makes of its sources.
-TEST_F(OdxFileTest, ExampleArchiveHoldsExactlyItsSourceFiles)
+// The files of the directories, a later one's replacing an earlier one's of the same name.
+VEntries FilesOf(const std::vector<std::filesystem::path>& directories)
 {
-    const std::filesystem::path sources = HARWICK_EXAMPLES_DIRECTORY "/odx/vehicle";
-    VEntries expected;
-    for (const auto& file : std::filesystem::directory_iterator(sources))
-    {
-        std::ifstream stream(file.path(), std::ios::binary);
-        std::ostringstream text;
-        text << stream.rdbuf();
-        expected.emplace_back(file.path().filename().string(), text.str());
-    }
-    std::sort(expected.begin(), expected.end());
-    VEntries packed = ReadZip(HARWICK_EXAMPLES_DIRECTORY "/odx/vehicle.pdx");
-    std::sort(packed.begin(), packed.end());
+    std::map<std::string, std::string> files;
+    for (const std::filesystem::path& directory : directories)
+        for (const auto& file : std::filesystem::directory_iterator(directory))
+        {
+            std::ifstream stream(file.path(), std::ios::binary);
+            std::ostringstream text;
+            text << stream.rdbuf();
+            files[file.path().filename().string()] = text.str();
+        }
+    return VEntries(files.begin(), files.end());
+}
 
-    EXPECT_EQ(packed, expected) << "run scripts/pack-pdx.py";
+VEntries SortedEntriesOf(const std::string& archive)
+{
+    VEntries entries = ReadZip(archive);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+// The committed example archives are what scripts/pack-pdx.py makes of their sources.
+TEST(OdxExampleTest, ArchivesHoldExactlyTheirSourceFiles)
+{
+    const std::filesystem::path odx = HARWICK_EXAMPLES_DIRECTORY "/odx";
+    EXPECT_EQ(SortedEntriesOf((odx / "vehicle.pdx").string()), FilesOf({odx / "vehicle"}))
+        << "run scripts/pack-pdx.py";
+    for (const char* broken :
+         {"missing-entry", "malformed-xml", "unresolved-ref", "reference-cycle", "wrong-kind"})
+        EXPECT_EQ(SortedEntriesOf((odx / "broken" / (std::string(broken) + ".pdx")).string()),
+                  FilesOf({odx / "vehicle", odx / "broken" / broken}))
+            << broken << ": run scripts/pack-pdx.py";
 }
 
 } // namespace

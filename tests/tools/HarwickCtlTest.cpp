@@ -295,6 +295,17 @@ TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
     EXPECT_EQ(WithoutAddresses(fromJson.mOut), WithoutAddresses(fromPdx.mOut));
 }
 
+TEST(HarwickCtlWithoutOdxTest, PdxIsRefusedSayingTheBuildHasNoOdxReader)
+{
+    if (HasOdxReader())
+        GTEST_SKIP() << "built with the ODX reader";
+
+    const VRun run = RunTool({"up", Example("odx/vehicle.pdx")});
+
+    EXPECT_EQ(run.mExitCode, 2);
+    EXPECT_THAT(run.mErr, HasSubstr("vehicle.pdx: this build has no ODX reader"));
+}
+
 TEST(HarwickCtlConvertTest, ConversionToStandardOutputIsTheJsonFormat)
 {
     if (!HasOdxReader())
@@ -418,11 +429,6 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"vehicle.json: not a zip archive"}},
         VMessageCase{true,
-                     "UnknownInputFormatIsBadUsage",
-                     {"check", Example("vehicle.json"), "--input-format", "xml"},
-                     2,
-                     {"expected json, pdx or odx-d"}},
-        VMessageCase{true,
                      "UnknownVariantIsNamed",
                      {"up", Example("odx/vehicle.pdx"), "--variant", "Petrol"},
                      2,
@@ -493,6 +499,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {"up", Example("vehicle.json"), "--format", "xml"},
                      2,
                      {"--format"}},
+        VMessageCase{false,
+                     "UnknownInputFormatIsBadUsage",
+                     {"check", Example("vehicle.json"), "--input-format", "xml"},
+                     2,
+                     {"expected json, pdx or odx-d"}},
         VMessageCase{false,
                      "UnknownOptionIsBadUsage",
                      {"up", Example("vehicle.json"), "--bogus"},
