@@ -545,6 +545,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "Layers.odx-d: @: value \"0x7E1h\" of CP_CanPhysReqId: expected an A_UINT32 "
                       "number",
                       "0x7E1h"},
+        VBadInputCase{
+            "TwoNodesOfOneName",
+            [](VEntries entries) {
+                return Replaced(entries, "<SHORT-NAME>Gearbox</SHORT-NAME>",
+                                "<SHORT-NAME>FG</SHORT-NAME>");
+            },
+            "Layers.odx-d: @: <FUNCTIONAL-GROUP> FG gives a second ECU or functional group "
+            "the name \"FG\", after <BASE-VARIANT> FG of Layers.odx-d; expected "
+            "each name once",
+            "<FUNCTIONAL-GROUP ID=\"FG\""},
         VBadInputCase{"MoreValuesThanTheTableHasMembers",
                       [](VEntries entries) {
                           return Replaced(entries, Table({{"Gearbox", "2025"}}),

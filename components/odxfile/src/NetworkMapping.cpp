@@ -1,6 +1,7 @@
 #include "NetworkMapping.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 #include "LayerAncestry.h"
@@ -84,9 +85,15 @@ public:
     {
         VSubnetComParamConfigColl config;
         for (const VEcuPlan& plan : mPlans)
+        {
+            Name(plan.mKey, plan.mLogicalLink ? *plan.mLogicalLink : plan.mBaseVariant);
             config.mEcus.push_back(MapEcu(plan));
+        }
         for (std::size_t index = 0; index < mGroups.size(); ++index)
+        {
+            Name(mGroups[index].mLayer.ShortName(), mGroups[index].mLayer);
             config.mFuncGroups.push_back(MapGroup(index));
+        }
         MapBusSystem(config);
         return config;
     }
@@ -98,6 +105,18 @@ private:
         VProtocolStack mStack;
         std::vector<VResourceDesc> mMembers;
     };
+
+    // Nodes are named by their keys and their resources after them, so no two may share one.
+    void Name(const std::string& key, const VOdxElement& source)
+    {
+        const auto named = mNamed.emplace(key, source);
+        if (named.second)
+            return;
+        const VOdxElement& first = named.first->second;
+        source.Fail(source.Describe() + " gives a second ECU or functional group the name " +
+                    Quoted(key) + ", after " + first.Describe() + " of " + first.Document().Name() +
+                    "; expected each name once");
+    }
 
     std::vector<VEcuPlan> PlanEcus() const
     {
@@ -275,6 +294,7 @@ private:
     const VOdxDatabase& mDatabase;
     std::vector<VEcuPlan> mPlans;
     std::vector<VGroupPlan> mGroups;
+    std::map<std::string, VOdxElement> mNamed;
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
 };

@@ -43,14 +43,14 @@ bool StaysInside(const std::string& name)
     {
         const std::size_t end = name.find_first_of("/\\", begin);
         const std::size_t stop = end == std::string::npos ? name.size() : end;
-        if (name.compare(begin, stop - begin, "..") == 0 && stop - begin == 2)
+        if (name.compare(begin, stop - begin, "..") == 0)
             return false;
         begin = stop + 1;
     }
     return true;
 }
 
-VZipArchive::VZipArchive(const std::string& path) : mPath(path)
+VZipArchive::VZipArchive(const std::string& path)
 {
     int code = 0;
     mpArchive = zip_open(path.c_str(), ZIP_RDONLY, &code);

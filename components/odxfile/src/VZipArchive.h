@@ -24,7 +24,6 @@ private:
     void CheckNames() const;
 
     struct zip* mpArchive = nullptr;
-    std::string mPath;
 };
 
 // Whether a name stays inside the archive: relative, without a ".." step.
