@@ -4,23 +4,13 @@
 #include <map>
 #include <optional>
 
+#include "EcuPlans.h"
 #include "LayerAncestry.h"
 #include "NodeResources.h"
 #include "VParamResolver.h"
 
 namespace
 {
-
-// One ECU to be made: its key, its base variant, the ECU variant chosen for it and, from a
-// vehicle information spec, its logical link and the physical vehicle link under it.
-struct VEcuPlan
-{
-    std::string mKey;
-    VOdxElement mBaseVariant;
-    std::optional<VOdxElement> mVariant;
-    std::optional<VOdxElement> mLogicalLink;
-    std::optional<VOdxElement> mPhysicalLink;
-};
 
 std::vector<VComParam> ComParamsOf(const std::vector<VParamValue>& values)
 {
@@ -75,10 +65,8 @@ class VNetworkMapper
 {
 public:
     VNetworkMapper(const VOdxDatabase& database, const std::vector<std::string>& variants)
-        : mDatabase(database), mPlans(PlanEcus())
+        : mDatabase(database), mPlans(PlanEcus(database, variants))
     {
-        for (const std::string& variant : variants)
-            ChooseVariant(variant);
     }
 
     VSubnetComParamConfigColl Map()
@@ -116,86 +104,6 @@ private:
         source.Fail(source.Describe() + " gives a second ECU or functional group the name " +
                     Quoted(key) + ", after " + first.Describe() + " of " + first.Document().Name() +
                     "; expected each name once");
-    }
-
-    std::vector<VEcuPlan> PlanEcus() const
-    {
-        const std::vector<VOdxElement> specs = mDatabase.Tops("VEHICLE-INFO-SPEC");
-        if (!specs.empty())
-            return PlanLogicalLinks(specs);
-        std::vector<VEcuPlan> plans;
-        for (const VOdxElement& baseVariant : mDatabase.Layers("BASE-VARIANTS", "BASE-VARIANT"))
-            plans.push_back(VEcuPlan{baseVariant.ShortName(), baseVariant, {}, {}, {}});
-        if (plans.empty())
-            throw VOdxError{"", "", "no BASE-VARIANT in the files; expected one for each ECU"};
-        return plans;
-    }
-
-    std::vector<VEcuPlan> PlanLogicalLinks(const std::vector<VOdxElement>& specs) const
-    {
-        std::vector<VEcuPlan> plans;
-        for (const VOdxElement& spec : specs)
-            for (const VOdxElement& information :
-                 spec.Items("VEHICLE-INFORMATIONS", "VEHICLE-INFORMATION"))
-                for (const VOdxElement& link : information.Items("LOGICAL-LINKS", "LOGICAL-LINK"))
-                {
-                    const std::optional<VOdxElement> baseRef =
-                        link.OptionalChild("BASE-VARIANT-REF");
-                    if (!baseRef)
-                        continue;
-                    plans.push_back(
-                        VEcuPlan{link.ShortName(),
-                                 mDatabase.Resolve(*baseRef, {"BASE-VARIANT"}),
-                                 {},
-                                 link,
-                                 mDatabase.Resolve(link.Child("PHYSICAL-VEHICLE-LINK-REF"),
-                                                   {"PHYSICAL-VEHICLE-LINK"})});
-                }
-        if (plans.empty())
-            specs.front().Fail(
-                "no LOGICAL-LINK with a BASE-VARIANT-REF; expected one for each ECU");
-        return plans;
-    }
-
-    void ChooseVariant(const std::string& name)
-    {
-        const std::vector<VOdxElement> variants = mDatabase.Layers("ECU-VARIANTS", "ECU-VARIANT");
-        const auto variant =
-            std::find_if(variants.begin(), variants.end(),
-                         [&name](const VOdxElement& layer) { return layer.ShortName() == name; });
-        if (variant == variants.end())
-            throw VOdxError{"", "",
-                            "no ECU-VARIANT has the short name " + Quoted(name) +
-                                "; expected one of " + ShortNames(variants)};
-        const VLayerVisit* pBase = FirstOfKind(Ancestry(mDatabase, *variant), "BASE-VARIANT");
-        if (!pBase)
-            variant->Fail("ECU-VARIANT " + Quoted(name) +
-                          " inherits from no BASE-VARIANT; expected a PARENT-REF to one");
-        bool bUsed = false;
-        for (VEcuPlan& plan : mPlans)
-        {
-            if (!(plan.mBaseVariant == pBase->mLayer))
-                continue;
-            if (plan.mVariant && !(*plan.mVariant == *variant))
-                throw VOdxError{"", "",
-                                "ECU-VARIANTs " + Quoted(plan.mVariant->ShortName()) + " and " +
-                                    Quoted(name) + " both chosen for ECU " + plan.mKey +
-                                    "; expected one variant for each ECU"};
-            plan.mVariant = *variant;
-            bUsed = true;
-        }
-        if (!bUsed)
-            throw VOdxError{"", "",
-                            "ECU-VARIANT " + Quoted(name) + " is a variant of " +
-                                pBase->mLayer.Describe() + ", which no ECU of the network is"};
-    }
-
-    static std::string ShortNames(const std::vector<VOdxElement>& layers)
-    {
-        std::string names;
-        for (const VOdxElement& layer : layers)
-            names += (names.empty() ? "" : ", ") + Quoted(layer.ShortName());
-        return names.empty() ? "none (the files have no ECU-VARIANT)" : names;
     }
 
     VOdxElement ProtocolOf(const VEcuPlan& plan, const std::vector<VLayerVisit>& visits) const
