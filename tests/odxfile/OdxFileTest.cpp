@@ -566,6 +566,15 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VBadInputCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
 
+TEST_F(OdxFileTest, FileThatTheCatalogueListsTwiceIsReadOnce)
+{
+    VEntries entries = Entries(TwoEcus());
+    TextOf(entries, "index.xml") =
+        Catalog({kLayersFile, "Subset.odx-cs", "Spec.odx-c", kLayersFile});
+
+    EXPECT_EQ(LoadConfigFile(WritePdx(entries)).mEcus.size(), 2u);
+}
+
 TEST_F(OdxFileTest, FileThatIsNoZipArchiveIsRefusedAsSuch)
 {
     const std::string path = mDirectory.Write("vehicle.pdx", "{ \"busSystem\": {} }");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "VOdxElement.h"
@@ -47,6 +48,7 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
     const VOdxDocument catalog(VOdxSource{kCatalog, archive.Read(kCatalog, maxEntryBytes)},
                                "CATALOG");
     std::vector<VOdxSource> sources;
+    std::set<std::string> read;
     for (const VOdxElement& block : catalog.Root().Items("ABLOCKS", "ABLOCK"))
         for (const VOdxElement& file : block.Items("FILES", "FILE"))
         {
@@ -57,7 +59,8 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
             if (!archive.Has(name))
                 file.Fail("FILE " + Quoted(name) +
                           " names no entry of the archive; expected an entry of that name");
-            if (IsOdxFile(name))
+            // A file that the catalogue lists twice is read once.
+            if (IsOdxFile(name) && read.insert(name).second)
                 sources.push_back(VOdxSource{name, archive.Read(name, maxEntryBytes)});
         }
     if (sources.empty())
