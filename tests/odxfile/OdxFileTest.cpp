@@ -68,11 +68,11 @@ std::string ValueOf(const std::vector<VComParam>& comParams, const std::string& 
 class OdxFileTest : public testing::Test
 {
 protected:
-    // The .odx-d of the layers with the subset and the spec beside it.
+    // The .odx-d of the layers with the subset and the stacks beside it.
     std::string WriteOdxD(const std::string& layers) const
     {
         mDirectory.Write("Subset.odx-cs", Subset());
-        mDirectory.Write("Spec.odx-c", Spec());
+        mDirectory.Write("Stacks.odx-c", Stacks());
         return mDirectory.Write(kLayersFile, layers);
     }
 
@@ -84,11 +84,11 @@ protected:
         return LoadConfigFile(WriteOdxD(layers), options);
     }
 
-    // The entries of an archive of the layers and, if given, a vehicle information spec.
+    // The entries of an archive of the layers and, if given, a VEHICLE-INFO-SPEC.
     static VEntries Entries(const std::string& layers, const std::string& vehicleInfo = "")
     {
         VEntries entries{
-            {kLayersFile, layers}, {"Subset.odx-cs", Subset()}, {"Spec.odx-c", Spec()}};
+            {kLayersFile, layers}, {"Subset.odx-cs", Subset()}, {"Stacks.odx-c", Stacks()}};
         if (!vehicleInfo.empty())
             entries.emplace_back("Info.odx-v", vehicleInfo);
         std::vector<std::string> files;
@@ -570,7 +570,7 @@ TEST_F(OdxFileTest, FileThatTheCatalogueListsTwiceIsReadOnce)
 {
     VEntries entries = Entries(TwoEcus());
     TextOf(entries, "index.xml") =
-        Catalog({kLayersFile, "Subset.odx-cs", "Spec.odx-c", kLayersFile});
+        Catalog({kLayersFile, "Subset.odx-cs", "Stacks.odx-c", kLayersFile});
 
     EXPECT_EQ(LoadConfigFile(WritePdx(entries)).mEcus.size(), 2u);
 }
@@ -589,7 +589,7 @@ TEST_F(OdxFileTest, OdxDFileWithoutItsSubsetsBesideItNamesTheUnresolvedReference
 
     EXPECT_THAT(ErrorOfLoading(path),
                 HasSubstr(path + ": " + LineOf(TwoEcus(), "COMPARAM-SPEC-REF") +
-                          ": ID-REF \"SPEC\" names nothing"));
+                          ": ID-REF \"STACKS\" names nothing"));
 }
 
 TEST_F(OdxFileTest, FormatIsTheExtensionsUnlessOneIsGiven)

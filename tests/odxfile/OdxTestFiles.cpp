@@ -60,9 +60,9 @@ std::string Subset()
            "</COMPARAM-SUBSET>\n</ODX>\n";
 }
 
-std::string Spec()
+std::string Stacks()
 {
-    return kHead + std::string("<COMPARAM-SPEC ID=\"SPEC\"><SHORT-NAME>Spec</SHORT-NAME>\n") +
+    return kHead + std::string("<COMPARAM-SPEC ID=\"STACKS\"><SHORT-NAME>Stacks</SHORT-NAME>\n") +
            List("PROT-STACKS", Stack("CAN", "ISO_15765_3_on_ISO_15765_2") +
                                    Stack("FR", "ISO_14229_3_on_ISO_10681_2") +
                                    Stack("IP", "ISO_14229_5_on_ISO_13400_2")) +
@@ -100,7 +100,7 @@ std::string Protocol(const std::string& id, const std::string& stack, const std:
 {
     return "<PROTOCOL ID=\"" + id + "\"><SHORT-NAME>" + id + "</SHORT-NAME>" +
            (refs.empty() ? "" : List("COMPARAM-REFS", refs)) +
-           "<COMPARAM-SPEC-REF ID-REF=\"SPEC\"/><PROT-STACK-SNREF SHORT-NAME=\"" + stack +
+           "<COMPARAM-SPEC-REF ID-REF=\"STACKS\"/><PROT-STACK-SNREF SHORT-NAME=\"" + stack +
            "\"/></PROTOCOL>\n";
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-// ODX texts for the tests: one comparam subset and one comparam spec with a stack on CAN, one on
+// ODX texts for the tests: one COMPARAM-SUBSET and one COMPARAM-SPEC with a stack on CAN, one on
 // FlexRay and one on IP, and short forms for the layers that use them.
 namespace OdxText
 {
@@ -15,7 +15,7 @@ namespace OdxText
 std::string Subset();
 // Stacks "CAN" (ISO_15765_3_on_ISO_15765_2), "FR" (ISO_14229_3_on_ISO_10681_2) and "IP"
 // (ISO_14229_5_on_ISO_13400_2), each with the one subset.
-std::string Spec();
+std::string Stacks();
 
 // <ODX> with a DIAG-LAYER-CONTAINER of the layers (already wrapped in their lists).
 std::string Container(const std::string& lists);

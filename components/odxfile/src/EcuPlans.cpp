@@ -51,9 +51,9 @@ public:
 private:
     std::vector<VEcuPlan> Plan() const
     {
-        const std::vector<VOdxElement> specs = mDatabase.Tops("VEHICLE-INFO-SPEC");
-        if (!specs.empty())
-            return PlanLogicalLinks(specs);
+        const std::vector<VOdxElement> vehicleInfos = mDatabase.Tops("VEHICLE-INFO-SPEC");
+        if (!vehicleInfos.empty())
+            return PlanLogicalLinks(vehicleInfos);
         std::vector<VEcuPlan> plans;
         for (const VOdxElement& baseVariant : mDatabase.Layers("BASE-VARIANTS", "BASE-VARIANT"))
             plans.push_back(VEcuPlan{baseVariant.ShortName(), baseVariant, {}, {}, {}});
@@ -62,12 +62,12 @@ private:
         return plans;
     }
 
-    std::vector<VEcuPlan> PlanLogicalLinks(const std::vector<VOdxElement>& specs) const
+    std::vector<VEcuPlan> PlanLogicalLinks(const std::vector<VOdxElement>& vehicleInfos) const
     {
         std::vector<VEcuPlan> plans;
-        for (const VOdxElement& spec : specs)
+        for (const VOdxElement& vehicleInfo : vehicleInfos)
             for (const VOdxElement& information :
-                 spec.Items("VEHICLE-INFORMATIONS", "VEHICLE-INFORMATION"))
+                 vehicleInfo.Items("VEHICLE-INFORMATIONS", "VEHICLE-INFORMATION"))
                 for (const VOdxElement& link : information.Items("LOGICAL-LINKS", "LOGICAL-LINK"))
                 {
                     const std::optional<VOdxElement> baseRef =
@@ -83,7 +83,7 @@ private:
                                                    {"PHYSICAL-VEHICLE-LINK"})});
                 }
         if (plans.empty())
-            specs.front().Fail(
+            vehicleInfos.front().Fail(
                 "no LOGICAL-LINK with a BASE-VARIANT-REF; expected one for each ECU");
         return plans;
     }

@@ -123,8 +123,8 @@ private:
         return pProtocol->mLayer;
     }
 
-    // A configuration has one bus system: one physical vehicle link, or without a vehicle
-    // information spec one protocol.
+    // A configuration has one bus system: one physical vehicle link, or without a
+    // VEHICLE-INFO-SPEC one protocol.
     void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol)
     {
         if (!mBusProtocol)
@@ -141,8 +141,8 @@ private:
         if (!plan.mPhysicalLink && !(protocol == *mBusProtocol))
             plan.mBaseVariant.Fail(plan.mBaseVariant.Describe() + " is on " + protocol.Describe() +
                                    ", the ECUs before it on " + mBusProtocol->Describe() +
-                                   "; expected one PROTOCOL for the network, or a vehicle "
-                                   "information spec");
+                                   "; expected one PROTOCOL for the network, or a "
+                                   "VEHICLE-INFO-SPEC");
     }
 
     VEcuDesc MapEcu(const VEcuPlan& plan)

@@ -7,7 +7,7 @@
 #include "VOdxDatabase.h"
 
 // The network that the ODX data describes (see docs/configuration.md): one ECU per base variant,
-// or per logical link of a vehicle information spec that references one; the ECU variants named
+// or per logical link of a VEHICLE-INFO-SPEC that references one; the ECU variants named
 // in variants in place of their base variants; a functional group per functional-group layer the
 // ECUs inherit from. Throws VOdxError.
 VSubnetComParamConfigColl MapNetwork(const VOdxDatabase& database,

@@ -18,14 +18,14 @@ ETransport TransportOf(const std::string& pduProtocolType)
     return ETransport::eUnserved;
 }
 
-VOdxElement ChooseStack(const VOdxElement& protocol, const VOdxElement& spec)
+VOdxElement ChooseStack(const VOdxElement& protocol, const VOdxElement& comParamSpec)
 {
-    const std::vector<VOdxElement> stacks = spec.Items("PROT-STACKS", "PROT-STACK");
+    const std::vector<VOdxElement> stacks = comParamSpec.Items("PROT-STACKS", "PROT-STACK");
     const std::optional<VOdxElement> snRef = protocol.OptionalChild("PROT-STACK-SNREF");
     if (!snRef)
     {
         if (stacks.size() != 1)
-            protocol.Fail(spec.Describe() + " has " + std::to_string(stacks.size()) +
+            protocol.Fail(comParamSpec.Describe() + " has " + std::to_string(stacks.size()) +
                           " PROT-STACKs; expected a PROT-STACK-SNREF that names one");
         return stacks.front();
     }
@@ -33,17 +33,17 @@ VOdxElement ChooseStack(const VOdxElement& protocol, const VOdxElement& spec)
     for (const VOdxElement& stack : stacks)
         if (stack.ShortName() == name)
             return stack;
-    snRef->Fail("PROT-STACK-SNREF " + Quoted(name) + " names no PROT-STACK of " + spec.Describe() +
-                "; expected the short name of one");
+    snRef->Fail("PROT-STACK-SNREF " + Quoted(name) + " names no PROT-STACK of " +
+                comParamSpec.Describe() + "; expected the short name of one");
 }
 
 } // namespace
 
 VProtocolStack StackOf(const VOdxDatabase& database, const VOdxElement& protocol)
 {
-    const VOdxElement spec =
+    const VOdxElement comParamSpec =
         database.Resolve(protocol.Child("COMPARAM-SPEC-REF"), {"COMPARAM-SPEC"});
-    const VOdxElement stack = ChooseStack(protocol, spec);
+    const VOdxElement stack = ChooseStack(protocol, comParamSpec);
     VProtocolStack result{
         protocol.ShortName(), stack.Child("PDU-PROTOCOL-TYPE").Text(), ETransport::eUnserved, {}};
     result.mTransport = TransportOf(result.mPduProtocolType);

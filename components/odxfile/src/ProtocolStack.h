@@ -22,5 +22,5 @@ struct VProtocolStack
 };
 
 // The PROT-STACK of a PROTOCOL layer: the one its PROT-STACK-SNREF names in the COMPARAM-SPEC of
-// its COMPARAM-SPEC-REF, or that spec's only one. Throws VOdxError.
+// its COMPARAM-SPEC-REF, or that COMPARAM-SPEC's only one. Throws VOdxError.
 VProtocolStack StackOf(const VOdxDatabase& database, const VOdxElement& protocol);
