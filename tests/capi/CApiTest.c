@@ -5,15 +5,6 @@
 
 #include "HarwickManagerC/HarwickManagerC.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#define HARWICK_TEST_LEAKS_IGNORED_BEGIN() __lsan_disable()
-#define HARWICK_TEST_LEAKS_IGNORED_END() __lsan_enable()
-#else
-#define HARWICK_TEST_LEAKS_IGNORED_BEGIN()
-#define HARWICK_TEST_LEAKS_IGNORED_END()
-#endif
-
 static int gFailures = 0;
 
 #define CHECK(condition)                                                                           \
@@ -274,18 +265,15 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
 }
 
-/* The director abandons a network it could not finish; the library's own cause reaches the
-   caller, with the link the configuration check traces it to. The abandoned network is the
-   library's, so it is not counted as this test's leak. */
+/* The library's own cause reaches the caller, with the link the configuration check traces it to;
+   the network the director could not finish is given back, so nothing leaks. */
 static void DirectorFailureGivesTheLibrarysCause(void)
 {
-    HARWICK_TEST_LEAKS_IGNORED_BEGIN();
     CheckOpenFails(HARWICK_ERROR_NETWORK, Example("problems/foreign-link.json"), NULL,
                    "set-up failed: Network construction failed (cause: Director could not "
                    "inter-connect resource.); the configuration check finds "
                    "/ecus/1/links/0/target: ECU Gearbox: link Gearbox_Phys -> Engine_Tx: target "
                    "Engine_Tx is a transmitter of ECU Engine, not a resource of ECU Gearbox");
-    HARWICK_TEST_LEAKS_IGNORED_END();
 }
 
 static void ReadingCallsRefuseWhatIsNotThere(void)

@@ -575,6 +575,17 @@ TEST_F(OdxFileTest, FileThatTheCatalogueListsTwiceIsReadOnce)
     EXPECT_EQ(LoadConfigFile(WritePdx(entries)).mEcus.size(), 2u);
 }
 
+TEST_F(OdxFileTest, DirectoryIsRefusedInEveryOdxFormat)
+{
+    VConfigFileOptions options;
+    for (const EConfigFormat format : {EConfigFormat::ePdx, EConfigFormat::eOdxD})
+    {
+        options.mFormat = format;
+        EXPECT_EQ(ErrorOfLoading(mDirectory.Path(), options),
+                  mDirectory.Path() + ": is a directory; expected a file");
+    }
+}
+
 TEST_F(OdxFileTest, FileThatIsNoZipArchiveIsRefusedAsSuch)
 {
     const std::string path = mDirectory.Write("vehicle.pdx", "{ \"busSystem\": {} }");

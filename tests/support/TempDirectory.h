@@ -22,6 +22,7 @@ public:
     VTempDirectory(const VTempDirectory&) = delete;
     VTempDirectory& operator=(const VTempDirectory&) = delete;
 
+    std::string Path() const { return mPath.string(); }
     std::string PathOf(const std::string& name) const { return (mPath / name).string(); }
 
     // Writes the file and gives its path.

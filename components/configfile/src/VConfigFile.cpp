@@ -1,5 +1,6 @@
 #include "ConfigFile/VConfigFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,14 @@
 
 namespace
 {
+
+// A directory opens like a file on some systems and then reads as empty text, whatever the format.
+void RefuseDirectory(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw VConfigFileError((path + ": is a directory; expected a file").c_str());
+}
 
 std::string ReadText(const std::string& path)
 {
@@ -67,6 +76,7 @@ VSubnetComParamConfigColl LoadConfigFile(const std::string& path)
 
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path, const VConfigFileOptions& options)
 {
+    RefuseDirectory(path);
     const EConfigFormat format = FormatOf(path, options.mFormat);
     if (format == EConfigFormat::eJson)
         return LoadJsonFile(path, options);
