@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "TextEnds.h"
 #include "VOdxElement.h"
 #include "VZipArchive.h"
 
@@ -13,12 +14,6 @@ namespace
 {
 
 const char kCatalog[] = "index.xml";
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 bool IsOdxFile(const std::string& name)
 {

@@ -1,13 +1,9 @@
 #include "ProtocolStack.h"
 
+#include "TextEnds.h"
+
 namespace
 {
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
 
 ETransport TransportOf(const std::string& pduProtocolType)
 {
