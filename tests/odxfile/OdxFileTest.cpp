@@ -566,6 +566,49 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VBadInputCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
 
+struct VShapeCase
+{
+    const char* mpName;
+    std::string mLayers;
+    std::string mExpected; // the end of the message
+};
+
+void PrintTo(const VShapeCase& shapeCase, std::ostream* pOut)
+{
+    *pOut << shapeCase.mpName;
+}
+
+class OdxShapeTest : public OdxFileTest, public testing::WithParamInterface<VShapeCase>
+{
+};
+
+TEST_P(OdxShapeTest, LayersThatDescribeNoOneNetworkAreRefused)
+{
+    const std::string path = WriteOdxD(GetParam().mLayers);
+
+    EXPECT_THAT(ErrorOfLoading(path), testing::EndsWith(GetParam().mExpected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OdxShapeTest,
+    testing::Values(
+        VShapeCase{"NoBaseVariant", Container(Protocols(Protocol("PR", "CAN"))),
+                   "no BASE-VARIANT in the files; expected one for each ECU"},
+        VShapeCase{"NoProtocol", Container(Bases(Base("Engine", ""))),
+                   "<BASE-VARIANT> Engine inherits from no PROTOCOL; expected PARENT-REFs that "
+                   "reach one"},
+        VShapeCase{"TwoProtocols",
+                   Container(Protocols(Protocol("PR", "CAN") + Protocol("PR2", "CAN")) +
+                             Bases(Base("Engine", Parent("PR")) + Base("Gearbox", Parent("PR2")))),
+                   "<BASE-VARIANT> Gearbox is on <PROTOCOL> PR2, the ECUs before it on "
+                   "<PROTOCOL> PR; expected one PROTOCOL for the network, or a VEHICLE-INFO-SPEC"},
+        VShapeCase{"UnknownProtocolStack",
+                   Container(Protocols(Protocol("PR", "XX")) + Bases(Base("Engine", Parent("PR")))),
+                   "PROT-STACK-SNREF \"XX\" names no PROT-STACK of <COMPARAM-SPEC> Stacks; "
+                   "expected the short name of one"}),
+    [](const testing::TestParamInfo<VShapeCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
+
 TEST_F(OdxFileTest, FileThatTheCatalogueListsTwiceIsReadOnce)
 {
     VEntries entries = Entries(TwoEcus());
