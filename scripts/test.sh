@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, the builders' lock stress test under ThreadSanitizer, and the
-# configuration fuzzer for a minute.
+# and the sanitizer presets; then builds the API reference (which fails on an undocumented
+# exported member), builds and runs a host against the installed developer build, and checks the
+# Debian packages made from it; last, the builders' lock stress test under ThreadSanitizer and
+# the configuration fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +16,11 @@ for preset in dev sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== API reference"
+cmake --build --preset dev --target docs
+scripts/test-install.sh build/dev
+scripts/test-packages.sh build/dev
 
 # Only the stress test is built: the rest of the suite gains nothing from another build here.
 echo "=== preset: tsan"
