@@ -90,12 +90,6 @@ void Keep(TResource* pResource, std::vector<TResource*>& kept, int& nullCount)
 template <typename TKind> class BuilderLockStressTest : public testing::Test
 {
 protected:
-    BuilderLockStressTest() : mPreviousDirectory(GetComModuleDirectory())
-    {
-        SetComModuleDirectory(HARWICK_MODULE_DIRECTORY);
-    }
-    ~BuilderLockStressTest() override { SetComModuleDirectory(mPreviousDirectory.c_str()); }
-
     // One thread's share: builds of every served kind, interleaved; then, once every thread has
     // built all of its share, so that no address is reused while the ledger counts, every destroy.
     static void BuildAndDestroy(IBuilder& builder, INetworkHandle& network, int thread,
@@ -171,7 +165,7 @@ protected:
                                          StrEq("TolmachModule.dll")));
     }
 
-    std::string mPreviousDirectory;
+    VScopedComModuleDirectory mModuleDirectory{HARWICK_MODULE_DIRECTORY};
     // A module reports here what is still alive when it is unloaded.
     VRecordingLogSink mLog;
     VScopedLogSink mLogSeam{mLog};

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigurationRun.h"
+#include "TestSeams.h"
 
 namespace
 {
@@ -51,13 +51,7 @@ std::string ReadCorpusFile(const char* name)
 class FuzzCorpusTest : public testing::TestWithParam<VCorpusFile>
 {
 protected:
-    FuzzCorpusTest() : mPreviousDirectory(GetComModuleDirectory())
-    {
-        SetComModuleDirectory(HARWICK_MODULE_DIRECTORY);
-    }
-    ~FuzzCorpusTest() override { SetComModuleDirectory(mPreviousDirectory.c_str()); }
-
-    std::string mPreviousDirectory;
+    VScopedComModuleDirectory mModuleDirectory{HARWICK_MODULE_DIRECTORY};
 };
 
 TEST_P(FuzzCorpusTest, RunEndsWithTheFilesOutcomeForEachBuilder)

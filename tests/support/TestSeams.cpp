@@ -13,6 +13,17 @@ std::string Narrow(const wchar_t* text)
 
 } // namespace
 
+VScopedComModuleDirectory::VScopedComModuleDirectory(const char* directory)
+    : mPreviousDirectory(GetComModuleDirectory())
+{
+    SetComModuleDirectory(directory);
+}
+
+VScopedComModuleDirectory::~VScopedComModuleDirectory()
+{
+    SetComModuleDirectory(mPreviousDirectory.c_str());
+}
+
 void VRecordingLogSink::Write(const char* file, unsigned long line, unsigned long mask,
                               VLevel level, const char* text)
 {

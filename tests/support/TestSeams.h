@@ -29,6 +29,19 @@ using VScopedComModuleLoader = VScopedSeam<IComModuleLoader, SetComModuleLoader>
 using VScopedDiagComManager = VScopedSeam<IDiagComManager, SetDiagComManager>;
 using VScopedTopologyFactory = VScopedSeam<ITopologyFactory, SetTopologyFactory>;
 
+// The com modules come from the directory while this is in scope, then again from the one before.
+class VScopedComModuleDirectory
+{
+public:
+    explicit VScopedComModuleDirectory(const char* directory);
+    ~VScopedComModuleDirectory();
+    VScopedComModuleDirectory(const VScopedComModuleDirectory&) = delete;
+    VScopedComModuleDirectory& operator=(const VScopedComModuleDirectory&) = delete;
+
+private:
+    std::string mPreviousDirectory;
+};
+
 struct VLogRecord
 {
     std::string mFile;
