@@ -5,7 +5,6 @@
 #include "ComModule/VDllLoader.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VYAString.h"
 
 namespace HarwickManager
 {
@@ -23,7 +22,7 @@ const VModuleFile kTolmachModuleFile = {
 
 bool IsOfType(const VResourceId& id, const char* type)
 {
-    return VYAString(id.GetType()) == VYAString(type);
+    return Vocabulary::IsWord(id.GetType(), type);
 }
 
 template <typename TResource>

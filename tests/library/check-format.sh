@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "clang-format not found"; exit 1; }
-find HarwickManager contracts components modules tools tests -name '*.cpp' -o -name '*.h' |
+find HarwickManager contracts components modules tools tests bench -name '*.cpp' -o -name '*.h' |
     sort | xargs clang-format --dry-run --Werror
 echo "formatted"
