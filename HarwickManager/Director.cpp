@@ -103,11 +103,12 @@ INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder&
     InterconnectBusSystemProxy(topology.GetBusSystemNode(), *pNetworkHandle);
 
     const VContainerEcuNode& ecuNodes = topology.GetEcuNodes();
+    const VContainerFuncGroupNode& funcGroupNodes = topology.GetFuncGroupNodes();
+    pNetworkHandle->ReserveHandles(ecuNodes.Size(), funcGroupNodes.Size());
     for (unsigned index = 0; index < ecuNodes.Size(); ++index)
         InterconnectEcu(ecuNodes.At(index), *pNetworkHandle);
 
     // Groups find their members among the ECU handles, so every ECU is complete first.
-    const VContainerFuncGroupNode& funcGroupNodes = topology.GetFuncGroupNodes();
     for (unsigned index = 0; index < funcGroupNodes.Size(); ++index)
         InterconnectFuncGroup(funcGroupNodes.At(index), *pNetworkHandle);
     return pNetworkHandle;

@@ -44,6 +44,9 @@ public:
 
     unsigned Size() override { return static_cast<unsigned>(mHandles.size()); }
 
+    // Room for that many entries in all, so that a list filled to a known size grows once.
+    void Reserve(unsigned count) { mHandles.reserve(count); }
+
     bool IsEmpty() override { return Size() == 0; }
 
 protected:

@@ -49,7 +49,8 @@ public:
         const unsigned position = mCovered++;
         if (Find(name, nameAt) != kNone)
             return;
-        if ((mCount + 1) * 2 > mSlots.size())
+        // At most three quarters full: short probes, and a few bytes per entry.
+        if ((mCount + 1) * 4 > mSlots.size() * 3)
             Grow();
         Place(VSlot{HashOf(name), position + 1});
         ++mCount;
