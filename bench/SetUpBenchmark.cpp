@@ -167,10 +167,11 @@ void SetUpAndTearDown(benchmark::State& state, EPath path, unsigned ecuCount, un
     state.counters["allocs_per_ecu"] = static_cast<double>(heap.mAllocations) / ecuCount;
 }
 
-// About a million ECUs set up per case and path, so that each case takes a second or two.
+// About 200,000 ECUs set up per case and at least three set-ups, so that the whole run stays
+// within half a minute.
 benchmark::IterationCount IterationsFor(unsigned ecuCount)
 {
-    return std::max<benchmark::IterationCount>(5, 1000000 / ecuCount);
+    return std::max<benchmark::IterationCount>(3, 200000 / ecuCount);
 }
 
 void RegisterCases()

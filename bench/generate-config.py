@@ -59,8 +59,8 @@ def main():
         "ecus": ecus,
         "funcGroups": [group(index, keys) for index in range(arguments.groups)],
     }
-    json.dump(config, sys.stdout, indent=1)
-    sys.stdout.write("\n")
+    # One write: a large file written piecemeal costs more than it takes to make.
+    sys.stdout.write(json.dumps(config, indent=1) + "\n")
 
 
 if __name__ == "__main__":
