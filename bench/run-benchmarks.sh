@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the set-up benchmarks and harwickctl in the release preset, runs both, and writes the
-# table of docs/performance.md and its plot to build/release/bench/.
+# table of docs/performance.md and its plot to build/release/bench-results/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-out=build/release/bench
+out=build/release/bench-results
 cmake --preset release >/dev/null
 cmake --build --preset release -j "${JOBS:-$(nproc)}" --target harwick-bench harwickctl >/dev/null
 mkdir -p "$out"
