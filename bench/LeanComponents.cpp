@@ -28,7 +28,8 @@ public:
     void Stop() override {}
 };
 
-class VLeanTransmitter : public ITransmitter, public VLeanResource
+// A transmitter or a receiver: both are linked to either kind and to nothing else.
+template <typename TInterface> class VLeanEndpoint : public TInterface, public VLeanResource
 {
 public:
     using VLeanResource::VLeanResource;
@@ -38,15 +39,8 @@ public:
     void LinkTransmitter(ITransmitter*) override {}
 };
 
-class VLeanReceiver : public IReceiver, public VLeanResource
-{
-public:
-    using VLeanResource::VLeanResource;
-
-    const VResourceId& GetResourceId() const override { return mId; }
-    void LinkTransmitter(ITransmitter*) override {}
-    void LinkReceiver(IReceiver*) override {}
-};
+using VLeanTransmitter = VLeanEndpoint<ITransmitter>;
+using VLeanReceiver = VLeanEndpoint<IReceiver>;
 
 class VLeanDiagChannelPhys : public IDiagChannelPhys, public VLeanResource
 {
