@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          nlohmann-json3-dev libcli11-dev graphviz python3 gnuplot-nox)
+          nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev libzip-dev python3 pkgconf doxygen
+          dpkg-dev file gnuplot-nox)
 
 missing=()
 for package in "${packages[@]}"; do

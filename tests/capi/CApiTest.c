@@ -78,7 +78,7 @@ static void CheckBusSystem(const harwick_network* network)
     CHECK_TEXT("Vehicle_CAN", ResourceKey(busSystem));
     CHECK_STATUS(HARWICK_OK, harwick_resource_module(busSystem, &module));
     CHECK_TEXT("Quern050", module);
-    CHECK_TEXT("500000", ComParam(busSystem, "Baudrate"));
+    CHECK_TEXT("500000", ComParam(busSystem, "CP_Baudrate"));
     CHECK_STATUS(HARWICK_OK, harwick_resource_link_count(busSystem, &links));
     CHECK(links == 0);
 }
@@ -116,9 +116,9 @@ static void CheckEngineControl(const harwick_network* network)
     CHECK_STATUS(HARWICK_OK, harwick_resource_com_param_count(channel, &count));
     CHECK(count == 5);
     CHECK_STATUS(HARWICK_OK, harwick_resource_com_param_at(channel, 0, &name, &type));
-    CHECK_TEXT("CanIdRequest", name);
+    CHECK_TEXT("CP_CanPhysReqId", name);
     CHECK_TEXT("0x7E0", type);
-    CHECK_TEXT("0x5E8", ComParam(channel, "CanIdUudt"));
+    CHECK_TEXT("0x5E8", ComParam(channel, "CP_CanRespUUDTId"));
 
     CHECK_STATUS(HARWICK_OK, harwick_ecu_transmitter_count(engine, &count));
     CHECK(count == 1);
@@ -162,7 +162,7 @@ static void CheckEmissions(const harwick_network* network)
     CHECK_TEXT("Emissions", name);
     CHECK_STATUS(HARWICK_OK, harwick_func_group_channel(group, &channel));
     CHECK_TEXT("Emissions_Func", ResourceKey(channel));
-    CHECK_TEXT("0x7DF", ComParam(channel, "CanIdRequest"));
+    CHECK_TEXT("0x7DF", ComParam(channel, "CP_CanFuncReqId"));
     CheckLink(channel, 0, "transmitter", "Emissions_Tx");
     CHECK_STATUS(HARWICK_OK, harwick_func_group_transmitter_count(group, &count));
     CHECK(count == 1);
