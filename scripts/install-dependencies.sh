@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
           nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev libzip-dev python3 pkgconf doxygen
-          dpkg-dev file clang-14 libclang-rt-14-dev)
+          dpkg-dev file gnuplot-nox clang-14 libclang-rt-14-dev)
 
 missing=()
 for package in "${packages[@]}"; do
