@@ -13,7 +13,7 @@ namespace HarwickManager
 class HARWICKMANAGER_API IDirector
 {
 public:
-    // The process-wide director; never null.
+    // The process-wide director; never null, and never destroyed.
     static IDirector* Instance();
 
     IDirector();
