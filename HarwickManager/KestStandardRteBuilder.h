@@ -20,6 +20,9 @@ namespace HarwickManager
 // FlexRay transport-protocol resources through their module, and the diagnostic channels through
 // the manager. Modules are loaded on first need and unloaded by the destructor, so the builder
 // must outlive everything it built.
+// The lock covers single resource operations (channels, transmitters, receivers and every
+// destroy), not a whole network build: BuildBusSystemProxy, BuildLink and GetTimerFactory run
+// without it, so one network is built and torn down from one thread at a time.
 class HARWICKMANAGER_API VKestStandardRteBuilder : public IBuilder
 {
 public:
