@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, and under the developer preset of a second compiler (clang).
+# and the sanitizer presets, and under both again with a second compiler (clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
 jobs=$(nproc)
-for preset in dev sanitize clang; do
+for preset in dev sanitize clang clang-sanitize; do
     echo "=== preset: $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
