@@ -424,7 +424,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
                       "Tester", "--modules", kStopFailingModules},
                      1,
-                     {"tear-down failed: Bus-system proxy could not be stopped: "}}),
+                     {"tear-down failed: Bus-system proxy could not be stopped: Chassis_FlexRay"}}),
     CaseName);
 
 } // namespace
