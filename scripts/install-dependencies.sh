@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ clang-14 libclang-rt-14-dev make googletest libgtest-dev libgmock-dev
-          libbenchmark-dev clang-format-14 nlohmann-json3-dev libcli11-dev graphviz)
+          libbenchmark-dev clang-format-14 nlohmann-json3-dev libcli11-dev graphviz python3)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every C++ source of the project is formatted with the project's .clang-format, by the
+# Every C and C++ source of the project is formatted with the project's .clang-format, by the
 # clang-format major version the project formats with: other versions format differently. Without
 # it the check is skipped (exit 77), and says so.
 set -euo pipefail
@@ -17,6 +17,7 @@ if [ -z "$formatter" ]; then
     echo "skipped: clang-format $version not found (install clang-format-$version)"
     exit 77
 fi
-find HarwickManager contracts components modules tools tests -name '*.cpp' -o -name '*.h' |
+find HarwickManager HarwickManagerC hosting contracts components modules tools tests \
+    -name '*.cpp' -o -name '*.h' -o -name '*.c' |
     sort | xargs "$formatter" --dry-run --Werror
 echo "formatted by $("$formatter" --version)"

@@ -1,6 +1,6 @@
 #include "TraceLog.h"
 
-#include <iostream>
+#include <utility>
 
 namespace
 {
@@ -14,7 +14,7 @@ std::string WithoutLineEnd(std::string text)
 
 } // namespace
 
-VTraceLog::VTraceLog(bool bEcho) : mbEcho(bEcho), mpPreviousSink(SetLogSink(this)) {}
+VTraceLog::VTraceLog(VTraceEcho echo) : mEcho(std::move(echo)), mpPreviousSink(SetLogSink(this)) {}
 
 VTraceLog::~VTraceLog()
 {
@@ -26,12 +26,12 @@ bool VTraceLog::IsInitialized()
     return true;
 }
 
-void VTraceLog::Write(const char* file, unsigned long line, unsigned long, VLevel level,
+void VTraceLog::Write(const char* file, unsigned long line, unsigned long mask, VLevel level,
                       const char* text)
 {
     mTexts.push_back(WithoutLineEnd(text));
-    if (mbEcho)
-        std::cerr << file << '(' << line << ") [" << level << "] " << mTexts.back() << '\n';
+    if (mEcho)
+        mEcho(file, line, mask, level, mTexts.back().c_str());
 }
 
 std::string VTraceLog::LastCaughtException() const
@@ -50,4 +50,13 @@ std::vector<std::string> VTraceLog::NeverDestroyedReports() const
         if (text.find("never destroyed") != std::string::npos)
             reports.push_back(text);
     return reports;
+}
+
+std::string VTraceLog::DescribeFailure(const char* step, const VException& exception) const
+{
+    std::string text = std::string(step) + " failed: " + exception.GetMessage().c_str();
+    const std::string cause = LastCaughtException();
+    if (!cause.empty())
+        text += " (cause: " + cause + ')';
+    return text;
 }

@@ -1,17 +1,23 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "LogSink/LogSinkControl.h"
+#include "Utility/VException.h"
 
-// The tool's log sink, put in place for its lifetime: it keeps every trace record, echoes each to
-// standard error when asked, and finds in them what the library and the modules report only
+// Receives each trace record as it is written; the text without its line end.
+using VTraceEcho = std::function<void(const char* file, unsigned long line, unsigned long mask,
+                                      VLevel level, const char* text)>;
+
+// A host's log sink, put in place for its lifetime: it keeps every trace record, hands each to
+// the echo when there is one, and finds in them what the library and the modules report only
 // there.
 class VTraceLog : public ILogSink
 {
 public:
-    explicit VTraceLog(bool bEcho);
+    explicit VTraceLog(VTraceEcho echo);
     ~VTraceLog() override;
 
     VTraceLog(const VTraceLog&) = delete;
@@ -27,8 +33,11 @@ public:
     // The records that report a resource never destroyed, without their line ends.
     std::vector<std::string> NeverDestroyedReports() const;
 
+    // "<step> failed: <message>", with " (cause: <cause>)" when a caught exception named one.
+    std::string DescribeFailure(const char* step, const VException& exception) const;
+
 private:
-    bool mbEcho;
+    VTraceEcho mEcho;
     ILogSink* mpPreviousSink;
     std::vector<std::string> mTexts;
 };

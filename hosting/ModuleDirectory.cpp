@@ -1,0 +1,40 @@
+#include "ModuleDirectory.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string FindModuleDirectoryBeside(const std::string& binaryPath)
+{
+    if (binaryPath.empty())
+        return "";
+    const std::filesystem::path parent =
+        std::filesystem::path(binaryPath).parent_path().parent_path();
+    for (const std::filesystem::path& candidate :
+         {parent / "modules", parent / "lib" / "harwick" / "modules"})
+        if (IsDirectory(candidate.string()))
+            return candidate.lexically_normal().string();
+    return "";
+}
+
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+VModuleDirectoryChoice ChooseModuleDirectory(const std::string& given,
+                                             const std::string& binaryPath,
+                                             const std::string& howToGive)
+{
+    if (!given.empty())
+    {
+        if (IsDirectory(given))
+            return {given, ""};
+        return {"", "module directory does not exist: " + given};
+    }
+    const std::string found = FindModuleDirectoryBeside(binaryPath);
+    if (!found.empty())
+        return {found, ""};
+    const std::string binaryName = std::filesystem::path(binaryPath).filename().string();
+    return {"", "no module directory next to " + binaryName + "; give one with " + howToGive};
+}
