@@ -3,9 +3,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "AddressSanitizer.h"
 #include "HarwickManagerC/HarwickManagerC.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HARWICK_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #define HARWICK_TEST_LEAKS_IGNORED_BEGIN() __lsan_disable()
 #define HARWICK_TEST_LEAKS_IGNORED_END() __lsan_enable()
