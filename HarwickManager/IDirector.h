@@ -21,9 +21,11 @@ public:
     IDirector& operator=(const IDirector& other);
     virtual ~IDirector();
 
-    // The caller owns the result and gives it back to DestroyNetwork with the same builder.
+    // The caller owns the result and gives it back to DestroyNetwork with the same builder. A
+    // failed build gives back through the builder what it had made, and its exception leaves.
     virtual INetworkHandle* BuildNetwork(IDiagnosticTopology& topology, IBuilder& builder) = 0;
-    // Destroys every resource of the network through the builder and empties iopNetworkHandle.
+    // Destroys every resource of the network through the builder and empties iopNetworkHandle,
+    // also when a destroy call throws: what it had not reached then stays with its makers.
     virtual void DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& builder) = 0;
 };
 

@@ -35,11 +35,12 @@ public:
     IDiagChannelFunc* BuildDiagChannelFunc(const VResourceId& id, INetworkHandle& network) override;
     ITransmitter* BuildTransmitter(const VResourceId& id, INetworkHandle& network) override;
     IReceiver* BuildReceiver(const VResourceId& id, INetworkHandle& network) override;
+    // A null pointer, which the director holds for a type this builder does not serve or for a
+    // resource a failed build never made, is left alone. A resource whose module this builder
+    // never loaded is reported through the assertion and left alone.
     void DestroyBusSystemProxy(IBusSystemProxy*& iopProxy) override;
     void DestroyDiagChannel(IDiagChannelFunc*& iopChannel) override;
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
-    // A null pointer, which the director holds for a type this builder does not serve, is left
-    // alone.
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
     void DestroyReceiver(IReceiver*& iopReceiver) override;
     void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;

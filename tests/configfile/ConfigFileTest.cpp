@@ -225,6 +225,9 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          "malformed JSON: syntax error while parsing value - unexpected '}'"},
         {"empty file", "", "line 1, column 1",
          "malformed JSON: syntax error while parsing value - unexpected end of input"},
+        {"number too large for a double", "{\n  \"busSystem\": {\n    \"key\": -1e+9999 }\n}",
+         "line 3, column 12",
+         "number too large for a double: -1e+9999; expected a number within about 1.8e308"},
         {"document not an object", "[]", "/", "expected an object (found: array)"},
         {"bus system missing", "{}", "/busSystem", "missing; expected an object"},
         {"type missing", R"({ "busSystem": { "key": "CAN" } })", "/busSystem/type",
@@ -274,11 +277,13 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
     }
 }
 
-TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsRefusedByName)
+TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByName)
 {
     const std::string path = (mDirectory / "missing.json").string();
 
     EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened");
+    EXPECT_EQ(ErrorOfLoading(mDirectory.string()),
+              mDirectory.string() + ": is a directory; expected a file");
 }
 
 // The documentation's example is the first JSON block of docs/configuration.md.

@@ -15,3 +15,13 @@ public:
     ~VScopedLeakCheckDisabler() {}
 };
 #endif
+
+// Whether the leak checker finds memory that nothing reaches any more; always false without it.
+inline bool LeaksFound()
+{
+#if defined(HARWICK_ADDRESS_SANITIZER)
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}

@@ -1,5 +1,6 @@
 #include "ConfigFile/VConfigFile.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -9,8 +10,12 @@
 namespace
 {
 
+// A directory opens like a file on some systems and then reads as empty text.
 std::string ReadText(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw VConfigFileError((path + ": is a directory; expected a file").c_str());
     std::ifstream file(path, std::ios::binary);
     if (!file)
         throw VConfigFileError((path + ": cannot be opened").c_str());
