@@ -7,10 +7,11 @@ std::string FindModuleDirectoryBeside(const std::string& binaryPath)
 {
     if (binaryPath.empty())
         return "";
-    const std::filesystem::path parent =
-        std::filesystem::path(binaryPath).parent_path().parent_path();
+    // The build tree's, then the install tree's as a program and as a library see it.
+    const std::filesystem::path directory = std::filesystem::path(binaryPath).parent_path();
     for (const std::filesystem::path& candidate :
-         {parent / "modules", parent / "lib" / "harwick" / "modules"})
+         {directory.parent_path() / "modules", directory / HARWICK_MODULES_FROM_PROGRAMS,
+          directory / HARWICK_MODULES_FROM_LIBRARIES})
         if (IsDirectory(candidate.string()))
             return candidate.lexically_normal().string();
     return "";

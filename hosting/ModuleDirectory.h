@@ -3,8 +3,10 @@
 #include <string>
 
 // The directory the sample com modules of a binary's build or install tree are loaded from:
-// "<binary dir>/../modules" in the build tree or "<binary dir>/../lib/harwick/modules" once
-// installed, the first that exists. Empty when neither does, or when the path is empty.
+// "<binary dir>/../modules" in the build tree or, once installed, the install tree's module
+// directory seen from the programs' or the libraries' directory ("../lib/harwick/modules" or
+// "harwick/modules" by default), the first that exists. Empty when none does, or when the path
+// is empty.
 std::string FindModuleDirectoryBeside(const std::string& binaryPath);
 
 bool IsDirectory(const std::string& path);

@@ -13,7 +13,6 @@ namespace
 {
 
 const std::string kVehicle = HARWICK_EXAMPLES_DIRECTORY "/vehicle.json";
-const std::string kFlexRay = HARWICK_EXAMPLES_DIRECTORY "/flexray.json";
 
 // The number of ECUs of one open and close, or -1.
 int CountEcusOfVehicle()
@@ -72,17 +71,13 @@ public:
     void Unload(IComModule*) override {}
 };
 
-// The FlexRay builder loads its module before the director makes a network, so nothing is
-// abandoned on the way out.
+// The RTE builder loads its modules inside the director's build, which gives back what it made.
 TEST(CApiHostTest, AnExceptionTheLibraryDoesNotExpectIsInternalAndLeavesNothingOpen)
 {
     VOutOfOrderLoader loader;
     IComModuleLoader* pPrevious = SetComModuleLoader(&loader);
-    harwick_options options{};
-    options.builder = HARWICK_BUILDER_FLEXRAY;
-    options.appl_name = "Tester";
     harwick_network* pNetwork = nullptr;
-    const harwick_status status = harwick_network_open(kFlexRay.c_str(), &options, &pNetwork);
+    const harwick_status status = harwick_network_open(kVehicle.c_str(), nullptr, &pNetwork);
     const std::string message = harwick_last_error();
     SetComModuleLoader(pPrevious);
 

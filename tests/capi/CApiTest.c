@@ -3,17 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "AddressSanitizer.h"
 #include "HarwickManagerC/HarwickManagerC.h"
-
-#if defined(HARWICK_ADDRESS_SANITIZER)
-#include <sanitizer/lsan_interface.h>
-#define HARWICK_TEST_LEAKS_IGNORED_BEGIN() __lsan_disable()
-#define HARWICK_TEST_LEAKS_IGNORED_END() __lsan_enable()
-#else
-#define HARWICK_TEST_LEAKS_IGNORED_BEGIN()
-#define HARWICK_TEST_LEAKS_IGNORED_END()
-#endif
 
 static int gFailures = 0;
 
@@ -88,7 +78,7 @@ static void CheckBusSystem(const harwick_network* network)
     CHECK_TEXT("Vehicle_CAN", ResourceKey(busSystem));
     CHECK_STATUS(HARWICK_OK, harwick_resource_module(busSystem, &module));
     CHECK_TEXT("Quern050", module);
-    CHECK_TEXT("500000", ComParam(busSystem, "Baudrate"));
+    CHECK_TEXT("500000", ComParam(busSystem, "CP_Baudrate"));
     CHECK_STATUS(HARWICK_OK, harwick_resource_link_count(busSystem, &links));
     CHECK(links == 0);
 }
@@ -126,9 +116,9 @@ static void CheckEngineControl(const harwick_network* network)
     CHECK_STATUS(HARWICK_OK, harwick_resource_com_param_count(channel, &count));
     CHECK(count == 5);
     CHECK_STATUS(HARWICK_OK, harwick_resource_com_param_at(channel, 0, &name, &type));
-    CHECK_TEXT("CanIdRequest", name);
+    CHECK_TEXT("CP_CanPhysReqId", name);
     CHECK_TEXT("0x7E0", type);
-    CHECK_TEXT("0x5E8", ComParam(channel, "CanIdUudt"));
+    CHECK_TEXT("0x5E8", ComParam(channel, "CP_CanRespUUDTId"));
 
     CHECK_STATUS(HARWICK_OK, harwick_ecu_transmitter_count(engine, &count));
     CHECK(count == 1);
@@ -172,7 +162,7 @@ static void CheckEmissions(const harwick_network* network)
     CHECK_TEXT("Emissions", name);
     CHECK_STATUS(HARWICK_OK, harwick_func_group_channel(group, &channel));
     CHECK_TEXT("Emissions_Func", ResourceKey(channel));
-    CHECK_TEXT("0x7DF", ComParam(channel, "CanIdRequest"));
+    CHECK_TEXT("0x7DF", ComParam(channel, "CP_CanFuncReqId"));
     CheckLink(channel, 0, "transmitter", "Emissions_Tx");
     CHECK_STATUS(HARWICK_OK, harwick_func_group_transmitter_count(group, &count));
     CHECK(count == 1);
@@ -275,18 +265,15 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
 }
 
-/* The director abandons a network it could not finish; the library's own cause reaches the
-   caller, with the link the configuration check traces it to. The abandoned network is the
-   library's, so it is not counted as this test's leak. */
+/* The library's own cause reaches the caller, with the link the configuration check traces it to;
+   the network the director could not finish is given back, so nothing leaks. */
 static void DirectorFailureGivesTheLibrarysCause(void)
 {
-    HARWICK_TEST_LEAKS_IGNORED_BEGIN();
     CheckOpenFails(HARWICK_ERROR_NETWORK, Example("problems/foreign-link.json"), NULL,
                    "set-up failed: Network construction failed (cause: Director could not "
                    "inter-connect resource.); the configuration check finds "
                    "/ecus/1/links/0/target: ECU Gearbox: link Gearbox_Phys -> Engine_Tx: target "
                    "Engine_Tx is a transmitter of ECU Engine, not a resource of ECU Gearbox");
-    HARWICK_TEST_LEAKS_IGNORED_END();
 }
 
 static void ReadingCallsRefuseWhatIsNotThere(void)

@@ -30,11 +30,11 @@ class ListEcusClientTest(unittest.TestCase):
         lines = run.stdout.splitlines()
         self.assertTrue(lines[0].startswith("Bus system Vehicle_CAN (BusSystem) from Quern050"))
         self.assertIn(
-            "ECU EngineControl: CanIdRequest=0x7E0 CanIdResponse=0x7E8 CanIdUudt=0x5E8", lines
+            "ECU EngineControl: CP_CanPhysReqId=0x7E0 CP_CanRespUSDTId=0x7E8 CP_CanRespUUDTId=0x5E8", lines
         )
         self.assertIn("ECU ChassisDomain: no CAN identifiers", lines)
         self.assertIn(
-            "Functional group Emissions (EngineControl, Transmission): CanIdRequest=0x7DF", lines
+            "Functional group Emissions (EngineControl, Transmission): CP_CanFuncReqId=0x7DF", lines
         )
         self.assertEqual(10, sum(line.startswith("ECU ") for line in lines))
 

@@ -17,7 +17,7 @@ if [ -z "$formatter" ]; then
     echo "skipped: clang-format $version not found (install clang-format-$version)"
     exit 77
 fi
-find HarwickManager HarwickManagerC hosting contracts components modules tools tests \
+find HarwickManager HarwickManagerC hosting contracts components modules tools tests examples bench \
     -name '*.cpp' -o -name '*.h' -o -name '*.c' |
     sort | xargs "$formatter" --dry-run --Werror
 echo "formatted by $("$formatter" --version)"

@@ -74,8 +74,7 @@ bool TearDown(INetworkSession& session, const VTraceLog& log)
 int RunUp(const VUpOptions& options)
 {
     VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
-    const std::optional<VSubnetComParamConfigColl> config =
-        LoadConfig(options.mConfigPath, std::cerr);
+    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(options.mInput, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
     const std::optional<std::string> moduleDirectory =
