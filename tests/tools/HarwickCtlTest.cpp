@@ -595,11 +595,13 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     TearDown, HarwickCtlMessageTest,
     testing::Values(
-        VMessageCase{"RteProxyThatCannotStopFailsWithTheProxysMessage",
+        VMessageCase{false,
+                     "RteProxyThatCannotStopFailsWithTheProxysMessage",
                      {"up", Example("vehicle.json"), "--modules", kStopFailingModules},
                      1,
                      {"tear-down failed: Bus-system proxy could not be stopped: Vehicle_CAN"}},
-        VMessageCase{"FlexRayProxyThatCannotStopFailsWithTheProxysMessage",
+        VMessageCase{false,
+                     "FlexRayProxyThatCannotStopFailsWithTheProxysMessage",
                      {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
                       "Tester", "--modules", kStopFailingModules},
                      1,
