@@ -21,7 +21,8 @@ bool IsHeldByCaller(LPCRITICAL_SECTION criticalSection)
 // Called with the mutex held.
 void RecordFirstEntry(LPCRITICAL_SECTION criticalSection)
 {
-    const pthread_t self = pthread_self();
+    // Not const: clang's generic atomic store takes the value through a pointer to non-const.
+    pthread_t self = pthread_self();
     __atomic_store(&criticalSection->OwningThread, &self, __ATOMIC_RELAXED);
     __atomic_store_n(&criticalSection->RecursionCount, 1, __ATOMIC_RELAXED);
 }
@@ -65,7 +66,7 @@ void LeaveCriticalSection(LPCRITICAL_SECTION criticalSection)
         __atomic_store_n(&criticalSection->RecursionCount, remaining, __ATOMIC_RELAXED);
         return;
     }
-    const pthread_t none = pthread_t();
+    pthread_t none = pthread_t();
     __atomic_store(&criticalSection->OwningThread, &none, __ATOMIC_RELAXED);
     __atomic_store_n(&criticalSection->RecursionCount, 0, __ATOMIC_RELAXED);
     pthread_mutex_unlock(&criticalSection->Mutex);
