@@ -2,9 +2,9 @@
 # Installs, from Debian's packages, whatever the build needs and this machine lacks.
 set -euo pipefail
 
-packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev libzip-dev python3 pkgconf doxygen
-          dpkg-dev file gnuplot-nox clang-14 libclang-rt-14-dev)
+packages=(cmake g++ clang-14 libclang-rt-14-dev make googletest libgtest-dev libgmock-dev
+          libbenchmark-dev clang-format-14 nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev
+          libzip-dev python3 pkgconf doxygen dpkg-dev file gnuplot-nox)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -21,7 +21,7 @@ bool IsHeldByCaller(LPCRITICAL_SECTION criticalSection)
 // Called with the mutex held.
 void RecordFirstEntry(LPCRITICAL_SECTION criticalSection)
 {
-    // Not const: clang's __atomic_store takes its source through a plain pointer.
+    // Not const: clang's generic atomic store takes the value through a pointer to non-const.
     pthread_t self = pthread_self();
     __atomic_store(&criticalSection->OwningThread, &self, __ATOMIC_RELAXED);
     __atomic_store_n(&criticalSection->RecursionCount, 1, __ATOMIC_RELAXED);
