@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -171,8 +172,17 @@ protected:
     VScopedLogSink mLogSeam{mLog};
 };
 
+class BuilderKindNames
+{
+public:
+    template <typename TKind> static std::string GetName(int)
+    {
+        return std::is_same<TKind, VRteBuilderKind>::value ? "RteBuilder" : "FlexRayBuilder";
+    }
+};
+
 using BuilderKinds = testing::Types<VRteBuilderKind, VFlexRayBuilderKind>;
-TYPED_TEST_SUITE(BuilderLockStressTest, BuilderKinds);
+TYPED_TEST_SUITE(BuilderLockStressTest, BuilderKinds, BuilderKindNames);
 
 TYPED_TEST(BuilderLockStressTest, ConcurrentBuildsAndDestroysLoadEachModuleOnceAndReleaseAllOnce)
 {
