@@ -1,9 +1,5 @@
-#include <stdlib.h>
-
-#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -11,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFile/VConfigFile.h"
+#include "TemporaryDirectory.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -66,16 +63,9 @@ std::string ReadFile(const std::string& path)
 class ConfigFileTest : public testing::Test
 {
 protected:
-    ConfigFileTest()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "harwick-config-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary directory for the test");
-        mDirectory = pattern;
-    }
-    ~ConfigFileTest() override { std::filesystem::remove_all(mDirectory); }
+    ConfigFileTest() : mDirectory("harwick-config") {}
 
-    std::string Path() const { return (mDirectory / "vehicle.json").string(); }
+    std::string Path() const { return mDirectory.FilePath("vehicle.json"); }
 
     std::string Write(const std::string& text)
     {
@@ -98,7 +88,7 @@ protected:
         return "";
     }
 
-    std::filesystem::path mDirectory;
+    VTemporaryDirectory mDirectory;
 };
 
 TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
@@ -276,7 +266,7 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
 
 TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsRefusedByName)
 {
-    const std::string path = (mDirectory / "missing.json").string();
+    const std::string path = mDirectory.FilePath("missing.json");
 
     EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened");
 }

@@ -7,48 +7,48 @@ namespace
 {
 
 // Called with the mutex held, so that the bookkeeping is only ever touched by the owner.
-void RecordEntry(LPCRITICAL_SECTION criticalSection)
+void RecordEntry(CRITICAL_SECTION* pCriticalSection)
 {
-    if (criticalSection->RecursionCount++ == 0)
-        criticalSection->OwningThread = pthread_self();
+    if (pCriticalSection->RecursionCount++ == 0)
+        pCriticalSection->OwningThread = pthread_self();
 }
 
 } // namespace
 
-void InitializeCriticalSection(LPCRITICAL_SECTION criticalSection)
+void InitializeCriticalSection(CRITICAL_SECTION* pCriticalSection)
 {
     pthread_mutexattr_t attributes;
     pthread_mutexattr_init(&attributes);
     pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE);
-    pthread_mutex_init(&criticalSection->Mutex, &attributes);
+    pthread_mutex_init(&pCriticalSection->Mutex, &attributes);
     pthread_mutexattr_destroy(&attributes);
-    criticalSection->RecursionCount = 0;
-    criticalSection->OwningThread = pthread_t();
+    pCriticalSection->RecursionCount = 0;
+    pCriticalSection->OwningThread = pthread_t();
 }
 
-void DeleteCriticalSection(LPCRITICAL_SECTION criticalSection)
+void DeleteCriticalSection(CRITICAL_SECTION* pCriticalSection)
 {
-    pthread_mutex_destroy(&criticalSection->Mutex);
+    pthread_mutex_destroy(&pCriticalSection->Mutex);
 }
 
-void EnterCriticalSection(LPCRITICAL_SECTION criticalSection)
+void EnterCriticalSection(CRITICAL_SECTION* pCriticalSection)
 {
-    pthread_mutex_lock(&criticalSection->Mutex);
-    RecordEntry(criticalSection);
+    pthread_mutex_lock(&pCriticalSection->Mutex);
+    RecordEntry(pCriticalSection);
 }
 
-void LeaveCriticalSection(LPCRITICAL_SECTION criticalSection)
+void LeaveCriticalSection(CRITICAL_SECTION* pCriticalSection)
 {
-    if (--criticalSection->RecursionCount == 0)
-        criticalSection->OwningThread = pthread_t();
-    pthread_mutex_unlock(&criticalSection->Mutex);
+    if (--pCriticalSection->RecursionCount == 0)
+        pCriticalSection->OwningThread = pthread_t();
+    pthread_mutex_unlock(&pCriticalSection->Mutex);
 }
 
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION criticalSection)
+int TryEnterCriticalSection(CRITICAL_SECTION* pCriticalSection)
 {
-    if (pthread_mutex_trylock(&criticalSection->Mutex) != 0)
+    if (pthread_mutex_trylock(&pCriticalSection->Mutex) != 0)
         return 0;
-    RecordEntry(criticalSection);
+    RecordEntry(pCriticalSection);
     return 1;
 }
 
