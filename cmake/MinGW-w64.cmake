@@ -6,7 +6,6 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(HARWICK_MINGW_TRIPLET x86_64-w64-mingw32)
 set(CMAKE_C_COMPILER ${HARWICK_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${HARWICK_MINGW_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER ${HARWICK_MINGW_TRIPLET}-windres)
 
 # Libraries and packages come from the target's own tree only; the build machine's system folders
 # hold headers and libraries for another platform.
