@@ -20,6 +20,22 @@ const char* const kCouldNotCreate = "Builder could not create resource.";
 const VModuleFile kTolmachModuleFile = {
     "TolmachModule.dll", eInitializeAfterLoad,
     "Builder could not create resource - loading FlexRay TP ComModule dll failed."};
+const char* const kTolmachModuleName = "TolmachModule";
+
+// A module whose Initialize failed is not kept, so that the next need loads and initialises it
+// afresh instead of using it uninitialised.
+void InitializeOrUnload(IComModule*& iopModule)
+{
+    try
+    {
+        iopModule->Initialize();
+    }
+    catch (...)
+    {
+        VDllLoader::Unload(iopModule);
+        throw;
+    }
+}
 
 bool IsOfType(const VResourceId& id, const char* type)
 {
@@ -66,6 +82,9 @@ void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind
         return;
     }
     IComModule* pModule = maker == eProxyModule ? pProxyModule : pTolmachModule;
+    const char* moduleName = maker == eProxyModule ? kind.mProxyModuleName : kTolmachModuleName;
+    if (!IsLoadedToDestroy(pModule, moduleName, location))
+        return;
     (pModule->*destroy)(iopResource);
 }
 
@@ -80,8 +99,32 @@ IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
     if (iopModule == NULL)
         HARWICK_FATAL_AT(location, file.mFailureMessage);
     if (file.mInitialize == eInitializeAfterLoad)
-        iopModule->Initialize();
+        InitializeOrUnload(iopModule);
     return *iopModule;
+}
+
+bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,
+                       const Reporting::VSourceLocation& location)
+{
+    if (pModule != NULL)
+        return true;
+    HARWICK_TRACE_AT(location, VLevelError, moduleName << " not loaded");
+    HARWICK_ASSERT_AT(location, pModule != NULL);
+    return false;
+}
+
+void ReleaseNewProxy(IComModule& module, IBusSystemProxy*& iopProxy, EDeinitialize deinitialize)
+{
+    try
+    {
+        if (deinitialize == eDeinitializeFirst)
+            iopProxy->Deinitialize();
+    }
+    catch (...)
+    {
+        // The caller gets the exception of the failed Initialize, the cause.
+    }
+    module.DestroyBusSystemProxy(iopProxy);
 }
 
 void UnloadIfLoaded(IComModule*& iopModule)

@@ -44,13 +44,30 @@ struct VResourceKind
 {
     EMaker (*mMakerOf)(const VResourceId& id);
     VModuleFile mProxyModuleFile;
+    const char* mProxyModuleName; // as a record names it when it is missing
+};
+
+enum EDeinitialize
+{
+    eWithoutDeinitialize,
+    eDeinitializeFirst
 };
 
 // Loads the file into iopModule unless a module is there already; only a module loaded here gets
 // its Initialize, and only when the file asks for it. A failed load leaves the member null, so
-// that the next need tries again, and is a fatal error with the file's message.
+// that the next need tries again, and is a fatal error with the file's message; a failed
+// Initialize unloads the module again and passes its exception on.
 IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
                             const Reporting::VSourceLocation& location);
+
+// A destroy call for a resource whose module was never loaded is a host's broken contract: it
+// names the module in a record, fails the assertion and answers false.
+bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,
+                       const Reporting::VSourceLocation& location);
+
+// Gives a proxy whose Initialize failed back to its module. A failing Deinitialize does not keep
+// the proxy from its module, and its exception is dropped for the one being handled.
+void ReleaseNewProxy(IComModule& module, IBusSystemProxy*& iopProxy, EDeinitialize deinitialize);
 
 void UnloadIfLoaded(IComModule*& iopModule);
 
@@ -76,7 +93,8 @@ IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
                          INetworkHandle& network, const Reporting::VSourceLocation& location);
 
 // Gives the resource back to the module that made it, chosen by the resource's own id as the
-// build chose it. A type without maker is a broken contract: "Wrong type", then the assertion.
+// build chose it. Null is left alone. A type without maker is a broken contract: "Wrong type",
+// then the assertion.
 void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
                         IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
                         const Reporting::VSourceLocation& location);

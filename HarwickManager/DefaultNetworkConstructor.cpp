@@ -8,6 +8,26 @@
 
 namespace HarwickManager
 {
+namespace
+{
+
+// Set-up's own objects go once the network no longer needs them, however set-up ends; a topology
+// that cannot be destroyed does not keep the provider.
+void DestroyTopology(IDiagnosticTopology*& iopDiagTopology, IComParamProvider*& iopComParamProvider)
+{
+    try
+    {
+        VHarwickConfigBuilder::Destroy(iopDiagTopology);
+    }
+    catch (...)
+    {
+        VHarwickConfigBuilder::Destroy(iopComParamProvider);
+        throw;
+    }
+    VHarwickConfigBuilder::Destroy(iopComParamProvider);
+}
+
+} // namespace
 
 VDefaultNetworkConstructor::VDefaultNetworkConstructor()
     : mbInitialized(false), mpNetworkHandle(NULL), mpBuilder(NULL), mpTimerFactory(NULL)
@@ -56,9 +76,14 @@ VDefaultNetworkConstructor::InitializeCommunication(const VSubnetComParamConfigC
         mpBuilder = NULL;
         delete mpTimerFactory;
         mpTimerFactory = NULL;
-        VHarwickConfigBuilder::Destroy(pDiagTopology);
-        VHarwickConfigBuilder::Destroy(pComParamProvider);
+        DestroyTopology(pDiagTopology, pComParamProvider);
         HARWICK_FATAL("Network construction failed");
+    }
+    catch (...)
+    {
+        // Passes on unchanged; the builder and the timer factory wait for the tear-down.
+        DestroyTopology(pDiagTopology, pComParamProvider);
+        throw;
     }
 
     try
@@ -80,13 +105,17 @@ VDefaultNetworkConstructor::InitializeCommunication(const VSubnetComParamConfigC
             HARWICK_TRACE(VLevelError, "mpBuilder == NULL");
             mpNetworkHandle = NULL;
         }
-        VHarwickConfigBuilder::Destroy(pDiagTopology);
-        VHarwickConfigBuilder::Destroy(pComParamProvider);
+        DestroyTopology(pDiagTopology, pComParamProvider);
         HARWICK_FATAL("Network construction failed");
     }
+    catch (...)
+    {
+        // Passes on unchanged; a network that was handed out waits for the tear-down.
+        DestroyTopology(pDiagTopology, pComParamProvider);
+        throw;
+    }
 
-    VHarwickConfigBuilder::Destroy(pDiagTopology);
-    VHarwickConfigBuilder::Destroy(pComParamProvider);
+    DestroyTopology(pDiagTopology, pComParamProvider);
     mbInitialized = true;
     HARWICK_TRACE(VLevelInfo, "... NetworkConstructor - initializing communication finished.");
     return *mpNetworkHandle;

@@ -39,17 +39,40 @@ void DestroyResources(IBuilder& builder, const VResourceContainer<T>& resources,
 }
 
 // Only the run-time environment behind the timer library's own factory takes the network lock.
-void HandOverNetworkLock(ITimerFactory* pTimerFactory, INetworkHandle& network)
+VOstrelLibRTE* RuntimeEnvironmentOf(ITimerFactory* pTimerFactory)
 {
     VTimerFactory* pRteTimerFactory = dynamic_cast<VTimerFactory*>(pTimerFactory);
     if (pRteTimerFactory == NULL)
-        return;
-    VOstrelLibRTE* pRte = dynamic_cast<VOstrelLibRTE*>(pRteTimerFactory->GetOstrelLibRte());
+        return NULL;
+    return dynamic_cast<VOstrelLibRTE*>(pRteTimerFactory->GetOstrelLibRte());
+}
+
+void HandOverNetworkLock(INetworkHandle& network)
+{
+    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(network.GetTimerFactory());
     if (pRte == NULL)
         return;
     CRITICAL_SECTION* pNetworkLock = network.GetNetworkLock();
     HARWICK_ASSERT(pNetworkLock != NULL);
     pRte->SetNetworkLock(pNetworkLock);
+}
+
+// The environment must not keep the lock of a network handle that is about to be deleted; a lock
+// of a later network that replaced it there is left alone.
+void TakeBackNetworkLock(INetworkHandle& network)
+{
+    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(network.GetTimerFactory());
+    if (pRte == NULL || pRte->GetNetworkLock() != network.GetNetworkLock())
+        return;
+    pRte->SetNetworkLock(NULL);
+}
+
+// The handle of the node being interconnected is the last entry of its list. Its own handler
+// takes the entry out before it releases the node, so that releasing the failed network does not
+// visit the node again, even when its release fails half-way.
+template <typename TContainer> void ForgetLastEntry(TContainer& handles)
+{
+    handles.Remove(handles.Size() - 1);
 }
 
 } // namespace
@@ -92,34 +115,67 @@ VDirector::VDirector() : mpBuilder(NULL) {}
 
 VDirector::~VDirector() {}
 
-// A failure leaves the network half built; it is abandoned, not destroyed.
+// A failure gives back, through the same builder, whatever the network still records, and then
+// leaves unchanged. Should that release fail as well, the network is left as it is, since
+// deleting it would leave its lock and its handles to resources still alive.
 INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder& builder)
 {
     VBuilderScope builderScope(*this, builder);
     ITimerFactory* pTimerFactory = mpBuilder->GetTimerFactory();
-    VNetworkHandle* pNetworkHandle = new VNetworkHandle();
-    pNetworkHandle->SetTimerFactory(pTimerFactory);
-    HandOverNetworkLock(pTimerFactory, *pNetworkHandle);
-    InterconnectBusSystemProxy(topology.GetBusSystemNode(), *pNetworkHandle);
-
-    const VContainerEcuNode& ecuNodes = topology.GetEcuNodes();
-    for (unsigned index = 0; index < ecuNodes.Size(); ++index)
-        InterconnectEcu(ecuNodes.At(index), *pNetworkHandle);
-
-    // Groups find their members among the ECU handles, so every ECU is complete first.
-    const VContainerFuncGroupNode& funcGroupNodes = topology.GetFuncGroupNodes();
-    for (unsigned index = 0; index < funcGroupNodes.Size(); ++index)
-        InterconnectFuncGroup(funcGroupNodes.At(index), *pNetworkHandle);
+    INetworkHandle* pNetworkHandle = new VNetworkHandle();
+    try
+    {
+        pNetworkHandle->SetTimerFactory(pTimerFactory);
+        HandOverNetworkLock(*pNetworkHandle);
+        InterconnectNodes(topology, *pNetworkHandle);
+    }
+    catch (...)
+    {
+        try
+        {
+            ReleaseNetwork(pNetworkHandle);
+        }
+        catch (...)
+        {
+            // The caller is told of the first failure, the cause.
+        }
+        throw;
+    }
     return pNetworkHandle;
 }
 
-// The destroy operations leave the lists unchanged, so they can be walked while their handles go.
 void VDirector::DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& builder)
 {
     HARWICK_ASSERT(iopNetworkHandle != NULL);
     if (iopNetworkHandle == NULL)
         return;
     VBuilderScope builderScope(*this, builder);
+    // A release that fails half-way leaves deleted handles in the lists; the caller must not be
+    // able to hand them over again.
+    INetworkHandle* pNetworkHandle = iopNetworkHandle;
+    iopNetworkHandle = NULL;
+    ReleaseNetwork(pNetworkHandle);
+}
+
+void VDirector::InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network)
+{
+    InterconnectBusSystemProxy(topology.GetBusSystemNode(), network);
+
+    const VContainerEcuNode& ecuNodes = topology.GetEcuNodes();
+    for (unsigned index = 0; index < ecuNodes.Size(); ++index)
+        InterconnectEcu(ecuNodes.At(index), network);
+
+    // Groups find their members among the ECU handles, so every ECU is complete first.
+    const VContainerFuncGroupNode& funcGroupNodes = topology.GetFuncGroupNodes();
+    for (unsigned index = 0; index < funcGroupNodes.Size(); ++index)
+        InterconnectFuncGroup(funcGroupNodes.At(index), network);
+}
+
+// The destroy operations leave the lists unchanged, so they can be walked while their handles go.
+// The environment is handed a null lock only after the proxy, the last resource, is given back,
+// so that the lock stays valid while the modules release their resources.
+void VDirector::ReleaseNetwork(INetworkHandle*& iopNetworkHandle)
+{
     INetworkHandle& network = *iopNetworkHandle;
     for (unsigned index = 0; index < network.GetFuncGroupHandles()->Size(); ++index)
     {
@@ -133,6 +189,7 @@ void VDirector::DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& buil
     }
     IBusSystemProxy* pBusSystemProxy = network.GetBusSystemProxy();
     ReleaseBusSystemProxy(network, pBusSystemProxy);
+    TakeBackNetworkLock(network);
     delete iopNetworkHandle;
     iopNetworkHandle = NULL;
 }
@@ -146,8 +203,8 @@ IBusSystemProxy* VDirector::InterconnectBusSystemProxy(VDiagnosticNode& node,
     return pBusSystemProxy;
 }
 
-// Only the links are guarded: a failure while the resources are made leaves them to the
-// abandoned network.
+// Only the links are guarded: a failure while the resources are made leaves them recorded, for the
+// failed build to give back.
 IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
 {
     IEcuHandle* pEcuHandle = network.CreateEcuHandle(node.GetResourceId().GetKey());
@@ -176,6 +233,7 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
     }
     catch (...)
     {
+        ForgetLastEntry(*network.GetEcuHandles());
         ReleaseEcu(network, pEcuHandle);
         throw;
     }
@@ -202,6 +260,7 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetwor
     }
     catch (...)
     {
+        ForgetLastEntry(*network.GetFuncGroupHandles());
         ReleaseFuncGroup(network, pFuncGroupHandle);
         throw;
     }

@@ -23,6 +23,8 @@ private:
     friend class VDirectorTestAccess;
     class VBuilderScope;
 
+    void InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network);
+    void ReleaseNetwork(INetworkHandle*& iopNetworkHandle);
     IBusSystemProxy* InterconnectBusSystemProxy(VDiagnosticNode& node, INetworkHandle& network);
     IEcuHandle* InterconnectEcu(VEcuNode& node, INetworkHandle& network);
     IFuncGroupHandle* InterconnectFuncGroup(VFuncGroupNode& node, INetworkHandle& network);

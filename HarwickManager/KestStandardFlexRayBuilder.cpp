@@ -36,21 +36,18 @@ EMaker MakerOf(const VResourceId& id)
     return BuilderSupport::eNoMaker;
 }
 
+const char* const kSkerryModuleName = "SkerryModule";
+
 const VResourceKind kTransmitters = {
     &MakerOf,
     {"SkerryModule050.dll", BuilderSupport::eInitializeAfterLoad,
-     "Builder could not create resource - loading SkerryModule dll failed."}};
+     "Builder could not create resource - loading SkerryModule dll failed."},
+    kSkerryModuleName};
 
 const VResourceKind kReceivers = {&MakerOf,
                                   {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
-                                   "Builder could not create resource."}};
-
-// The network module takes a proxy back only after its Deinitialize.
-void ReleaseProxy(IComModule& module, IBusSystemProxy*& iopProxy)
-{
-    iopProxy->Deinitialize();
-    module.DestroyBusSystemProxy(iopProxy);
-}
+                                   "Builder could not create resource."},
+                                  kSkerryModuleName};
 
 } // namespace
 
@@ -89,7 +86,8 @@ IBusSystemProxy* VKestStandardFlexRayBuilder::BuildBusSystemProxy(const VResourc
     }
     catch (...)
     {
-        ReleaseProxy(module, pProxy);
+        // The network module takes a proxy back only after its Deinitialize.
+        BuilderSupport::ReleaseNewProxy(module, pProxy, BuilderSupport::eDeinitializeFirst);
         throw;
     }
     return pProxy;
@@ -125,20 +123,31 @@ IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                          HARWICK_HERE);
 }
 
+// A failed build hands back the null proxy of a network that never got one. The network module
+// takes a proxy back only after its Deinitialize.
 void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
+    if (iopProxy == NULL)
+        return;
     VGuard guard(&mLock);
-    ReleaseProxy(*mpSkerryModule, iopProxy);
+    if (!BuilderSupport::IsLoadedToDestroy(mpSkerryModule, kSkerryModuleName, HARWICK_HERE))
+        return;
+    iopProxy->Deinitialize();
+    mpSkerryModule->DestroyBusSystemProxy(iopProxy);
 }
 
 void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
+    if (iopChannel == NULL)
+        return;
     VGuard guard(&mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
+    if (iopChannel == NULL)
+        return;
     VGuard guard(&mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }

@@ -46,14 +46,18 @@ EMaker ReceiverMaker(const VResourceId& id)
     return BuilderSupport::eNoMaker;
 }
 
+const char* const kQuernModuleName = "Quern module";
+
 const VResourceKind kTransmitters = {
     &TransmitterMaker,
     {"Quern050.dll", BuilderSupport::eInitializeAfterLoad,
-     "Builder could not create resource - loading ComModule dll failed."}};
+     "Builder could not create resource - loading ComModule dll failed."},
+    kQuernModuleName};
 
 const VResourceKind kReceivers = {
     &ReceiverMaker,
-    {"Quern040.dll", BuilderSupport::eInitializeAfterLoad, "Builder could not create resource."}};
+    {"Quern040.dll", BuilderSupport::eInitializeAfterLoad, "Builder could not create resource."},
+    kQuernModuleName};
 
 // The only way the module learns the RTE: its address in decimal, 0 when none was set.
 std::string ProxyText(const VResourceId& id, const Quern::RTE* pRte)
@@ -107,7 +111,7 @@ IBusSystemProxy* VKestStandardRteBuilder::BuildBusSystemProxy(const VResourceId&
     catch (...)
     {
         // The module takes a proxy back without Deinitialize.
-        module.DestroyBusSystemProxy(pProxy);
+        BuilderSupport::ReleaseNewProxy(module, pProxy, BuilderSupport::eWithoutDeinitialize);
         throw;
     }
     return pProxy;
@@ -142,20 +146,29 @@ IReceiver* VKestStandardRteBuilder::BuildReceiver(const VResourceId& id, INetwor
                                          HARWICK_HERE);
 }
 
+// A failed build hands back the null proxy of a network that never got one.
 void VKestStandardRteBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
+    if (iopProxy == NULL)
+        return;
     VGuard guard(&mLock);
+    if (!BuilderSupport::IsLoadedToDestroy(mpQuernModule, kQuernModuleName, HARWICK_HERE))
+        return;
     mpQuernModule->DestroyBusSystemProxy(iopProxy);
 }
 
 void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
+    if (iopChannel == NULL)
+        return;
     VGuard guard(&mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
+    if (iopChannel == NULL)
+        return;
     VGuard guard(&mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }

@@ -8,7 +8,10 @@ prefix=$3
 wineserver=$(dirname "$wine")/wineserver
 
 export WINEDEBUG=-all WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml="
-[ -d "$prefix" ] && { "$wineserver" -k 2>/dev/null || true; }
+if [ -d "$prefix" ]; then
+    "$wineserver" -k 2>/dev/null || true
+    "$wineserver" -w 2>/dev/null || true
+fi
 rm -rf "$prefix"
 [ "$action" = remove ] && exit 0
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, and cross-built for Windows under Wine.
+# and the sanitizer presets, and cross-built for Windows under Wine; then builds the API reference
+# (which fails on an undocumented exported member), builds and runs a host against the installed
+# developer build, and checks the Debian packages made from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,3 +15,8 @@ for preset in dev sanitize windows; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "=== API reference"
+cmake --build --preset dev --target docs
+scripts/test-install.sh build/dev
+scripts/test-packages.sh build/dev

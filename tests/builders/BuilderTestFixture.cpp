@@ -100,6 +100,20 @@ void ExpectLoadFailureRetried(VBuilderScene& scene, const VLoadFailure& failure)
         scene.ExpectFatal([&] { failure.mRun(scene); }, failure.mMessage);
 }
 
+int ModuleErrorOf(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const VModuleError& error)
+    {
+        return error.mCode;
+    }
+    ADD_FAILURE() << "nothing thrown";
+    return -1;
+}
+
 void ExpectLockState(VBuilderScene& scene, const VLockCase& lockCase)
 {
     scene.mLockSeen.clear();

@@ -85,13 +85,25 @@ private:
     CRITICAL_SECTION* mpLock;
 };
 
-// How a builder type is made, the file its BuildBusSystemProxy loads, and which types its
-// transmitter and receiver operations do not serve.
+// What a module throws in a test: no VException, so that nothing may treat it as one.
+struct VModuleError
+{
+    int mCode;
+};
+
+// The code of the VModuleError the call throws; a failure of the test, and -1, when it throws none.
+int ModuleErrorOf(const std::function<void()>& call);
+
+// How a builder type is made, the file its BuildBusSystemProxy loads, the name its records give
+// that module, a type of that module's transmitters, and which types its transmitter and receiver
+// operations do not serve.
 struct VRteBuilderKind
 {
     typedef HarwickManager::VKestStandardRteBuilder Builder;
     static Builder* Make(IDiagComManager& manager) { return new Builder(manager); }
     static const char* ProxyModuleFile() { return "Quern050.dll"; }
+    static const char* ProxyModuleName() { return "Quern module"; }
+    static const char* ProxyFamilyType() { return "IsoTp"; }
     static const char* SourceFile() { return "HarwickManager/KestStandardRteBuilder.cpp"; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
@@ -102,6 +114,8 @@ struct VFlexRayBuilderKind
     typedef HarwickManager::VKestStandardFlexRayBuilder Builder;
     static Builder* Make(IDiagComManager& manager) { return new Builder(manager, "Tester"); }
     static const char* ProxyModuleFile() { return "Skerry.dll"; }
+    static const char* ProxyModuleName() { return "SkerryModule"; }
+    static const char* ProxyFamilyType() { return "FrNw"; }
     static const char* SourceFile() { return "HarwickManager/KestStandardFlexRayBuilder.cpp"; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();

@@ -33,15 +33,23 @@ protected:
             .WillOnce(Return(&mNetworkProxy));
     }
 
+    // The new proxy's Initialize throws VModuleError 7; its Deinitialize does what it is given.
+    void ExpectProxyFailingInitialize(const testing::Action<void()>& deinitialize)
+    {
+        IBusSystemProxy* pProxy = &mNetworkProxy;
+        InSequence sequence;
+        ExpectSkerryModuleLoadedBy("Skerry.dll");
+        ExpectProxyMade();
+        EXPECT_CALL(mNetworkProxy, Initialize(_)).WillOnce(Throw(VModuleError{7}));
+        EXPECT_CALL(mNetworkProxy, Deinitialize()).WillOnce(deinitialize);
+        EXPECT_CALL(mProxyModule, DestroyBusSystemProxy(pProxy));
+        EXPECT_CALL(mLoader, Unload(&mProxyModule));
+    }
+
     IBusSystemProxy* BuildProxy()
     {
         return Builder().BuildBusSystemProxy(VResourceId("Bus", "FlexRay", ""), mNetwork);
     }
-};
-
-struct VModuleError
-{
-    int mCode;
 };
 
 // The receiver's role is not consulted, so an odd one must not matter.
@@ -164,27 +172,20 @@ TEST_F(FlexRayBuilderTest, TheProxyIsToldApplNameFollowedByTheApplicationNameAsG
 
 TEST_F(FlexRayBuilderTest, AProxyWhoseInitializeThrowsIsDeinitializedDestroyedAndRethrown)
 {
-    IBusSystemProxy* pProxy = &mNetworkProxy;
-    {
-        InSequence sequence;
-        ExpectSkerryModuleLoadedBy("Skerry.dll");
-        ExpectProxyMade();
-        EXPECT_CALL(mNetworkProxy, Initialize(_)).WillOnce(Throw(VModuleError{7}));
-        EXPECT_CALL(mNetworkProxy, Deinitialize());
-        EXPECT_CALL(mProxyModule, DestroyBusSystemProxy(pProxy));
-        EXPECT_CALL(mLoader, Unload(&mProxyModule));
-    }
+    ExpectProxyFailingInitialize(Return());
 
-    try
-    {
-        BuildProxy();
-        ADD_FAILURE() << "nothing thrown";
-    }
-    catch (const VModuleError& error)
-    {
-        EXPECT_EQ(7, error.mCode);
-    }
+    EXPECT_EQ(7, ModuleErrorOf([this] { BuildProxy(); }));
     EXPECT_THAT(mLog.Texts(), IsEmpty());
+    DestroyBuilder();
+}
+
+// The cause is the failed Initialize; a Deinitialize failing after it keeps neither the proxy
+// from its module nor its own exception from replacing the cause.
+TEST_F(FlexRayBuilderTest, AProxyWhoseDeinitializeThrowsTooIsStillDestroyedAndTheFirstErrorLeaves)
+{
+    ExpectProxyFailingInitialize(Throw(VModuleError{8}));
+
+    EXPECT_EQ(7, ModuleErrorOf([this] { BuildProxy(); }));
     DestroyBuilder();
 }
 

@@ -44,11 +44,6 @@ protected:
 };
 
 // An exception of a module's own, which the builder must pass on as it is.
-struct VModuleError
-{
-    int mCode;
-};
-
 const std::vector<VFamilyOperation> kQuernFamily = {
     {"BusSystemProxy", "Quern050.dll", false,
      [](VBuilderScene& scene)
@@ -184,15 +179,7 @@ TEST_F(RteBuilderTest, AProxyWhoseInitializeThrowsIsDestroyedWithoutDeinitialize
         EXPECT_CALL(mLoader, Unload(&mProxyModule));
     }
 
-    try
-    {
-        BuildProxy();
-        ADD_FAILURE() << "nothing thrown";
-    }
-    catch (const VModuleError& error)
-    {
-        EXPECT_EQ(7, error.mCode);
-    }
+    EXPECT_EQ(7, ModuleErrorOf([this] { BuildProxy(); }));
     EXPECT_THAT(mLog.Texts(), IsEmpty());
     DestroyBuilder();
 }

@@ -303,18 +303,75 @@ TYPED_TEST(SharedBuilderTest, WrongTypeIsLoggedFromTheBuildersOwnSourceBeforeThe
     this->Builder().DestroyTransmitter(pTransmitter);
 }
 
+// A failed build hands back the nulls of what it never made; every module and the manager are
+// strict mocks, so any call fails the test.
 TYPED_TEST(SharedBuilderTest, DestroyingANullResourceDoesNothing)
 {
+    IBusSystemProxy* pProxy = nullptr;
+    IDiagChannelPhys* pPhys = nullptr;
+    IDiagChannelFunc* pFunc = nullptr;
     ITransmitter* pTransmitter = nullptr;
     IReceiver* pReceiver = nullptr;
 
+    this->Builder().DestroyBusSystemProxy(pProxy);
+    this->Builder().DestroyDiagChannel(pPhys);
+    this->Builder().DestroyDiagChannel(pFunc);
     this->Builder().DestroyTransmitter(pTransmitter);
     this->Builder().DestroyReceiver(pReceiver);
 
-    EXPECT_EQ(nullptr, pTransmitter);
-    EXPECT_EQ(nullptr, pReceiver);
     EXPECT_THAT(this->mLog.Texts(), IsEmpty());
     EXPECT_THAT(this->mAssertions.Records(), IsEmpty());
+}
+
+// A host's broken contract: nothing of the module was ever built through this builder.
+TYPED_TEST(SharedBuilderTest, DestroyingAResourceOfAModuleNeverLoadedNamesTheModuleAndCallsNothing)
+{
+    StrictMock<MockBusSystemProxy> proxy;
+    NiceMock<MockTransmitter> familyTransmitter(
+        VResourceId("Tx", TypeParam::ProxyFamilyType(), ""));
+    NiceMock<MockReceiver> tolmachReceiver(VResourceId("Rx", "AutosarFrTp", ""));
+    IBusSystemProxy* pProxy = &proxy;
+    ITransmitter* pTransmitter = &familyTransmitter;
+    IReceiver* pReceiver = &tolmachReceiver;
+    const std::string missingProxyModule =
+        std::string(TypeParam::ProxyModuleName()) + " not loaded\n";
+
+    this->Builder().DestroyBusSystemProxy(pProxy);
+    this->Builder().DestroyTransmitter(pTransmitter);
+    this->Builder().DestroyReceiver(pReceiver);
+
+    EXPECT_THAT(this->mLog.Texts(),
+                ElementsAreArray({missingProxyModule, std::string("pModule != NULL\n"),
+                                  missingProxyModule, std::string("pModule != NULL\n"),
+                                  std::string("TolmachModule not loaded\n"),
+                                  std::string("pModule != NULL\n")}));
+    ASSERT_EQ(3u, this->mAssertions.Records().size());
+    for (const VAssertionRecord& assertion : this->mAssertions.Records())
+        EXPECT_EQ("(pModule != 0)", assertion.mMessage);
+}
+
+// The next need must not find a module that never got its Initialize.
+TYPED_TEST(SharedBuilderTest, AModuleWhoseInitializeFailedIsUnloadedAndLoadedAfreshNextTime)
+{
+    NiceMock<MockTransmitter> transmitter(VResourceId("Tx", "AutosarFrTp", ""));
+    {
+        InSequence sequence;
+        EXPECT_CALL(this->mLoader, Load(StrEq("TolmachModule.dll")))
+            .WillOnce(Return(&this->mTolmachModule));
+        EXPECT_CALL(this->mTolmachModule, Initialize()).WillOnce(testing::Throw(VModuleError{3}));
+        EXPECT_CALL(this->mLoader, Unload(&this->mTolmachModule));
+        EXPECT_CALL(this->mLoader, Load(StrEq("TolmachModule.dll")))
+            .WillOnce(Return(&this->mTolmachModule));
+        EXPECT_CALL(this->mTolmachModule, Initialize());
+        EXPECT_CALL(this->mTolmachModule, CreateTransmitter(_, _, _))
+            .WillOnce(Return(&transmitter));
+        EXPECT_CALL(this->mLoader, Unload(&this->mTolmachModule));
+    }
+    const VResourceId id("Tx", "AutosarFrTp", "");
+
+    EXPECT_THROW(this->Builder().BuildTransmitter(id, this->mNetwork), VModuleError);
+    EXPECT_EQ(&transmitter, this->Builder().BuildTransmitter(id, this->mNetwork));
+    this->DestroyBuilder();
 }
 
 void Destroy(HarwickManager::IBuilder& builder, ITransmitter*& iopTransmitter)
@@ -360,7 +417,8 @@ std::vector<VLockCase> SharedLockCases()
          {
              EXPECT_CALL(scene.mManager, DestroyDiagChannel(Matcher<IDiagChannelPhys*&>(_)))
                  .WillOnce(scene.NoteLock());
-             IDiagChannelPhys* pChannel = nullptr;
+             NiceMock<MockDiagChannelPhys> channel(VResourceId("Ecu", "Phys", ""));
+             IDiagChannelPhys* pChannel = &channel;
              scene.Builder().DestroyDiagChannel(pChannel);
          }},
         {"DestroyDiagChannelFunc", true,
@@ -368,7 +426,8 @@ std::vector<VLockCase> SharedLockCases()
          {
              EXPECT_CALL(scene.mManager, DestroyDiagChannel(Matcher<IDiagChannelFunc*&>(_)))
                  .WillOnce(scene.NoteLock());
-             IDiagChannelFunc* pChannel = nullptr;
+             NiceMock<MockDiagChannelFunc> channel(VResourceId("Group", "Func", ""));
+             IDiagChannelFunc* pChannel = &channel;
              scene.Builder().DestroyDiagChannel(pChannel);
          }},
         {"BuildTransmitterThatFails", true,

@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -6,42 +7,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "ConfigDescCompare.h"
 #include "ConfigFile/VConfigFile.h"
-#include "TemporaryDirectory.h"
+#include "TempDirectory.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
-
-// Comparable and printable, so that a difference shows where it is.
-bool operator==(const VResourceDesc& a, const VResourceDesc& b)
-{
-    return std::tie(a.mKey, a.mType, a.mRole) == std::tie(b.mKey, b.mType, b.mRole);
-}
-
-bool operator==(const VLinkDesc& a, const VLinkDesc& b)
-{
-    return a.mSource == b.mSource && a.mTarget == b.mTarget;
-}
-
-bool operator==(const VComParam& a, const VComParam& b)
-{
-    return a.mName == b.mName && a.mValue == b.mValue;
-}
-
-std::ostream& operator<<(std::ostream& out, const VResourceDesc& desc)
-{
-    return out << '{' << desc.mKey << ", " << desc.mType << ", " << desc.mRole << '}';
-}
-
-std::ostream& operator<<(std::ostream& out, const VLinkDesc& link)
-{
-    return out << link.mSource << " -> " << link.mTarget;
-}
-
-std::ostream& operator<<(std::ostream& out, const VComParam& comParam)
-{
-    return out << comParam.mName << '=' << comParam.mValue;
-}
 
 namespace
 {
@@ -63,14 +34,11 @@ std::string ReadFile(const std::string& path)
 class ConfigFileTest : public testing::Test
 {
 protected:
-    ConfigFileTest() : mDirectory("harwick-config") {}
+    std::string Path() const { return mDirectory.PathOf("vehicle.json"); }
 
-    std::string Path() const { return mDirectory.FilePath("vehicle.json"); }
-
-    std::string Write(const std::string& text)
+    std::string Write(const std::string& text) const
     {
-        std::ofstream(Path()) << text;
-        return Path();
+        return mDirectory.Write("vehicle.json", text);
     }
 
     // The message of the error that loading the file throws.
@@ -88,14 +56,14 @@ protected:
         return "";
     }
 
-    VTemporaryDirectory mDirectory;
+    VTempDirectory mDirectory;
 };
 
 TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
 {
     const VSubnetComParamConfigColl config = LoadConfigFile(Write(R"({
       "busSystem": { "key": "CAN_HS", "type": "BusSystem", "role": "Main",
-                     "comParams": { "Baudrate": "500000", "Alpha": "1" } },
+                     "comParams": { "CP_Baudrate": "500000", "Alpha": "1" } },
       "ecus": [
         { "key": "Engine", "type": "Ecu", "role": "Motor",
           "channel": { "key": "Engine_Phys", "type": "Phys", "role": "Diag" },
@@ -104,7 +72,7 @@ TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
                          { "key": "Engine_Uudt", "type": "Can", "role": "Uudt" } ],
           "links": [ { "source": "Engine_Phys", "target": "Engine_Tx" },
                      { "source": "Engine_Rx", "target": "Engine_Uudt" } ],
-          "comParams": { "P2": "50", "CanIdRequest": "0x7E0" } },
+          "comParams": { "CP_P2Max": "50000", "CP_CanPhysReqId": "0x7E0" } },
         { "key": "Gearbox", "channel": { "key": "Gearbox_Phys", "type": "Phys" } }
       ],
       "funcGroups": [
@@ -113,7 +81,7 @@ TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
           "transmitters": [ { "key": "Emissions_Tx", "type": "AutosarFrTp", "role": "Fr" } ],
           "links": [ { "source": "Emissions_Func", "target": "Emissions_Tx" } ],
           "ecus": [ "Gearbox", "Engine", "Absent" ],
-          "comParams": { "CanIdRequest": "0x7DF" } }
+          "comParams": { "CP_CanFuncReqId": "0x7DF" } }
       ]
     })"));
 
@@ -127,7 +95,7 @@ TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
 
     EXPECT_EQ(config.mBusSystem, (VResourceDesc{"CAN_HS", "BusSystem", "Main"}));
     EXPECT_EQ(config.mBusSystemComParams,
-              (std::vector<VComParam>{{"Baudrate", "500000"}, {"Alpha", "1"}}));
+              (std::vector<VComParam>{{"CP_Baudrate", "500000"}, {"Alpha", "1"}}));
 
     ASSERT_EQ(config.mEcus.size(), 2u);
     const VEcuDesc& first = config.mEcus[0];
@@ -137,7 +105,8 @@ TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
     EXPECT_EQ(first.mReceivers, (std::vector<VResourceDesc>{engineRx, engineUudt}));
     EXPECT_EQ(first.mLinks,
               (std::vector<VLinkDesc>{{enginePhys, engineTx}, {engineRx, engineUudt}}));
-    EXPECT_EQ(first.mComParams, (std::vector<VComParam>{{"P2", "50"}, {"CanIdRequest", "0x7E0"}}));
+    EXPECT_EQ(first.mComParams,
+              (std::vector<VComParam>{{"CP_P2Max", "50000"}, {"CP_CanPhysReqId", "0x7E0"}}));
 
     const VEcuDesc& second = config.mEcus[1];
     EXPECT_EQ(second.mId, (VResourceDesc{"Gearbox", "", ""}));
@@ -154,7 +123,7 @@ TEST_F(ConfigFileTest, EveryFieldOfAGoodFileLandsInTheConfiguration)
     EXPECT_EQ(group.mTransmitters, std::vector<VResourceDesc>{emissionsTx});
     EXPECT_EQ(group.mLinks, (std::vector<VLinkDesc>{{emissionsFunc, emissionsTx}}));
     EXPECT_EQ(group.mEcus, (std::vector<VResourceDesc>{second.mId, engine, {"Absent", "", ""}}));
-    EXPECT_EQ(group.mComParams, (std::vector<VComParam>{{"CanIdRequest", "0x7DF"}}));
+    EXPECT_EQ(group.mComParams, (std::vector<VComParam>{{"CP_CanFuncReqId", "0x7DF"}}));
 }
 
 TEST_F(ConfigFileTest, AFileWithOnlyABusSystemDescribesNoNodes)
@@ -215,6 +184,9 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          "malformed JSON: syntax error while parsing value - unexpected '}'"},
         {"empty file", "", "line 1, column 1",
          "malformed JSON: syntax error while parsing value - unexpected end of input"},
+        {"number too large for a double", "{\n  \"busSystem\": {\n    \"key\": -1e+9999 }\n}",
+         "line 3, column 12",
+         "number too large for a double: -1e+9999; expected a number within about 1.8e308"},
         {"document not an object", "[]", "/", "expected an object (found: array)"},
         {"bus system missing", "{}", "/busSystem", "missing; expected an object"},
         {"type missing", R"({ "busSystem": { "key": "CAN" } })", "/busSystem/type",
@@ -228,8 +200,8 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
                   R"(, "transmitters": [ { "key": "T", "type": 7 } ] })"),
          "/ecus/0/transmitters/0/type", "expected a string (found: number)"},
         {"parameter value not a string",
-         withEcus(R"({ "key": "E", )" + channel + R"(, "comParams": { "P2": 50 } })"),
-         "/ecus/0/comParams/P2", "expected a string (found: number)"},
+         withEcus(R"({ "key": "E", )" + channel + R"(, "comParams": { "CP_P2Max": 50 } })"),
+         "/ecus/0/comParams/CP_P2Max", "expected a string (found: number)"},
         {"unknown field of a resource",
          withEcus(R"({ "key": "E", )" + channel +
                   R"(, "receivers": [ { "key": "R", "type": "IsoTp", "rol": "Uudt" } ] })"),
@@ -251,8 +223,8 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          R"(no resource has the key "Nowhere"; expected the key of a resource of this file)"},
         {"field given twice",
          withEcus(R"({ "key": "E", )" + channel + R"( }, { "key": "F", )" + channel +
-                  R"(, "comParams": { "P2": "1", "P3": "2", "P2": "3" } })"),
-         "/ecus/1/comParams/P2", "field given twice; expected each field once"},
+                  R"(, "comParams": { "CP_P2Max": "1", "CP_P3Phys": "2", "CP_P2Max": "3" } })"),
+         "/ecus/1/comParams/CP_P2Max", "field given twice; expected each field once"},
     };
     for (const VCase& badCase : cases)
     {
@@ -264,11 +236,13 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
     }
 }
 
-TEST_F(ConfigFileTest, AFileThatCannotBeOpenedIsRefusedByName)
+TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByName)
 {
-    const std::string path = mDirectory.FilePath("missing.json");
+    const std::string path = mDirectory.PathOf("missing.json");
 
     EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened");
+    EXPECT_EQ(ErrorOfLoading(mDirectory.Path()),
+              mDirectory.Path() + ": is a directory; expected a file");
 }
 
 // The documentation's example is the first JSON block of docs/configuration.md.

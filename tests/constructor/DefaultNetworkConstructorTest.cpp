@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "HarwickManager/DefaultNetworkConstructor.h"
-#include "LeakCheck.h"
 #include "Mocks.h"
 #include "TestSeams.h"
 #include "Utility/VFatalException.h"
@@ -156,15 +155,30 @@ TEST_F(DefaultNetworkConstructorTest, ExceptionsOfOtherTypesPassThroughWithoutRe
     EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted));
 }
 
+TEST_F(DefaultNetworkConstructorTest, AnExceptionOfAnotherTypeStillDestroysWhatTheTopologyMade)
+{
+    StrictMock<MockTopologyFactory> topologyFactory;
+    VScopedTopologyFactory topologySeam(topologyFactory);
+    NiceMock<MockComParamProvider> provider;
+    {
+        InSequence sequence;
+        EXPECT_CALL(topologyFactory, CreateComParamProvider(_)).WillOnce(Return(&provider));
+        EXPECT_CALL(topologyFactory, CreateDiagTopology(_, _))
+            .WillOnce(Throw(std::runtime_error("out of memory")));
+        EXPECT_CALL(topologyFactory, Destroy(testing::Matcher<IComParamProvider*>(&provider)));
+    }
+
+    EXPECT_THROW(mConstructor.InitializeCommunication(mConfig, mRte), std::runtime_error);
+
+    EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted));
+}
+
 TEST_F(DefaultNetworkConstructorTest, FailureInBuildNetworkKeepsTheBuilderUntilDeinitialize)
 {
     EXPECT_CALL(mLoader, Load(testing::StrEq("Quern050.dll"))).WillOnce(Return(&mModule));
     EXPECT_CALL(mModule, IsBusSystemProxyAvailable()).WillOnce(Return(false));
-    {
-        // The director abandons the network it had begun.
-        VScopedLeakCheckDisabler abandonedNetwork;
-        ExpectConstructionFailure();
-    }
+    // The director gives back the network it had begun; its null proxy reaches no module.
+    ExpectConstructionFailure();
     EXPECT_THAT(mLog.Texts(),
                 ElementsAre(kStarted, "Ex thrown: BusSystemProxy not available\n",
                             "Caught exception: BusSystemProxy not available\n", kFailed));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "HarwickManager/Director.h"
+#include "LeakCheck.h"
 #include "Mocks.h"
 #include "TestSeams.h"
 #include "Timer/VOstrelLibRTE.h"
@@ -139,12 +140,6 @@ struct VNodeResources
 class DirectorTest : public Test
 {
 protected:
-    enum EDeletedHandle
-    {
-        kNoHandleDeleted,
-        kLastHandleDeleted
-    };
-
     DirectorTest() { mConfig.mBusSystem = Res("Bus"); }
 
     void AddEcu(const std::string& key, const std::string& phys, const VKeys& transmitters = {},
@@ -274,27 +269,28 @@ protected:
         return "";
     }
 
-    // Deletes the network the director made, and its handles that are still alive, without the
-    // builder: the resources are the test's own. A failed build abandons its network, and a node
-    // released by its guarded step has left its deleted handle as the last entry of its list (of
-    // the group list once there is a group).
-    void DeleteNetworkAndLiveHandles(EDeletedHandle deletedHandle)
+    // The rest of a failed build, given back in the order of a tear-down: the nodes recorded
+    // (groups before ECUs, as listed), then the proxy.
+    void ExpectRestReleased(const std::vector<VNodeResources>& nodes)
+    {
+        for (const VNodeResources& node : nodes)
+            ExpectReleased(node);
+        ExpectProxyDestroyed();
+    }
+
+    // Deletes a built network and its handles without the builder: the resources are the test's
+    // own.
+    void DeleteNetworkAndHandles()
     {
         ASSERT_NE(mpNetwork, nullptr);
         IFuncGroupHandleContainer& groups = *mpNetwork->GetFuncGroupHandles();
         IEcuHandleContainer& ecus = *mpNetwork->GetEcuHandles();
-        unsigned liveGroups = groups.Size();
-        unsigned liveEcus = ecus.Size();
-        if (deletedHandle == kLastHandleDeleted && liveGroups > 0)
-            --liveGroups;
-        else if (deletedHandle == kLastHandleDeleted)
-            --liveEcus;
-        for (unsigned index = 0; index < liveGroups; ++index)
+        for (unsigned index = 0; index < groups.Size(); ++index)
         {
             IFuncGroupHandle* pGroup = groups.At(index);
             mpNetwork->DestroyFuncGroupHandle(pGroup);
         }
-        for (unsigned index = 0; index < liveEcus; ++index)
+        for (unsigned index = 0; index < ecus.Size(); ++index)
         {
             IEcuHandle* pEcu = ecus.At(index);
             mpNetwork->DestroyEcuHandle(pEcu);
@@ -304,6 +300,9 @@ protected:
     }
 
     IBuilder* NamedBuilder() const { return VDirectorTestAccess::Builder(mDirector); }
+
+    // An ECU handle of the network under construction.
+    IEcuHandle& EcuHandle(unsigned index) { return *mpNetwork->GetEcuHandles()->At(index); }
 
     // The resources outlive the builder mock, whose expectations refer to them.
     std::vector<std::unique_ptr<NiceMock<MockTransmitter>>> mTransmitters;
@@ -372,7 +371,7 @@ TEST_F(DirectorExampleTest, BuildsInTheFixedOrderAndRecordsEveryResource)
     EXPECT_EQ(pGroup->GetDiagChannelFunc(), mGroup.mpFunc);
     EXPECT_THAT(Entries(*pGroup->GetTransmitters()), IsEmpty());
     EXPECT_THAT(Entries(*pGroup->GetEcuHandles()), ElementsAre(pEcu));
-    DeleteNetworkAndLiveHandles(kNoHandleDeleted);
+    DeleteNetworkAndHandles();
 }
 
 TEST_F(DirectorExampleTest, TearsDownTheGroupThenTheEcuThenTheProxyAndEmptiesThePointer)
@@ -426,7 +425,7 @@ TEST_F(DirectorTest, HandsTheNetworkLockToTheRunTimeEnvironmentBeforeTheProxyIsB
     INetworkHandle* pNetwork = Build();
 
     EXPECT_EQ(pLockWhenTheProxyIsBuilt, pNetwork->GetNetworkLock());
-    DeleteNetworkAndLiveHandles(kNoHandleDeleted);
+    DeleteNetworkAndHandles();
 }
 
 TEST_F(DirectorTest, BuildsWithoutHandingOverTheLockForAnyOtherTimerFactory)
@@ -504,7 +503,8 @@ void PrintTo(const VLinkCase& row, std::ostream* pStream)
 class DirectorLinkTest : public DirectorTest, public WithParamInterface<VLinkCase>
 {
 protected:
-    void ExpectLinkOrRelease(const VNodeResources& node)
+    // A failing link releases the node, then the failed build gives back the rest.
+    void ExpectLinkOrRelease(const VNodeResources& node, const VNodeResources& other)
     {
         const VLinkCase& row = GetParam();
         switch (row.mLink)
@@ -533,6 +533,7 @@ protected:
             return;
         case ELink::kUnresolved:
             ExpectReleased(node);
+            ExpectRestReleased({other});
             return;
         }
     }
@@ -542,10 +543,9 @@ protected:
         if (GetParam().mLink != ELink::kUnresolved)
         {
             Build();
-            return DeleteNetworkAndLiveHandles(kNoHandleDeleted);
+            return DeleteNetworkAndHandles();
         }
         EXPECT_EQ(BuildFailure<VFatalException>(), kInterconnectFailure);
-        DeleteNetworkAndLiveHandles(kLastHandleDeleted);
     }
 };
 
@@ -564,8 +564,8 @@ TEST_P(DirectorEcuLinkTest, BecomesTheCallOfTheLinkTableOrReleasesTheEcu)
     AddEcu("E", "P", Joined({"T1", "T2"}, row.mMoreTransmitters),
            Joined({"R1", "R2"}, row.mMoreReceivers), {{row.mSource, row.mTarget}});
     ExpectNetworkStarted();
-    ExpectEcuBuilt(mConfig.mEcus[0]);
-    ExpectLinkOrRelease(ExpectEcuBuilt(mConfig.mEcus[1]));
+    const VNodeResources other = ExpectEcuBuilt(mConfig.mEcus[0]);
+    ExpectLinkOrRelease(ExpectEcuBuilt(mConfig.mEcus[1]), other);
 
     BuildAndCheckTheOutcome();
 }
@@ -620,8 +620,8 @@ TEST_P(DirectorGroupLinkTest, BecomesTheCallOfTheLinkTableOrReleasesTheGroup)
     AddGroup("G", "F", Joined({"T1", "T2"}, row.mMoreTransmitters), {{row.mSource, row.mTarget}},
              {});
     ExpectNetworkStarted();
-    ExpectEcuBuilt(mConfig.mEcus[0]);
-    ExpectLinkOrRelease(ExpectGroupBuilt(mConfig.mFuncGroups[0]));
+    const VNodeResources ecu = ExpectEcuBuilt(mConfig.mEcus[0]);
+    ExpectLinkOrRelease(ExpectGroupBuilt(mConfig.mFuncGroups[0]), ecu);
 
     BuildAndCheckTheOutcome();
 }
@@ -661,10 +661,9 @@ TEST_F(DirectorTest, ReleasesTheEcuAndRethrowsAnExceptionOfAnyTypeFromBuildLink)
     EXPECT_CALL(mBuilder, BuildLink(Is(ecu.Transmitter("T1")), Is(ecu.Receiver("R1"))))
         .WillOnce(Throw(std::runtime_error("link refused")));
     ExpectReleased(ecu);
+    ExpectProxyDestroyed();
 
     EXPECT_EQ(BuildFailure<std::runtime_error>(), "link refused");
-
-    DeleteNetworkAndLiveHandles(kLastHandleDeleted);
 }
 
 TEST_F(DirectorTest, ReleasesTheGroupAndRethrowsAnExceptionOfAnyTypeFromBuildLink)
@@ -672,16 +671,17 @@ TEST_F(DirectorTest, ReleasesTheGroupAndRethrowsAnExceptionOfAnyTypeFromBuildLin
     AddEcu("E", "P");
     AddGroup("G", "F", {"T1"}, {{"F", "T1"}}, {"E"});
     ExpectNetworkStarted();
-    ExpectEcuBuilt(mConfig.mEcus[0]);
+    const VNodeResources ecu = ExpectEcuBuilt(mConfig.mEcus[0]);
     const VNodeResources group = ExpectGroupBuilt(mConfig.mFuncGroups[0]);
     EXPECT_CALL(mBuilder, BuildLink(Is(group.Channel()), Is(group.Transmitter("T1"))))
         .WillOnce(Throw(std::runtime_error("link refused")));
     ExpectReleased(group);
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(ecu.mpPhys)))
+        .WillOnce([this](IDiagChannelPhys*&)
+                  { EXPECT_TRUE(EcuHandle(0).GetFuncGroupHandles()->IsEmpty()); });
+    ExpectProxyDestroyed();
 
     EXPECT_EQ(BuildFailure<std::runtime_error>(), "link refused");
-
-    EXPECT_TRUE(mpNetwork->GetEcuHandles()->At(0)->GetFuncGroupHandles()->IsEmpty());
-    DeleteNetworkAndLiveHandles(kLastHandleDeleted);
 }
 
 TEST_F(DirectorTest, ReleasesTheGroupAtAMemberThatNamesNoEcuAfterJoiningTheOnesBefore)
@@ -693,12 +693,13 @@ TEST_F(DirectorTest, ReleasesTheGroupAtAMemberThatNamesNoEcuAfterJoiningTheOnesB
     const VNodeResources group = ExpectGroupBuilt(mConfig.mFuncGroups[0]);
     EXPECT_CALL(*group.mpFunc, AddDiagChannelPhys(ecu.mpPhys));
     ExpectReleased(group);
+    // E keeps the entry of the deleted group, which its release does not read.
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(ecu.mpPhys)))
+        .WillOnce([this](IDiagChannelPhys*&)
+                  { EXPECT_EQ(EcuHandle(0).GetFuncGroupHandles()->Size(), 1u); });
+    ExpectProxyDestroyed();
 
     EXPECT_EQ(BuildFailure<VFatalException>(), kInterconnectFailure);
-
-    // E keeps the entry of the deleted group; the network is abandoned and never reads it.
-    EXPECT_EQ(mpNetwork->GetEcuHandles()->At(0)->GetFuncGroupHandles()->Size(), 1u);
-    DeleteNetworkAndLiveHandles(kLastHandleDeleted);
 }
 
 TEST_F(DirectorTest, FailsAtTheFirstMemberOfAGroupWithoutFunctionalChannelAfterJoiningIt)
@@ -706,14 +707,15 @@ TEST_F(DirectorTest, FailsAtTheFirstMemberOfAGroupWithoutFunctionalChannelAfterJ
     AddEcu("E", "P");
     AddGroup("G", "F", {}, {}, {"E"});
     ExpectNetworkStarted();
-    ExpectEcuBuilt(mConfig.mEcus[0]);
+    const VNodeResources ecu = ExpectEcuBuilt(mConfig.mEcus[0]);
     EXPECT_CALL(mBuilder, BuildDiagChannelFunc(KeyIs("F"), _)).WillOnce(Return(nullptr));
     EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(nullptr)));
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(ecu.mpPhys)))
+        .WillOnce([this](IDiagChannelPhys*&)
+                  { EXPECT_EQ(EcuHandle(0).GetFuncGroupHandles()->Size(), 1u); });
+    ExpectProxyDestroyed();
 
     EXPECT_EQ(BuildFailure<VFatalException>(), kInterconnectFailure);
-
-    EXPECT_EQ(mpNetwork->GetEcuHandles()->At(0)->GetFuncGroupHandles()->Size(), 1u);
-    DeleteNetworkAndLiveHandles(kLastHandleDeleted);
 }
 
 TEST_F(DirectorTest, FailsALinkFromAMissingFunctionalChannel)
@@ -724,25 +726,105 @@ TEST_F(DirectorTest, FailsALinkFromAMissingFunctionalChannel)
     EXPECT_CALL(mBuilder, BuildDiagChannelFunc(KeyIs("F"), _)).WillOnce(Return(nullptr));
     EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pTransmitter)));
     EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(nullptr)));
+    ExpectProxyDestroyed();
 
     EXPECT_EQ(BuildFailure<VFatalException>(), kInterconnectFailure);
-
-    DeleteNetworkAndLiveHandles(kLastHandleDeleted);
 }
 
-TEST_F(DirectorTest, PassesAFailureWhileTheResourcesAreMadeThroughWithoutReleasingThem)
+// Made while the resources are made, the failure has no handler of the node's own: the failed
+// build gives back what the handle recorded, its missing channel as null, and the same exception
+// leaves.
+TEST_F(DirectorTest, GivesBackWhatAFailureWhileTheResourcesAreMadeLeftRecorded)
 {
     AddEcu("E", "P", {"T1"}, {"R1"});
     ExpectNetworkStarted();
     ITransmitter* pTransmitter = ExpectTransmitterBuilt("T1");
     EXPECT_CALL(mBuilder, BuildReceiver(KeyIs("R1"), _))
         .WillOnce(Throw(std::runtime_error("no receiver module")));
+    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pTransmitter)));
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelPhys>(nullptr)));
+    ExpectProxyDestroyed();
 
     EXPECT_EQ(BuildFailure<std::runtime_error>(), "no receiver module");
+}
 
-    IEcuHandle* pEcu = mpNetwork->GetEcuHandles()->At(0);
-    EXPECT_THAT(Entries(*pEcu->GetTransmitters()), ElementsAre(pTransmitter));
-    DeleteNetworkAndLiveHandles(kNoHandleDeleted);
+// Every ECU, the complete group G1 and the begun group G2 are recorded when G2's transmitter
+// fails; groups go first, each in list order, the proxy last.
+TEST_F(DirectorTest, GivesBackAFailedBuildInTheOrderOfATearDown)
+{
+    AddEcu("E1", "P1", {"T1"}, {"R1"});
+    AddEcu("E2", "P2");
+    AddGroup("G1", "F1", {"GT1"}, {}, {});
+    AddGroup("G2", "F2", {"GT2", "GT3"}, {}, {});
+    ExpectNetworkStarted();
+    const VNodeResources e1 = ExpectEcuBuilt(mConfig.mEcus[0]);
+    const VNodeResources e2 = ExpectEcuBuilt(mConfig.mEcus[1]);
+    const VNodeResources g1 = ExpectGroupBuilt(mConfig.mFuncGroups[0]);
+    ITransmitter* pMade = ExpectTransmitterBuilt("GT2");
+    EXPECT_CALL(mBuilder, BuildTransmitter(KeyIs("GT3"), _)).WillOnce(Throw(42));
+    ExpectReleased(g1);
+    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pMade)));
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(nullptr)));
+    ExpectRestReleased({e1, e2});
+
+    try
+    {
+        Build();
+        ADD_FAILURE() << "the build did not fail";
+    }
+    catch (int thrown)
+    {
+        EXPECT_EQ(thrown, 42);
+    }
+    EXPECT_EQ(NamedBuilder(), nullptr);
+}
+
+// The proxy was never made, so its null goes to the builder as DestroyNetwork would hand it.
+TEST_F(DirectorTest, HandsTheNullProxyOfAFailedProxyBuildToTheBuilder)
+{
+    EXPECT_CALL(mBuilder, GetTimerFactory()).WillOnce(Return(nullptr));
+    EXPECT_CALL(mBuilder, BuildBusSystemProxy(_, _)).WillOnce(Throw(VFatalException("no proxy")));
+    EXPECT_CALL(mBuilder, DestroyBusSystemProxy(Holds<IBusSystemProxy>(nullptr)));
+
+    EXPECT_EQ(BuildFailure<VFatalException>(), "no proxy");
+}
+
+// The lock stays valid while the proxy, the last resource, goes back; then the environment is
+// told there is no network, unless a later network's lock has replaced this one there.
+TEST_F(DirectorTest, TakesTheNetworkLockBackAfterTheProxyAtTearDownAndAfterAFailedBuild)
+{
+    VOstrelLibRTE rte;
+    VTimerFactory timerFactory(rte);
+    ExpectNetworkStarted(&timerFactory);
+    EXPECT_CALL(mBuilder, DestroyBusSystemProxy(Holds<IBusSystemProxy>(&mProxy)))
+        .WillOnce([&](IBusSystemProxy*&)
+                  { EXPECT_EQ(rte.GetNetworkLock(), mpNetwork->GetNetworkLock()); });
+    ExpectNetworkStarted(&timerFactory);
+    ExpectNetworkStarted(&timerFactory);
+    ExpectProxyDestroyed();
+    EXPECT_CALL(mBuilder, GetTimerFactory()).WillOnce(Return(&timerFactory));
+    EXPECT_CALL(mBuilder, BuildBusSystemProxy(_, _))
+        .WillOnce(Invoke(
+            [&](const VResourceId&, INetworkHandle& network) -> IBusSystemProxy*
+            {
+                EXPECT_EQ(rte.GetNetworkLock(), network.GetNetworkLock());
+                throw VFatalException("no proxy");
+            }));
+    EXPECT_CALL(mBuilder, DestroyBusSystemProxy(Holds<IBusSystemProxy>(nullptr)))
+        .WillOnce([&](IBusSystemProxy*&) { EXPECT_NE(rte.GetNetworkLock(), nullptr); });
+
+    INetworkHandle* pNetwork = Build();
+    mDirector.DestroyNetwork(pNetwork, mBuilder);
+    EXPECT_EQ(rte.GetNetworkLock(), nullptr);
+
+    INetworkHandle* pEarlier = Build();
+    INetworkHandle* pLater = Build();
+    mDirector.DestroyNetwork(pEarlier, mBuilder);
+    EXPECT_EQ(rte.GetNetworkLock(), pLater->GetNetworkLock());
+    DeleteNetworkAndHandles();
+
+    EXPECT_EQ(BuildFailure<VFatalException>(), "no proxy");
+    EXPECT_EQ(rte.GetNetworkLock(), nullptr);
 }
 
 TEST_F(DirectorTest, JoinsAnEcuListedTwiceTwice)
@@ -760,7 +842,7 @@ TEST_F(DirectorTest, JoinsAnEcuListedTwiceTwice)
     IFuncGroupHandle* pGroup = pNetwork->GetFuncGroupHandles()->At(0);
     EXPECT_THAT(Entries(*pGroup->GetEcuHandles()), ElementsAre(pEcu, pEcu));
     EXPECT_THAT(Entries(*pEcu->GetFuncGroupHandles()), ElementsAre(pGroup, pGroup));
-    DeleteNetworkAndLiveHandles(kNoHandleDeleted);
+    DeleteNetworkAndHandles();
 }
 
 TEST_F(DirectorTest, JoinsTheFirstOfTwoEcusWithTheMembersName)
@@ -781,7 +863,7 @@ TEST_F(DirectorTest, JoinsTheFirstOfTwoEcusWithTheMembersName)
     EXPECT_THAT(Entries(*pNetwork->GetFuncGroupHandles()->At(0)->GetEcuHandles()),
                 ElementsAre(pFirst));
     EXPECT_TRUE(pSecond->GetFuncGroupHandles()->IsEmpty());
-    DeleteNetworkAndLiveHandles(kNoHandleDeleted);
+    DeleteNetworkAndHandles();
 }
 
 TEST_F(DirectorTest, RecordsNullResourcesPassesThemOverInLinksAndHandsThemToTheDestroyCalls)
@@ -806,6 +888,30 @@ TEST_F(DirectorTest, RecordsNullResourcesPassesThemOverInLinksAndHandsThemToTheD
     ExpectProxyDestroyed();
 
     mDirector.DestroyNetwork(pNetwork, mBuilder);
+}
+
+// The ECU's handle is deleted by then; handing the network over again would release it twice.
+TEST_F(DirectorTest, EmptiesTheCallersPointerAlsoWhenATearDownFailsHalfWay)
+{
+    AddEcu("E1", "P1");
+    AddEcu("E2", "P2");
+    ExpectNetworkStarted();
+    const VNodeResources e1 = ExpectEcuBuilt(mConfig.mEcus[0]);
+    const VNodeResources e2 = ExpectEcuBuilt(mConfig.mEcus[1]);
+    INetworkHandle* pNetwork = nullptr;
+    {
+        // What the failed tear-down could not reach is left behind, on purpose.
+        VScopedLeakCheckDisabler leftBehind;
+        pNetwork = Build();
+    }
+    ExpectReleased(e1);
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(e2.mpPhys)))
+        .WillOnce(Throw(std::runtime_error("channel busy")));
+
+    EXPECT_THROW(mDirector.DestroyNetwork(pNetwork, mBuilder), std::runtime_error);
+
+    EXPECT_EQ(pNetwork, nullptr);
+    EXPECT_EQ(NamedBuilder(), nullptr);
 }
 
 TEST_F(DirectorTest, AssertsOnANullNetworkAndReturnsWithoutTouchingTheBuilder)

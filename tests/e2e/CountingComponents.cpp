@@ -34,6 +34,19 @@ std::vector<std::string> VResourceLedger::Problems() const
     return problems;
 }
 
+unsigned VResourceLedger::DoubleOrUnknownCount() const
+{
+    const unsigned releasedOnceOrNever = CountReleasedTimes(1) + CountReleasedTimes(0);
+    return MadeCount() - releasedOnceOrNever + static_cast<unsigned>(mReleasedUnmade.size());
+}
+
+unsigned VResourceLedger::CountReleasedTimes(int times) const
+{
+    return static_cast<unsigned>(std::count_if(mReleaseCounts.begin(), mReleaseCounts.end(),
+                                               [times](const auto& resource)
+                                               { return resource.second == times; }));
+}
+
 VCountingComModule::VCountingComModule(IComModule& module, VResourceLedger& ledger)
     : mModule(module), mLedger(ledger)
 {

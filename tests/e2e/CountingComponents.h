@@ -24,10 +24,17 @@ public:
     void Released(const void* pResource);
 
     unsigned MadeCount() const { return static_cast<unsigned>(mReleaseCounts.size()); }
+    // Made and released exactly once.
+    unsigned ReleasedOnceCount() const { return CountReleasedTimes(1); }
+    unsigned LeftBehindCount() const { return CountReleasedTimes(0); }
+    // Released more than once, or released without having been made.
+    unsigned DoubleOrUnknownCount() const;
     // Each problem as a line: a resource released never or more than once, or never made.
     std::vector<std::string> Problems() const;
 
 private:
+    unsigned CountReleasedTimes(int times) const;
+
     std::map<const void*, int> mReleaseCounts;
     std::vector<const void*> mReleasedUnmade;
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "HarwickManager/KestStandardFlexRayBuilder.h"
 #include "TestSeams.h"
 #include "Topology/VHarwickConfigBuilder.h"
+#include "Utility/VFatalException.h"
 
 using namespace HarwickManager;
 using testing::ElementsAre;
@@ -249,6 +251,51 @@ TEST_F(VehicleNetworkTest, StartsTheProxyWithTheRteAndHandsOutProxyOrTimerFactor
 
     constructor.DeinitializeCommunication();
 }
+
+struct VProblemFile
+{
+    const char* mpName;
+    const char* mpFile;
+};
+
+void PrintTo(const VProblemFile& problemFile, std::ostream* pStream)
+{
+    *pStream << problemFile.mpFile;
+}
+
+// Each problem file fails inside the director's build, at a link or at a group's member.
+class ProblemNetworkTest : public SampleComponentsTest,
+                           public testing::WithParamInterface<VProblemFile>
+{
+protected:
+    ProblemNetworkTest() : SampleComponentsTest(GetParam().mpFile) {}
+
+    VOstrelLibRTE mRte;
+};
+
+// The failed build itself gives everything back, before the tear-down unloads the modules.
+TEST_P(ProblemNetworkTest, AFailedSetUpGivesBackEverythingItMadeOnce)
+{
+    {
+        VDefaultNetworkConstructor constructor;
+        EXPECT_THROW(constructor.InitializeCommunication(mConfig, mRte), VFatalException);
+        EXPECT_GT(mLedger.MadeCount(), 1u);
+        EXPECT_THAT(mLedger.Problems(), IsEmpty());
+        EXPECT_EQ(nullptr, mRte.GetNetworkLock());
+        constructor.DeinitializeCommunication();
+    }
+
+    ExpectEverythingGivenBackOnce();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, ProblemNetworkTest,
+    testing::Values(VProblemFile{"ChannelAsTarget", "problems/channel-as-target.json"},
+                    VProblemFile{"ForeignLink", "problems/foreign-link.json"},
+                    VProblemFile{"UnknownMember", "problems/unknown-member.json"},
+                    VProblemFile{"UnservedType", "problems/unserved-type.json"}),
+    [](const testing::TestParamInfo<VProblemFile>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
 
 class FlexRayNetworkTest : public SampleComponentsTest
 {

@@ -55,14 +55,14 @@ TEST_F(DiagComManagerTest, ChannelCopiesTheParametersOfItsOwnKey)
     {
         StrictMock<MockComParamProvider> provider;
         EXPECT_CALL(provider, GetComParamCount(StrEq("E1"))).WillOnce(Return(1U));
-        EXPECT_CALL(provider, GetComParamName(StrEq("E1"), 0U)).WillOnce(Return("P2"));
+        EXPECT_CALL(provider, GetComParamName(StrEq("E1"), 0U)).WillOnce(Return("CP_P2Max"));
         EXPECT_CALL(provider, GetComParamValue(StrEq("E1"), 0U)).WillOnce(Return("50"));
         pPhys->SetComParamProvider(&provider);
     }
 
     const VDiagChannel& channel = *mpManager->LiveChannels().front();
     ASSERT_EQ(channel.GetComParams().size(), 1U);
-    EXPECT_EQ(channel.GetComParams()[0].mName, "P2");
+    EXPECT_EQ(channel.GetComParams()[0].mName, "CP_P2Max");
     EXPECT_EQ(channel.GetComParams()[0].mValue, "50");
     mpManager->DestroyDiagChannel(pPhys);
 }

@@ -8,7 +8,7 @@
 #include "ComModule/VDllLoader.h"
 #include "Mocks.h"
 #include "PlatformProbe.h"
-#include "TemporaryDirectory.h"
+#include "TempDirectory.h"
 #include "TestSeams.h"
 
 namespace
@@ -45,12 +45,12 @@ TEST_F(DllLoaderTest, LoadsAModuleByItsWindowsNameAndDeletesItBeforeReleasingThe
 // The directory's name is UTF-8, as the project's strings are; Windows takes it as UTF-16.
 TEST_F(DllLoaderTest, LoadsFromADirectoryWhoseNameIsNotAscii)
 {
-    const VTemporaryDirectory directory("Steuergeräte-模块");
+    const VTempDirectory directory("Steuergeräte-模块");
     const std::string copiedModuleFile =
-        directory.FilePath(std::filesystem::path(kModuleFile).filename().u8string());
+        directory.PathOf(std::filesystem::path(kModuleFile).filename().u8string());
     std::filesystem::copy_file(std::filesystem::u8path(kModuleFile),
                                std::filesystem::u8path(copiedModuleFile));
-    SetComModuleDirectory(directory.Path().u8string().c_str());
+    SetComModuleDirectory(directory.Path().c_str());
     VRecordingLogSink sink;
     VScopedLogSink scopedSink(sink);
 

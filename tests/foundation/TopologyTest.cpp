@@ -42,15 +42,16 @@ protected:
     TopologyTest()
     {
         mConfig.mBusSystem = Desc("CAN1", "Can", "BusSystem");
-        mConfig.mBusSystemComParams = {{"Baudrate", "500000"}};
-        mConfig.mEcus = {VEcuDesc{Desc("Engine"),
-                                  Desc("Engine.Phys"),
-                                  {Desc("Engine.Tx")},
-                                  {Desc("Engine.Rx"), Desc("Engine.Rx")},
-                                  {{Desc("Engine.Tx"), Desc("Gearbox.Rx")}},
-                                  {{"P2", "50"}, {"P3", "5000"}}},
-                         VEcuDesc{Desc("Gearbox"), Desc("Gearbox"), {}, {}, {}, {{"P2", "25"}}},
-                         VEcuDesc{}};
+        mConfig.mBusSystemComParams = {{"CP_Baudrate", "500000"}};
+        mConfig.mEcus = {
+            VEcuDesc{Desc("Engine"),
+                     Desc("Engine.Phys"),
+                     {Desc("Engine.Tx")},
+                     {Desc("Engine.Rx"), Desc("Engine.Rx")},
+                     {{Desc("Engine.Tx"), Desc("Gearbox.Rx")}},
+                     {{"CP_P2Max", "50000"}, {"CP_P3Phys", "5000000"}}},
+            VEcuDesc{Desc("Gearbox"), Desc("Gearbox"), {}, {}, {}, {{"CP_P2Max", "25000"}}},
+            VEcuDesc{}};
         mConfig.mFuncGroups = {VFuncGroupDesc{Desc("OBD"),
                                               Desc("OBD.Func"),
                                               {Desc("OBD.Tx")},
@@ -67,10 +68,11 @@ TEST_F(TopologyTest, ProviderFindsEachNodesParametersUnderItsOwnKeyAndItsChannel
 {
     const VComParamProvider provider(mConfig);
 
-    EXPECT_THAT(ComParamsOf(provider, "CAN1"), ElementsAre(Pair("Baudrate", "500000")));
+    EXPECT_THAT(ComParamsOf(provider, "CAN1"), ElementsAre(Pair("CP_Baudrate", "500000")));
     for (const char* key : {"Engine", "Engine.Phys"})
-        EXPECT_THAT(ComParamsOf(provider, key), ElementsAre(Pair("P2", "50"), Pair("P3", "5000")));
-    EXPECT_THAT(ComParamsOf(provider, "Gearbox"), ElementsAre(Pair("P2", "25")));
+        EXPECT_THAT(ComParamsOf(provider, key),
+                    ElementsAre(Pair("CP_P2Max", "50000"), Pair("CP_P3Phys", "5000000")));
+    EXPECT_THAT(ComParamsOf(provider, "Gearbox"), ElementsAre(Pair("CP_P2Max", "25000")));
     for (const char* key : {"OBD", "OBD.Func"})
         EXPECT_THAT(ComParamsOf(provider, key), ElementsAre(Pair("Tester", "F1")));
     EXPECT_THAT(ComParamsOf(provider, "Unknown"), ElementsAre());

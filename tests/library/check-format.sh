@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Every C++ source of the project is formatted with the project's .clang-format.
+# Every C and C++ source of the project is formatted with the project's .clang-format.
 set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "clang-format not found"; exit 1; }
-find HarwickManager contracts components modules tools tests -name '*.cpp' -o -name '*.h' |
+find HarwickManager HarwickManagerC hosting contracts components modules tools tests examples \
+    -name '*.cpp' -o -name '*.h' -o -name '*.c' |
     sort | xargs clang-format --dry-run --Werror
 echo "formatted"

@@ -266,9 +266,9 @@ TEST_F(ComModulesTest, AProxyRecordsItsLifeAndCopiesTheParametersOfItsOwnKey)
 {
     VSubnetComParamConfigColl config;
     config.mBusSystem = VResourceDesc{"CAN_HS", "BusSystem", ""};
-    config.mBusSystemComParams = {{"Baudrate", "500000"}, {"SamplePoint", "80"}};
-    config.mEcus = {
-        VEcuDesc{{"Engine", "", ""}, {"Engine_Phys", "Phys", ""}, {}, {}, {}, {{"P2", "50"}}}};
+    config.mBusSystemComParams = {{"CP_Baudrate", "500000"}, {"CP_BitSamplePoint", "80"}};
+    config.mEcus = {VEcuDesc{
+        {"Engine", "", ""}, {"Engine_Phys", "Phys", ""}, {}, {}, {}, {{"CP_P2Max", "50000"}}}};
     auto pProvider = std::make_unique<VComParamProvider>(config);
     IComModule& module = Load("Quern050.dll");
     IBusSystemProxy& proxy = MakeProxy(module, "CAN_HS");
@@ -284,7 +284,7 @@ TEST_F(ComModulesTest, AProxyRecordsItsLifeAndCopiesTheParametersOfItsOwnKey)
 
     EXPECT_FALSE(recorded.IsStarted());
     EXPECT_EQ(NamedValuesOf(recorded.GetComParams()),
-              (VNamedValues{{"Baudrate", "500000"}, {"SamplePoint", "80"}}));
+              (VNamedValues{{"CP_Baudrate", "500000"}, {"CP_BitSamplePoint", "80"}}));
     EXPECT_THAT(recorded.GetCalls(),
                 ElementsAre("Initialize", "SetComParamProvider", "Start", "Stop", "Deinitialize"));
     IBusSystemProxy* pProxy = &proxy;

@@ -13,3 +13,13 @@ public:
     ~VScopedLeakCheckDisabler() {}
 };
 #endif
+
+// Whether the leak checker finds memory that nothing reaches any more; always false without it.
+inline bool LeaksFound()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __lsan_do_recoverable_leak_check() != 0;
+#else
+    return false;
+#endif
+}

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +11,7 @@
 
 #include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
-#include "TemporaryDirectory.h"
+#include "TempDirectory.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -39,9 +40,9 @@ std::string ReadFile(const std::string& path)
 VRun RunTool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), HARWICKCTL_PATH);
-    const VTemporaryDirectory captures("harwickctl");
-    const std::string outPath = captures.FilePath("out.txt");
-    const std::string errPath = captures.FilePath("err.txt");
+    const VTempDirectory captures("harwickctl");
+    const std::string outPath = captures.PathOf("out.txt");
+    const std::string errPath = captures.PathOf("err.txt");
     VRun run;
     run.mExitCode = RunChildProcess(arguments, outPath, errPath);
     run.mOut = ReadFile(outPath);
@@ -137,6 +138,7 @@ void ExpectNodeShown(const std::vector<std::string>& block, const TNode& node,
 
 struct VUpCase
 {
+    const char* mpName;
     const char* mpFile;
     std::vector<std::string> mBuilderArguments;
 };
@@ -153,7 +155,15 @@ protected:
         return arguments;
     }
 
-    const VSubnetComParamConfigColl mConfig = LoadConfigFile(Example(GetParam().mpFile));
+    void SetUp() override
+    {
+        const std::string file = GetParam().mpFile;
+        if (file.find("odx/") == 0 && !HasOdxReader())
+            GTEST_SKIP() << "built without the ODX reader";
+        mConfig = LoadConfigFile(Example(file));
+    }
+
+    VSubnetComParamConfigColl mConfig;
 };
 
 TEST_P(HarwickCtlUpTest, TreeShowsEveryEcuGroupAndLinkAndReleasesEverything)
@@ -211,15 +221,67 @@ TEST_P(HarwickCtlUpTest, DotIsADigraphWithAClusterPerEcu)
     EXPECT_THAT(run.mOut, HasSubstr("nothing left behind"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Examples, HarwickCtlUpTest,
-    testing::Values(VUpCase{"vehicle.json", {}},
-                    VUpCase{"flexray.json", {"--builder", "flexray", "--appl-name", "Tester"}}),
-    [](const testing::TestParamInfo<VUpCase>& caseInfo)
-    { return caseInfo.index == 0 ? std::string("Rte") : std::string("FlexRay"); });
+INSTANTIATE_TEST_SUITE_P(Examples, HarwickCtlUpTest,
+                         testing::Values(VUpCase{"Rte", "vehicle.json", {}},
+                                         VUpCase{"FlexRay",
+                                                 "flexray.json",
+                                                 {"--builder", "flexray", "--appl-name", "Tester"}},
+                                         VUpCase{"Pdx", "odx/vehicle.pdx", {}},
+                                         VUpCase{"OdxD", "odx/vehicle/Vehicle.odx-d", {}}),
+                         [](const testing::TestParamInfo<VUpCase>& caseInfo)
+                         { return std::string(caseInfo.param.mpName); });
+
+// The network without the run-time environment's address, which differs from run to run.
+std::string WithoutAddresses(const std::string& tree)
+{
+    return std::regex_replace(tree, std::regex("RteAddress=[0-9]+"), "RteAddress=");
+}
+
+TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+    const VTempDirectory directory;
+    const std::string converted = directory.PathOf("vehicle.json");
+
+    const VRun convert = RunTool({"convert", Example("odx/vehicle.pdx"), "-o", converted});
+    const VRun fromPdx = RunTool({"up", Example("odx/vehicle.pdx")});
+    const VRun fromJson = RunTool({"up", converted});
+
+    ASSERT_EQ(convert.mExitCode, 0) << convert.mErr;
+    ASSERT_EQ(fromPdx.mExitCode, 0) << fromPdx.mErr;
+    ASSERT_EQ(fromJson.mExitCode, 0) << fromJson.mErr;
+    EXPECT_THAT(fromPdx.mOut, HasSubstr("CP_CanPhysReqId=2016"));
+    EXPECT_EQ(WithoutAddresses(fromJson.mOut), WithoutAddresses(fromPdx.mOut));
+}
+
+TEST(HarwickCtlWithoutOdxTest, PdxIsRefusedSayingTheBuildHasNoOdxReader)
+{
+    if (HasOdxReader())
+        GTEST_SKIP() << "built with the ODX reader";
+
+    const VRun run = RunTool({"up", Example("odx/vehicle.pdx")});
+
+    EXPECT_EQ(run.mExitCode, 2);
+    EXPECT_THAT(run.mErr, HasSubstr("vehicle.pdx: this build has no ODX reader"));
+}
+
+TEST(HarwickCtlConvertTest, ConversionToStandardOutputIsTheJsonFormat)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+    const VRun run = RunTool(
+        {"convert", Example("odx/vehicle/Vehicle.odx-d"), "--variant", "EngineControl_Diesel"});
+
+    ASSERT_EQ(run.mExitCode, 0) << run.mErr;
+    const nlohmann::json document = nlohmann::json::parse(run.mOut);
+    EXPECT_EQ(document.at("busSystem").at("key"), "UDS_on_CAN");
+    EXPECT_EQ(document.at("ecus").at(0).at("comParams").at("CP_P2Star"), "8000000");
+}
 
 struct VMessageCase
 {
+    bool mbNeedsOdx;
     const char* mpName;
     std::vector<std::string> mArguments;
     int mExitCode;
@@ -237,6 +299,8 @@ class HarwickCtlMessageTest : public testing::TestWithParam<VMessageCase>
 
 TEST_P(HarwickCtlMessageTest, ExitsWithItsCodeAndSaysWhy)
 {
+    if (GetParam().mbNeedsOdx && !HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
     const VRun run = RunTool(GetParam().mArguments);
 
     EXPECT_EQ(run.mExitCode, GetParam().mExitCode) << run.mOut << run.mErr;
@@ -246,58 +310,128 @@ TEST_P(HarwickCtlMessageTest, ExitsWithItsCodeAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     BrokenFiles, HarwickCtlMessageTest,
-    testing::Values(VMessageCase{"MalformedJsonNamesLineAndColumn",
+    testing::Values(VMessageCase{false,
+                                 "MalformedJsonNamesLineAndColumn",
                                  {"up", Example("broken/malformed.json")},
                                  2,
                                  {"malformed.json: line 4, column", "malformed JSON"}},
-                    VMessageCase{"MissingChannelNamesItsPlace",
+                    VMessageCase{false,
+                                 "MissingChannelNamesItsPlace",
                                  {"up", Example("broken/missing-channel.json")},
                                  2,
                                  {"missing-channel.json: /ecus/0/channel: missing"}},
-                    VMessageCase{"UnknownFieldNamesItsPlace",
+                    VMessageCase{false,
+                                 "UnknownFieldNamesItsPlace",
                                  {"check", Example("broken/unknown-field.json")},
                                  2,
                                  {"unknown-field.json: /ecus/0/recievers: unknown field"}},
                     VMessageCase{
+                        false,
                         "UnresolvedLinkNamesItsPlace",
                         {"up", Example("broken/unresolved-link.json")},
                         2,
                         {"/ecus/0/links/0/target: no resource has the key \"Engine_Txx\""}},
-                    VMessageCase{"WrongKindNamesItsPlace",
+                    VMessageCase{false,
+                                 "WrongKindNamesItsPlace",
                                  {"up", Example("broken/wrong-kind.json")},
                                  2,
-                                 {"/busSystem/comParams/Baudrate: expected a string"}},
-                    VMessageCase{"MissingFileCannotBeOpened",
+                                 {"/busSystem/comParams/CP_Baudrate: expected a string"}},
+                    VMessageCase{false,
+                                 "NumberTooLargeForADoubleNamesLineAndColumn",
+                                 {"check", Example("broken/number-overflow.json")},
+                                 2,
+                                 {"number-overflow.json: line 2, column 83: number too large for "
+                                  "a double: 1e+9999; expected"}},
+                    VMessageCase{false,
+                                 "MissingFileCannotBeOpened",
                                  {"up", Example("missing.json")},
                                  2,
                                  {"missing.json: cannot be opened"}}),
+    CaseName);
+
+// ODX data, which a build without the ODX reader refuses as a whole.
+INSTANTIATE_TEST_SUITE_P(
+    OdxFiles, HarwickCtlMessageTest,
+    testing::Values(
+        VMessageCase{
+            true, "PdxIsClean", {"check", Example("odx/vehicle.pdx")}, 0, {"no problems found"}},
+        VMessageCase{true,
+                     "PdxThatIsNoZipArchiveIsNamed",
+                     {"up", Example("odx/broken/not-a-zip.pdx")},
+                     2,
+                     {"not-a-zip.pdx: not a zip archive"}},
+        VMessageCase{true,
+                     "PdxCatalogueEntryMissingNamesItsLine",
+                     {"check", Example("odx/broken/missing-entry.pdx")},
+                     2,
+                     {"missing-entry.pdx: index.xml: line 17: FILE \"Gearbox.odx-d\" "
+                      "names no entry of the archive"}},
+        VMessageCase{true,
+                     "MalformedOdxNamesEntryLineAndColumn",
+                     {"up", Example("odx/broken/malformed-xml.pdx")},
+                     2,
+                     {"malformed-xml.pdx: Vehicle.odx-d: line 26, column 13: "
+                      "malformed XML"}},
+        VMessageCase{true,
+                     "UnresolvedOdxReferenceNamesItsLine",
+                     {"up", Example("odx/broken/unresolved-ref.pdx")},
+                     2,
+                     {"unresolved-ref.pdx: Vehicle.odx-d: line 29: ID-REF "
+                      "\"FG_Emission\" names nothing"}},
+        VMessageCase{true,
+                     "OdxReferenceCycleIsNamed",
+                     {"up", Example("odx/broken/reference-cycle.pdx")},
+                     2,
+                     {"reference-cycle.pdx: Vehicle.odx-d: line 16: reference cycle"}},
+        VMessageCase{true,
+                     "OdxValueOfTheWrongKindIsNamed",
+                     {"up", Example("odx/broken/wrong-kind.pdx")},
+                     2,
+                     {"wrong-kind.pdx: Vehicle.odx-d: line 25: value \"0x7E0h\" of "
+                      "CP_CanPhysReqId: expected an A_UINT32 number"}},
+        VMessageCase{true,
+                     "InputFormatOverridesTheExtension",
+                     {"check", Example("vehicle.json"), "--input-format", "pdx"},
+                     2,
+                     {"vehicle.json: not a zip archive"}},
+        VMessageCase{true,
+                     "UnknownVariantIsNamed",
+                     {"up", Example("odx/vehicle.pdx"), "--variant", "Petrol"},
+                     2,
+                     {"no ECU-VARIANT has the short name \"Petrol\"; expected one of "
+                      "\"EngineControl_Diesel\""}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Checks, HarwickCtlMessageTest,
     testing::Values(
         VMessageCase{
-            "VehicleIsClean", {"check", Example("vehicle.json")}, 0, {"no problems found"}},
-        VMessageCase{"FlexRayIsCleanForItsBuilder",
+            false, "VehicleIsClean", {"check", Example("vehicle.json")}, 0, {"no problems found"}},
+        VMessageCase{false,
+                     "FlexRayIsCleanForItsBuilder",
                      {"check", Example("flexray.json"), "--builder", "flexray"},
                      0,
                      {"no problems found"}},
-        VMessageCase{"ChannelAsTargetIsNamed",
+        VMessageCase{false,
+                     "ChannelAsTargetIsNamed",
                      {"check", Example("problems/channel-as-target.json")},
                      2,
                      {"/ecus/0/links/0/target: ECU Engine: link Engine_Rx -> Engine_Phys",
                       "cannot be a link target", "1 problem found"}},
-        VMessageCase{"ForeignLinkIsNamed",
+        VMessageCase{false,
+                     "ForeignLinkIsNamed",
                      {"check", Example("problems/foreign-link.json")},
                      2,
                      {"/ecus/1/links/0/target: ECU Gearbox: link Gearbox_Phys -> Engine_Tx",
                       "is a transmitter of ECU Engine, not a resource of ECU Gearbox"}},
-        VMessageCase{"UnknownMemberIsNamed",
+        VMessageCase{false,
+                     "UnknownMemberIsNamed",
                      {"check", Example("problems/unknown-member.json")},
                      2,
                      {"/funcGroups/0/ecus/1: functional group Emissions: member Gearbox names "
                       "no ECU"}},
-        VMessageCase{"UnservedTypesAndTheirLinksAreNamed",
+        VMessageCase{false,
+                     "UnservedTypesAndTheirLinksAreNamed",
                      {"check", Example("problems/unserved-type.json")},
                      2,
                      {"/ecus/0/transmitters/0/type: ECU Engine: transmitter Engine_Tx has type "
@@ -307,52 +441,96 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, HarwickCtlMessageTest,
-    testing::Values(VMessageCase{"HelpListsSubcommandsAndExitCodes",
-                                 {"--help"},
-                                 0,
-                                 {"Usage: harwickctl", "up", "check", "Exit codes"}},
-                    VMessageCase{"UpHelpListsItsOptions",
-                                 {"up", "--help"},
-                                 0,
-                                 {"--builder", "--appl-name", "--format", "--modules"}},
-                    VMessageCase{"CheckHelpSaysWhenItExitsWithTwo",
-                                 {"check", "--help"},
-                                 0,
-                                 {"exit code 2 when anything is found"}},
-                    VMessageCase{"NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
-                    VMessageCase{"UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
-                    VMessageCase{"UnknownFormatIsBadUsage",
-                                 {"up", Example("vehicle.json"), "--format", "xml"},
-                                 2,
-                                 {"--format"}},
-                    VMessageCase{"UnknownOptionIsBadUsage",
-                                 {"up", Example("vehicle.json"), "--bogus"},
-                                 2,
-                                 {"--bogus"}},
-                    VMessageCase{"FlexRayWithoutApplNameIsBadUsage",
-                                 {"up", Example("flexray.json"), "--builder", "flexray"},
-                                 2,
-                                 {"--appl-name is required with --builder flexray"}},
-                    VMessageCase{"ApplNameWithRteIsBadUsage",
-                                 {"up", Example("vehicle.json"), "--appl-name", "Tester"},
-                                 2,
-                                 {"--appl-name is only for --builder flexray"}}),
+    testing::Values(
+        VMessageCase{false,
+                     "HelpListsSubcommandsAndExitCodes",
+                     {"--help"},
+                     0,
+                     {"Usage: harwickctl", "up", "check", "convert", "Exit codes"}},
+        VMessageCase{
+            false,
+            "UpHelpListsItsOptions",
+            {"up", "--help"},
+            0,
+            {"--builder", "--appl-name", "--format", "--modules", "--input-format", "--variant"}},
+        VMessageCase{false,
+                     "CheckHelpSaysWhenItExitsWithTwo",
+                     {"check", "--help"},
+                     0,
+                     {"exit code 2 when anything is found"}},
+        VMessageCase{false, "NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
+        VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
+        VMessageCase{false,
+                     "UnknownFormatIsBadUsage",
+                     {"up", Example("vehicle.json"), "--format", "xml"},
+                     2,
+                     {"--format"}},
+        VMessageCase{false,
+                     "UnknownInputFormatIsBadUsage",
+                     {"check", Example("vehicle.json"), "--input-format", "xml"},
+                     2,
+                     {"expected json, pdx or odx-d"}},
+        VMessageCase{false,
+                     "UnknownOptionIsBadUsage",
+                     {"up", Example("vehicle.json"), "--bogus"},
+                     2,
+                     {"--bogus"}},
+        VMessageCase{false,
+                     "FlexRayWithoutApplNameIsBadUsage",
+                     {"up", Example("flexray.json"), "--builder", "flexray"},
+                     2,
+                     {"--appl-name is required with --builder flexray"}},
+        VMessageCase{false,
+                     "ApplNameWithRteIsBadUsage",
+                     {"up", Example("vehicle.json"), "--appl-name", "Tester"},
+                     2,
+                     {"--appl-name is only for --builder flexray"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     SetUp, HarwickCtlMessageTest,
     testing::Values(
-        VMessageCase{"MissingModuleDirectoryIsNamed",
+        VMessageCase{false,
+                     "MissingModuleDirectoryIsNamed",
                      {"up", Example("vehicle.json"), "--modules", "/no/such/modules"},
                      1,
                      {"module directory does not exist: /no/such/modules"}},
-        // The FlexRay builder fails before the director has made a network it would abandon.
-        VMessageCase{"DirectoryWithoutModulesFailsWithTheCause",
+        // Each fails inside the director's build, which gives back what it had made.
+        VMessageCase{false,
+                     "DirectoryWithoutModulesFailsWithTheCause",
+                     {"up", Example("vehicle.json"), "--modules", kExamples},
+                     1,
+                     {"set-up failed: Network construction failed (cause: Quern module could not "
+                      "be loaded)"}},
+        VMessageCase{false,
+                     "FlexRayDirectoryWithoutModulesFailsWithTheCause",
                      {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
                       "Tester", "--modules", kExamples},
                      1,
                      {"set-up failed: SkerryModule could not be loaded"}},
-        VMessageCase{"UnservedTypeIsShownAsNotMade",
+        VMessageCase{false,
+                     "ChannelAsTargetFailsSetUp",
+                     {"up", Example("problems/channel-as-target.json")},
+                     1,
+                     {"set-up failed: Network construction failed (cause: Director could not "
+                      "inter-connect resource.)"}},
+        VMessageCase{false,
+                     "ForeignLinkFailsSetUp",
+                     {"up", Example("problems/foreign-link.json")},
+                     1,
+                     {"Director could not inter-connect resource."}},
+        VMessageCase{false,
+                     "UnknownMemberFailsSetUp",
+                     {"up", Example("problems/unknown-member.json")},
+                     1,
+                     {"Director could not inter-connect resource."}},
+        VMessageCase{false,
+                     "UnservedTypeFailsSetUpThroughTheRteBuilder",
+                     {"up", Example("problems/unserved-type.json")},
+                     1,
+                     {"Director could not inter-connect resource."}},
+        VMessageCase{false,
+                     "UnservedTypeIsShownAsNotMade",
                      {"up", Example("problems/unserved-type.json"), "--builder", "flexray",
                       "--appl-name", "Tester"},
                      0,

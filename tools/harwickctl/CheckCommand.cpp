@@ -6,9 +6,10 @@
 #include "ConfigLoading.h"
 #include "ExitCode.h"
 
-int RunCheck(const std::string& configPath, EBuilderKind builder)
+int RunCheck(const VInput& input, EBuilderKind builder)
 {
-    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(configPath, std::cerr);
+    const std::string& configPath = input.mPath;
+    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(input, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
     const std::vector<VConfigProblem> problems = CheckConfig(*config, builder);

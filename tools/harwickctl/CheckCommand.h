@@ -3,7 +3,8 @@
 #include <string>
 
 #include "BuilderKind.h"
+#include "ConfigLoading.h"
 
 // Lists what set-up would refuse in the configuration file on standard output. Exit code 0 when
 // there is nothing, else 2 (bad configuration), also for a file that cannot be read.
-int RunCheck(const std::string& configPath, EBuilderKind builder);
+int RunCheck(const VInput& input, EBuilderKind builder);

@@ -1,12 +1,10 @@
 #include "ConfigLoading.h"
 
-#include "ConfigFile/VConfigFile.h"
-
-std::optional<VSubnetComParamConfigColl> LoadConfig(const std::string& path, std::ostream& errors)
+std::optional<VSubnetComParamConfigColl> LoadConfig(const VInput& input, std::ostream& errors)
 {
     try
     {
-        return LoadConfigFile(path);
+        return LoadConfigFile(input.mPath, input.mOptions);
     }
     catch (const VConfigFileError& error)
     {

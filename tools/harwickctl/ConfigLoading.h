@@ -4,7 +4,14 @@
 #include <ostream>
 #include <string>
 
-#include "Topology/VSubnetComParamConfigColl.h"
+#include "ConfigFile/VConfigFile.h"
+
+// Which file to read and how: the format by extension or as given, and ECU variants for ODX.
+struct VInput
+{
+    std::string mPath;
+    VConfigFileOptions mOptions;
+};
 
 // The configuration of the file, or nothing after the reason was written to errors.
-std::optional<VSubnetComParamConfigColl> LoadConfig(const std::string& path, std::ostream& errors);
+std::optional<VSubnetComParamConfigColl> LoadConfig(const VInput& input, std::ostream& errors);

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "BinaryLocation.h"
 #include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigLoading.h"
 #include "ExitCode.h"
@@ -15,30 +16,27 @@ namespace
 {
 
 // The directory to load modules from, or nothing after the reason was written to errors.
-std::optional<std::string> ChooseModuleDirectory(const std::string& given)
+std::optional<std::string> ModuleDirectoryToUse(const std::string& given)
 {
-    if (given.empty())
+    const VModuleDirectoryChoice choice =
+        ChooseModuleDirectory(given, ExecutablePath(), "--modules");
+    if (choice.mDirectory.empty())
     {
-        const std::string found = FindDefaultModuleDirectory();
-        if (found.empty())
-            std::cerr << "no module directory next to harwickctl; give one with --modules\n";
-        return found.empty() ? std::nullopt : std::optional<std::string>(found);
-    }
-    if (!IsDirectory(given))
-    {
-        std::cerr << "module directory does not exist: " << given << '\n';
+        std::cerr << choice.mProblem << '\n';
         return std::nullopt;
     }
-    return given;
+    return choice.mDirectory;
 }
 
 void ReportFailure(const char* step, const VException& exception, const VTraceLog& log)
 {
-    std::cerr << step << " failed: " << exception.GetMessage().c_str();
-    const std::string cause = log.LastCaughtException();
-    if (!cause.empty())
-        std::cerr << " (cause: " << cause << ')';
-    std::cerr << '\n';
+    std::cerr << log.DescribeFailure(step, exception) << '\n';
+}
+
+void EchoToStandardError(const char* file, unsigned long line, unsigned long, VLevel level,
+                         const char* text)
+{
+    std::cerr << file << '(' << line << ") [" << level << "] " << text << '\n';
 }
 
 // Builds the network and copies what it holds; the session is left to be torn down either way.
@@ -75,13 +73,12 @@ bool TearDown(INetworkSession& session, const VTraceLog& log)
 
 int RunUp(const VUpOptions& options)
 {
-    VTraceLog log(options.mbTrace);
-    const std::optional<VSubnetComParamConfigColl> config =
-        LoadConfig(options.mConfigPath, std::cerr);
+    VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
+    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(options.mInput, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
     const std::optional<std::string> moduleDirectory =
-        ChooseModuleDirectory(options.mModuleDirectory);
+        ModuleDirectoryToUse(options.mModuleDirectory);
     if (!moduleDirectory)
         return ExitCode::kSetUpFailed;
     SetComModuleDirectory(moduleDirectory->c_str());

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "BuilderKind.h"
+#include "ConfigLoading.h"
 #include "NetworkFormat.h"
 
 struct VUpOptions
 {
-    std::string mConfigPath;
+    VInput mInput;
     EBuilderKind mBuilder = EBuilderKind::eRte;
     std::string mApplName;
     EFormat mFormat = EFormat::eTree;

@@ -1,5 +1,6 @@
 // harwickctl: sets a diagnostic communication network up from a configuration file with the
-// library's exported interface, shows it and tears it down again; or checks a configuration.
+// library's exported interface, shows it and tears it down again; checks a configuration; or
+// converts one to the project's JSON format.
 #include <exception>
 #include <iostream>
 #include <map>
@@ -9,6 +10,7 @@
 #include <CLI/CLI.hpp>
 
 #include "CheckCommand.h"
+#include "ConvertCommand.h"
 #include "ExitCode.h"
 #include "UpCommand.h"
 
@@ -37,6 +39,42 @@ void AddChoice(CLI::App& command, const char* name, const std::map<std::string, 
     command.add_option(name, chosen, description)->check(CLI::IsMember(names));
 }
 
+// The arguments that say which configuration to read, the same for every subcommand.
+struct VInputArguments
+{
+    std::string mPath;
+    std::string mFormat;
+    std::vector<std::string> mVariants;
+};
+
+void AddInputOptions(CLI::App& command, VInputArguments& arguments)
+{
+    command
+        .add_option("CONFIG", arguments.mPath,
+                    "configuration file: JSON (.json), a PDX archive (.pdx) or an ODX file "
+                    "(.odx-d, read with the .odx-c and .odx-cs files beside it)")
+        ->required();
+    command
+        .add_option("--input-format", arguments.mFormat,
+                    "json, pdx or odx-d (default: by the file's extension)")
+        ->check(
+            [](const std::string& name)
+            { return ConfigFormatNamed(name) ? std::string() : "expected json, pdx or odx-d"; });
+    command.add_option("--variant", arguments.mVariants,
+                       "ODX only: take the parameters of this ECU variant instead of its base "
+                       "variant's (may be given more than once)");
+}
+
+VInput ToInput(const VInputArguments& arguments)
+{
+    VInput input;
+    input.mPath = arguments.mPath;
+    if (!arguments.mFormat.empty())
+        input.mOptions.mFormat = *ConfigFormatNamed(arguments.mFormat);
+    input.mOptions.mVariants = arguments.mVariants;
+    return input;
+}
+
 // The application name belongs to the FlexRay builder alone.
 bool CheckApplName(const VUpOptions& options, const CLI::Option& applName)
 {
@@ -53,7 +91,7 @@ bool CheckApplName(const VUpOptions& options, const CLI::Option& applName)
 int main(int argc, char** argv)
 {
     CLI::App app("Sets a diagnostic communication network up from a configuration file, shows it "
-                 "and tears it down again, or checks a configuration.",
+                 "and tears it down again, checks a configuration, or converts one to JSON.",
                  "harwickctl");
     app.footer(kExitCodes);
     app.require_subcommand(1);
@@ -61,13 +99,14 @@ int main(int argc, char** argv)
     app.allow_windows_style_options(false);
 
     VUpOptions up;
+    VInputArguments upInput;
     std::string upBuilder = "rte";
     std::string upFormat = "tree";
     CLI::App* pUp = app.add_subcommand(
         "up", "Set the network up, print it, tear it down and report that everything was "
               "released.");
     pUp->footer(kExitCodes);
-    pUp->add_option("CONFIG", up.mConfigPath, "configuration file (JSON)")->required();
+    AddInputOptions(*pUp, upInput);
     AddChoice(*pUp, "--builder", kBuilders, upBuilder,
               "rte (the library's entry class, default) or flexray");
     CLI::Option* pApplName = pUp->add_option(
@@ -77,14 +116,23 @@ int main(int argc, char** argv)
     pUp->add_option("--modules", up.mModuleDirectory,
                     "directory of the com modules (default: the one next to harwickctl)");
 
-    std::string checkPath;
+    VInputArguments checkInput;
     std::string checkBuilder = "rte";
     CLI::App* pCheck = app.add_subcommand(
         "check", "List what set-up would refuse in the configuration; exit code 2 when anything "
                  "is found, 0 when nothing.");
     pCheck->footer(kExitCodes);
-    pCheck->add_option("CONFIG", checkPath, "configuration file (JSON)")->required();
+    AddInputOptions(*pCheck, checkInput);
     AddChoice(*pCheck, "--builder", kBuilders, checkBuilder, "rte (default) or flexray");
+
+    VInputArguments convertInput;
+    std::string convertOutput;
+    CLI::App* pConvert = app.add_subcommand(
+        "convert", "Write the configuration in the project's JSON format, which up and check "
+                   "read as they read the original.");
+    pConvert->footer(kExitCodes);
+    AddInputOptions(*pConvert, convertInput);
+    pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
     try
     {
@@ -98,7 +146,10 @@ int main(int argc, char** argv)
     try
     {
         if (pCheck->parsed())
-            return RunCheck(checkPath, kBuilders.at(checkBuilder));
+            return RunCheck(ToInput(checkInput), kBuilders.at(checkBuilder));
+        if (pConvert->parsed())
+            return RunConvert(ToInput(convertInput), convertOutput);
+        up.mInput = ToInput(upInput);
         up.mBuilder = kBuilders.at(upBuilder);
         up.mFormat = kFormats.at(upFormat);
         if (!CheckApplName(up, *pApplName))

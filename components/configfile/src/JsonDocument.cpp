@@ -1,5 +1,6 @@
 #include "JsonDocument.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <vector>
@@ -89,6 +90,66 @@ VDocumentError MalformedJsonError(const VJson::parse_error& error)
                           "malformed JSON: " + text.substr(placeEnd + 2)};
 }
 
+// Walks the text again to find where the parser refused it, for a refusal whose text names no
+// place: a number too large for a double. The place is that of the refused token's first
+// character, in the parser's own words ("line 3, column 8").
+class VRefusalLocator : public nlohmann::json_sax<VJson>
+{
+public:
+    explicit VRefusalLocator(const std::string& text) : mText(text) {}
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception&) override
+    {
+        mPlace = PlaceAt(position - std::min(position, token.size()));
+        mToken = token;
+        return false;
+    }
+
+    const std::string& Place() const { return mPlace; }
+    const std::string& Token() const { return mToken; }
+
+private:
+    std::string PlaceAt(std::size_t offset) const
+    {
+        std::size_t line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t index = 0; index < offset && index < mText.size(); ++index)
+        {
+            if (mText[index] != '\n')
+                continue;
+            ++line;
+            lineStart = index + 1;
+        }
+        return "line " + std::to_string(line) + ", column " +
+               std::to_string(offset - lineStart + 1);
+    }
+
+    const std::string& mText;
+    std::string mPlace;
+    std::string mToken;
+};
+
+VDocumentError NumberOverflowError(const std::string& text)
+{
+    VRefusalLocator locator(text);
+    VJson::sax_parse(text, &locator);
+    return VDocumentError{locator.Place(), "number too large for a double: " + locator.Token() +
+                                               "; expected a number within about 1.8e308"};
+}
+
 } // namespace
 
 VJson ParseJsonDocument(const std::string& text)
@@ -101,5 +162,10 @@ VJson ParseJsonDocument(const std::string& text)
     catch (const VJson::parse_error& error)
     {
         throw MalformedJsonError(error);
+    }
+    catch (const VJson::out_of_range&)
+    {
+        // The parser's only refusal of this kind: a number beyond the range of a double.
+        throw NumberOverflowError(text);
     }
 }

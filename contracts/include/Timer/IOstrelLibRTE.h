@@ -10,5 +10,8 @@ public:
 
     virtual Quern::RTE* GetQuernRte() = 0;
     virtual CRITICAL_SECTION* GetNetworkLock() const = 0;
+    // The lock of the network being built, valid until the network's handle is deleted. Null
+    // means "no network": the director hands it over before it deletes the handle whose lock the
+    // environment holds, once the network's resources have been given back.
     virtual void SetNetworkLock(CRITICAL_SECTION* pNetworkLock) = 0;
 };

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Topology/VSubnetComParamConfigColl.h"
 #include "Utility/VException.h"
@@ -16,6 +19,35 @@ public:
     ~VConfigFileError() override;
 };
 
-// The configuration that a JSON file describes (see docs/configuration.md), whole or not at all:
-// every problem throws VConfigFileError.
+enum class EConfigFormat
+{
+    eByExtension, // ".pdx" and ".odx-d" are ODX data, anything else is JSON
+    eJson,
+    ePdx, // a PDX archive of ODX files
+    eOdxD // one .odx-d file, read with the .odx-c and .odx-cs files beside it
+};
+
+struct VConfigFileOptions
+{
+    EConfigFormat mFormat = EConfigFormat::eByExtension;
+    // ODX only: ECU variants, by short name, whose parameters replace their base variants'.
+    std::vector<std::string> mVariants;
+    // PDX only: an archive entry that unpacks to more is refused.
+    std::size_t mMaxArchiveEntryBytes = 64u * 1024u * 1024u;
+};
+
+// The configuration that a file describes (see docs/configuration.md), whole or not at all: every
+// problem throws VConfigFileError, also ODX data in a build without the ODX reader.
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path);
+VSubnetComParamConfigColl LoadConfigFile(const std::string& path,
+                                         const VConfigFileOptions& options);
+
+// Whether this build reads ODX data (".pdx", ".odx-d").
+bool HasOdxReader();
+
+// The format of a name as a user gives it: "json", "pdx" or "odx-d".
+std::optional<EConfigFormat> ConfigFormatNamed(const std::string& name);
+
+// The configuration in the JSON format, which LoadConfigFile reads back to an equal one as long
+// as the keys of each kind of resource are unique.
+std::string WriteConfigJson(const VSubnetComParamConfigColl& config);

@@ -1,0 +1,204 @@
+#ifndef HARWICKMANAGERC_H
+#define HARWICKMANAGERC_H
+
+/*
+ * HarwickManagerC: a plain C interface to HarwickManager and its standard components, for hosts
+ * that cannot use the C++ classes (another compiler, C, Python through ctypes, C#).
+ *
+ * It reads a configuration file, sets the network up with the library, keeps a read-only copy of
+ * what was built, and tears the network down again on close. No C++ type and no exception crosses
+ * this interface.
+ *
+ * Results. Every call returns a harwick_status, except harwick_last_error and
+ * harwick_status_text, which return text. A failed call leaves its out parameters unchanged and
+ * sets the calling thread's last error; a successful call sets it to "".
+ *
+ * Lifetime. Everything a network hands out (ECUs, groups, resources, strings) stays valid until
+ * that network is closed.
+ *
+ * Threads.
+ *  - harwick_get_version, harwick_status_text and harwick_last_error: any thread, at any time.
+ *    harwick_last_error is per thread: it gives the message of the calling thread's last call.
+ *  - harwick_network_open and harwick_network_close: any thread. The library and its components
+ *    are not built for concurrent set-up and tear-down, so these calls take a process-wide lock:
+ *    one runs at a time, the others wait.
+ *  - harwick_set_trace_callback: any thread; it takes effect from the next open or close.
+ *  - The trace callback runs on the thread of the open or close that writes the record, before
+ *    that call returns. It may call anything but harwick_network_open and harwick_network_close,
+ *    which refuse to run inside it (HARWICK_ERROR_INVALID_ARGUMENT).
+ *  - Reading a network (harwick_network_*, harwick_ecu_*, harwick_func_group_*,
+ *    harwick_resource_*): any thread, also several at once, between the open that made it and its
+ *    close. Closing it while another thread still reads it is the caller's fault.
+ */
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#if defined(HARWICKMANAGERC_BUILDING)
+#define HARWICK_C_EXPORT __declspec(dllexport)
+#else
+#define HARWICK_C_EXPORT __declspec(dllimport)
+#endif
+#else
+#define HARWICK_C_EXPORT __attribute__((visibility("default")))
+#endif
+
+/* Each function has C linkage, also for a C++ host. */
+#ifdef __cplusplus
+#define HARWICK_C_API extern "C" HARWICK_C_EXPORT
+#else
+#define HARWICK_C_API HARWICK_C_EXPORT
+#endif
+
+/* The version of this header; harwick_get_version gives the library's. */
+#define HARWICK_VERSION_MAJOR 0
+#define HARWICK_VERSION_MINOR 5
+#define HARWICK_VERSION_PATCH 0
+
+typedef enum harwick_status
+{
+    HARWICK_OK = 0,
+    /* A null pointer where one is needed, options that do not fit together, or open or close
+       called from within the trace callback. */
+    HARWICK_ERROR_INVALID_ARGUMENT = 1,
+    /* The configuration file cannot be read or does not describe a configuration; the message
+       names the file and the place in it. */
+    HARWICK_ERROR_CONFIG = 2,
+    /* No module directory: the one given does not exist, or none was given and there is none
+       beside the library. */
+    HARWICK_ERROR_MODULES = 3,
+    /* Set-up or tear-down failed in the library or a component; the message gives the library's
+       cause and, after a failed set-up, what the configuration check finds (the place in the
+       file of a link the director cannot make). */
+    HARWICK_ERROR_NETWORK = 4,
+    /* No ECU, functional group or communication parameter of that name. */
+    HARWICK_ERROR_NOT_FOUND = 5,
+    /* An index at or beyond the count. */
+    HARWICK_ERROR_OUT_OF_RANGE = 6,
+    /* Something the library did not expect, such as running out of memory. */
+    HARWICK_ERROR_INTERNAL = 7
+} harwick_status;
+
+typedef enum harwick_builder
+{
+    /* VDefaultNetworkConstructor with the standard RTE builder. */
+    HARWICK_BUILDER_RTE = 0,
+    /* The standard FlexRay builder through the director; needs appl_name. */
+    HARWICK_BUILDER_FLEXRAY = 1
+} harwick_builder;
+
+/* All zero (or a null options pointer) means: the RTE builder and the sample modules of the
+   build or install tree the library belongs to. */
+typedef struct harwick_options
+{
+    /* A harwick_builder; an int, so that any value a host passes is one the library can refuse. */
+    int builder;
+    /* The FlexRay builder's application name, which may be ""; null with the RTE builder. */
+    const char* appl_name;
+    /* The directory the com modules are loaded from; null for the sample modules beside the
+       library ("../modules" from its directory in the build tree, "harwick/modules" once
+       installed). */
+    const char* module_directory;
+} harwick_options;
+
+typedef struct harwick_network harwick_network;
+typedef struct harwick_ecu harwick_ecu;
+typedef struct harwick_func_group harwick_func_group;
+/* The bus-system proxy, a channel, a transmitter or a receiver. */
+typedef struct harwick_resource harwick_resource;
+
+/* The record as the library wrote it, without its line end; level 0 for errors, 2 for progress.
+   The strings live during the call only. */
+typedef void (*harwick_trace_callback)(void* context, const char* file, unsigned long line,
+                                       unsigned long mask, int level, const char* text);
+
+HARWICK_C_API harwick_status harwick_get_version(int* major, int* minor, int* patch);
+
+/* "HARWICK_OK", "HARWICK_ERROR_CONFIG", ...; "unknown status" for any other value. */
+HARWICK_C_API const char* harwick_status_text(int status);
+
+/* The calling thread's last message, "" after a success; valid until its next call. Never null.
+ */
+HARWICK_C_API const char* harwick_last_error(void);
+
+/* Null callback: records are dropped. */
+HARWICK_C_API harwick_status harwick_set_trace_callback(harwick_trace_callback callback,
+                                                        void* context);
+
+/* Reads the file, sets the network up and starts it. On failure *out stays as it was and
+   nothing of the attempt is left open. */
+HARWICK_C_API harwick_status harwick_network_open(const char* config_path,
+                                                  const harwick_options* options,
+                                                  harwick_network** out);
+/* Stops and tears the network down and frees it, also when tear-down fails. Null: nothing. */
+HARWICK_C_API harwick_status harwick_network_close(harwick_network* network);
+
+HARWICK_C_API harwick_status harwick_network_bus_system(const harwick_network* network,
+                                                        const harwick_resource** out);
+HARWICK_C_API harwick_status harwick_network_ecu_count(const harwick_network* network, size_t* out);
+HARWICK_C_API harwick_status harwick_network_ecu_at(const harwick_network* network, size_t index,
+                                                    const harwick_ecu** out);
+HARWICK_C_API harwick_status harwick_network_find_ecu(const harwick_network* network,
+                                                      const char* name, const harwick_ecu** out);
+HARWICK_C_API harwick_status harwick_network_func_group_count(const harwick_network* network,
+                                                              size_t* out);
+HARWICK_C_API harwick_status harwick_network_func_group_at(const harwick_network* network,
+                                                           size_t index,
+                                                           const harwick_func_group** out);
+HARWICK_C_API harwick_status harwick_network_find_func_group(const harwick_network* network,
+                                                             const char* name,
+                                                             const harwick_func_group** out);
+
+HARWICK_C_API harwick_status harwick_ecu_name(const harwick_ecu* ecu, const char** out);
+/* The physical channel. */
+HARWICK_C_API harwick_status harwick_ecu_channel(const harwick_ecu* ecu,
+                                                 const harwick_resource** out);
+HARWICK_C_API harwick_status harwick_ecu_transmitter_count(const harwick_ecu* ecu, size_t* out);
+HARWICK_C_API harwick_status harwick_ecu_transmitter_at(const harwick_ecu* ecu, size_t index,
+                                                        const harwick_resource** out);
+HARWICK_C_API harwick_status harwick_ecu_receiver_count(const harwick_ecu* ecu, size_t* out);
+HARWICK_C_API harwick_status harwick_ecu_receiver_at(const harwick_ecu* ecu, size_t index,
+                                                     const harwick_resource** out);
+
+HARWICK_C_API harwick_status harwick_func_group_name(const harwick_func_group* group,
+                                                     const char** out);
+/* The functional channel. */
+HARWICK_C_API harwick_status harwick_func_group_channel(const harwick_func_group* group,
+                                                        const harwick_resource** out);
+HARWICK_C_API harwick_status harwick_func_group_transmitter_count(const harwick_func_group* group,
+                                                                  size_t* out);
+HARWICK_C_API harwick_status harwick_func_group_transmitter_at(const harwick_func_group* group,
+                                                               size_t index,
+                                                               const harwick_resource** out);
+HARWICK_C_API harwick_status harwick_func_group_member_count(const harwick_func_group* group,
+                                                             size_t* out);
+/* The member ECUs, in the order the group lists them. */
+HARWICK_C_API harwick_status harwick_func_group_member_at(const harwick_func_group* group,
+                                                          size_t index, const harwick_ecu** out);
+
+/* The resource id. A resource the builder did not make (a type it does not serve) keeps the
+   configuration's id and has made == 0, no module and no links. */
+HARWICK_C_API harwick_status harwick_resource_id(const harwick_resource* resource, const char** key,
+                                                 const char** type, const char** role);
+HARWICK_C_API harwick_status harwick_resource_is_made(const harwick_resource* resource, int* out);
+/* The module file that made it, such as "Quern050"; "" for a channel. */
+HARWICK_C_API harwick_status harwick_resource_module(const harwick_resource* resource,
+                                                     const char** out);
+/* The resources it was made to know, in the order the links were made; kind is "transmitter" or
+   "receiver". */
+HARWICK_C_API harwick_status harwick_resource_link_count(const harwick_resource* resource,
+                                                         size_t* out);
+HARWICK_C_API harwick_status harwick_resource_link_at(const harwick_resource* resource,
+                                                      size_t index, const char** kind,
+                                                      const char** key);
+/* The communication parameters handed to a channel or the bus-system proxy; none for a
+   transmitter or receiver. */
+HARWICK_C_API harwick_status harwick_resource_com_param_count(const harwick_resource* resource,
+                                                              size_t* out);
+HARWICK_C_API harwick_status harwick_resource_com_param_at(const harwick_resource* resource,
+                                                           size_t index, const char** name,
+                                                           const char** value);
+HARWICK_C_API harwick_status harwick_resource_find_com_param(const harwick_resource* resource,
+                                                             const char* name, const char** value);
+
+#endif

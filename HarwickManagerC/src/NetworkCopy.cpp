@@ -1,0 +1,62 @@
+#include "NetworkCopy.h"
+
+#include <algorithm>
+
+namespace
+{
+
+std::vector<harwick_resource> CopyResources(const std::vector<VResourceView>& views)
+{
+    std::vector<harwick_resource> resources;
+    for (const VResourceView& view : views)
+        resources.push_back(harwick_resource{view});
+    return resources;
+}
+
+harwick_resource CopyBusSystem(const VBusSystemView& busSystem)
+{
+    VResourceView view;
+    view.mKind = "bus system";
+    view.mbMade = !busSystem.mKey.empty();
+    view.mKey = busSystem.mKey;
+    view.mType = busSystem.mType;
+    view.mRole = busSystem.mRole;
+    view.mModule = busSystem.mModule;
+    view.mComParams = busSystem.mComParams;
+    return harwick_resource{view};
+}
+
+// The group's members are the network's own ECU handles, so each name is found.
+std::vector<const harwick_ecu*> FindMembers(const std::vector<std::string>& names,
+                                            const std::vector<harwick_ecu>& ecus)
+{
+    std::vector<const harwick_ecu*> members;
+    for (const std::string& name : names)
+    {
+        const auto found =
+            std::find_if(ecus.begin(), ecus.end(),
+                         [&name](const harwick_ecu& ecu) { return ecu.mName == name; });
+        if (found != ecus.end())
+            members.push_back(&*found);
+    }
+    return members;
+}
+
+} // namespace
+
+std::unique_ptr<harwick_network> MakeNetworkCopy(std::unique_ptr<INetworkSession> pSession,
+                                                 const VNetworkView& view)
+{
+    auto pNetwork = std::make_unique<harwick_network>();
+    pNetwork->mBusSystem = CopyBusSystem(view.mBusSystem);
+    for (const VEcuView& ecu : view.mEcus)
+        pNetwork->mEcus.push_back(harwick_ecu{ecu.mName, harwick_resource{ecu.mChannel},
+                                              CopyResources(ecu.mTransmitters),
+                                              CopyResources(ecu.mReceivers)});
+    for (const VFuncGroupView& group : view.mFuncGroups)
+        pNetwork->mFuncGroups.push_back(harwick_func_group{
+            group.mName, harwick_resource{group.mChannel}, CopyResources(group.mTransmitters),
+            FindMembers(group.mMembers, pNetwork->mEcus)});
+    pNetwork->mpSession = std::move(pSession);
+    return pNetwork;
+}

@@ -1,0 +1,155 @@
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "BinaryLocation.h"
+#include "CallGuard.h"
+#include "ComModule/ComModuleLoaderControl.h"
+#include "ConfigCheck.h"
+#include "ConfigFile/VConfigFile.h"
+#include "ModuleDirectory.h"
+#include "NetworkCopy.h"
+#include "SetUpScope.h"
+
+namespace
+{
+
+// Any address inside this library tells where the library lies.
+const char kInsideThisLibrary = 0;
+
+EBuilderKind CheckOptions(const harwick_options& options)
+{
+    if (options.builder == HARWICK_BUILDER_RTE)
+    {
+        if (options.appl_name)
+            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                             "harwick_network_open: appl_name is only for the FlexRay builder");
+        return EBuilderKind::eRte;
+    }
+    if (options.builder == HARWICK_BUILDER_FLEXRAY)
+    {
+        if (!options.appl_name)
+            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                             "harwick_network_open: the FlexRay builder needs appl_name");
+        return EBuilderKind::eFlexRay;
+    }
+    throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                     "harwick_network_open: unknown builder " + std::to_string(options.builder));
+}
+
+VSubnetComParamConfigColl LoadConfiguration(const char* path)
+{
+    try
+    {
+        return LoadConfigFile(path);
+    }
+    catch (const VConfigFileError& error)
+    {
+        throw VCallError(HARWICK_ERROR_CONFIG, error.GetMessage().c_str());
+    }
+}
+
+void UseModuleDirectory(const char* given)
+{
+    const VModuleDirectoryChoice choice = ChooseModuleDirectory(
+        given ? given : "", BinaryPathOf(&kInsideThisLibrary), "harwick_options.module_directory");
+    if (choice.mDirectory.empty())
+        throw VCallError(HARWICK_ERROR_MODULES, choice.mProblem);
+    SetComModuleDirectory(choice.mDirectory.c_str());
+}
+
+// The library names one cause for every link it cannot make; the check names the link.
+std::string DescribeSetUpFailure(const VTraceLog& log, const VException& exception,
+                                 const VSubnetComParamConfigColl& config, EBuilderKind builder)
+{
+    std::string text = log.DescribeFailure("set-up", exception);
+    const std::vector<VConfigProblem> problems = CheckConfig(config, builder);
+    for (std::size_t index = 0; index < problems.size(); ++index)
+        text += (index == 0 ? "; the configuration check finds " : "; ") + problems[index].mPlace +
+                ": " + problems[index].mText;
+    return text;
+}
+
+// The session releases what set-up made, also after a failure; a failure of that has no one
+// left to tell. Null once the network copy holds the session.
+void TearDownQuietly(INetworkSession* pSession) noexcept
+{
+    if (!pSession)
+        return;
+    try
+    {
+        pSession->TearDown();
+    }
+    catch (...)
+    {
+    }
+}
+
+std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_options& options)
+{
+    const EBuilderKind builder = CheckOptions(options);
+    VSetUpScope scope("harwick_network_open");
+    const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
+    UseModuleDirectory(options.module_directory);
+    std::unique_ptr<INetworkSession> pSession =
+        MakeNetworkSession(builder, options.appl_name ? options.appl_name : "");
+    try
+    {
+        const VNetworkView view = SnapshotNetwork(pSession->SetUp(config), config);
+        return MakeNetworkCopy(std::move(pSession), view);
+    }
+    catch (const VException& exception)
+    {
+        const std::string failure = DescribeSetUpFailure(scope.Log(), exception, config, builder);
+        TearDownQuietly(pSession.get());
+        throw VCallError(HARWICK_ERROR_NETWORK, failure);
+    }
+    catch (...)
+    {
+        TearDownQuietly(pSession.get());
+        throw;
+    }
+}
+
+// Inside the scope, so that a refused close leaves the network open, and the network is freed
+// whatever tear-down says: the caller cannot try again.
+void Close(harwick_network* network)
+{
+    VSetUpScope scope("harwick_network_close");
+    const std::unique_ptr<harwick_network> pNetwork(network);
+    try
+    {
+        pNetwork->mpSession->TearDown();
+    }
+    catch (const VException& exception)
+    {
+        throw VCallError(HARWICK_ERROR_NETWORK,
+                         scope.Log().DescribeFailure("tear-down", exception));
+    }
+}
+
+} // namespace
+
+harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
+{
+    return Guarded("harwick_set_trace_callback", [&] { SetTraceCallback(callback, context); });
+}
+
+harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
+                                    harwick_network** out)
+{
+    return Guarded("harwick_network_open",
+                   [&]
+                   {
+                       Require(config_path, "harwick_network_open", "config_path");
+                       Require(out, "harwick_network_open", "out");
+                       *out = Open(config_path, options ? *options : harwick_options{}).release();
+                   });
+}
+
+harwick_status harwick_network_close(harwick_network* network)
+{
+    if (!network)
+        return Succeed();
+    return Guarded("harwick_network_close", [&] { Close(network); });
+}

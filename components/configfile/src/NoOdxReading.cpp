@@ -1,0 +1,14 @@
+#include "OdxReading.h"
+
+VSubnetComParamConfigColl ReadOdxData(const std::string& path, EConfigFormat /*format*/,
+                                      const VConfigFileOptions& /*options*/)
+{
+    throw VConfigFileError((path + ": this build has no ODX reader (it was built without "
+                                   "HARWICK_WITH_ODX); expected a .json configuration file")
+                               .c_str());
+}
+
+bool OdxReaderBuiltIn()
+{
+    return false;
+}

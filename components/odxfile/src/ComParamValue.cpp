@@ -1,0 +1,205 @@
+#include "ComParamValue.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace
+{
+
+const char kSimple[] = "COMPARAM";
+const char kComplex[] = "COMPLEX-COMPARAM";
+
+bool ParsesWhole(const std::string& text, bool bSigned, bool bFloat)
+{
+    if (text.empty())
+        return false;
+    char* pEnd = nullptr;
+    errno = 0;
+    if (bFloat)
+        std::strtod(text.c_str(), &pEnd);
+    else if (bSigned)
+        std::strtoll(text.c_str(), &pEnd, 0);
+    else if (text[0] != '-')
+        std::strtoull(text.c_str(), &pEnd, 0);
+    return pEnd && *pEnd == '\0' && errno == 0;
+}
+
+std::vector<VOdxElement> ValueElements(const VOdxElement& complexValue)
+{
+    std::vector<VOdxElement> values;
+    for (const VOdxElement& element : complexValue.Elements())
+        if (element.Tag() == "SIMPLE-VALUE" || element.Tag() == "COMPLEX-VALUE")
+            values.push_back(element);
+    return values;
+}
+
+std::string Flattened(const std::vector<VComParam>& members)
+{
+    std::string text;
+    for (const VComParam& member : members)
+        text += (text.empty() ? "" : ",") + member.mName + "=" + member.mValue;
+    return "{" + text + "}";
+}
+
+} // namespace
+
+bool IsValidCanId(const std::string& text)
+{
+    if (!ParsesWhole(text, false, false))
+        return false;
+    return std::strtoull(text.c_str(), nullptr, 0) <= 0x1FFFFFFFull;
+}
+
+VComParamReader::VComParamReader(const VOdxDatabase& database) : mDatabase(database) {}
+
+VComParamDef VComParamReader::Definition(const VOdxElement& comParam) const
+{
+    return VComParamDef{comParam, comParam.ShortName(), comParam.Tag() == kComplex,
+                        comParam.OptionalAttribute("PARAM-CLASS") == "BUSTYPE"};
+}
+
+VComParamDef VComParamReader::DefinitionOf(const VOdxElement& reference) const
+{
+    return Definition(mDatabase.Resolve(reference, {kSimple, kComplex}));
+}
+
+VParamValue VComParamReader::ValueOf(const VComParamDef& def, const VOdxElement& reference) const
+{
+    const std::optional<VOdxElement> simple = reference.Tag() == "LINK-COMPARAM-REF"
+                                                  ? reference.OptionalChild("VALUE")
+                                                  : reference.OptionalChild("SIMPLE-VALUE");
+    const std::optional<VOdxElement> complex = reference.OptionalChild("COMPLEX-VALUE");
+    if (!simple && !complex)
+        reference.Fail("<" + reference.Tag() + "> for " + def.mName +
+                       " without a value; expected " +
+                       (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE"));
+    if (def.mbComplex != bool(complex))
+        (simple ? *simple : *complex)
+            .Fail(def.mName + " is a " + def.mElement.Tag() + "; expected " +
+                  (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE") + ", found <" +
+                  (simple ? simple->Tag() : complex->Tag()) + ">");
+    if (!def.mbComplex)
+        return VParamValue{def.mName, SimpleText(def, *simple), {}};
+    // A parameter of several values, such as a table, holds one COMPLEX-VALUE per entry.
+    const bool bMultiple = def.mElement.OptionalAttribute("ALLOW-MULTIPLE-VALUES") == "true";
+    const std::vector<VOdxElement> values = ValueElements(*complex);
+    const bool bEntries = bMultiple && !values.empty() && values.front().Tag() == "COMPLEX-VALUE";
+    if (!bEntries)
+        return Complex(def, {*complex});
+    return Complex(def, values);
+}
+
+std::optional<VParamValue> VComParamReader::DefaultOf(const VComParamDef& def) const
+{
+    if (!def.mbComplex)
+    {
+        const std::optional<std::string> text = MemberDefault(def);
+        if (!text)
+            return std::nullopt;
+        return VParamValue{def.mName, *text, {}};
+    }
+    const std::optional<VOdxElement> defaults =
+        def.mElement.OptionalChild("COMPLEX-PHYSICAL-DEFAULT-VALUE");
+    if (defaults)
+        return Complex(def, defaults->Items("COMPLEX-VALUES", "COMPLEX-VALUE"));
+    std::vector<VComParam> entry;
+    for (const VComParamDef& member : Members(def))
+    {
+        const std::optional<std::string> text = MemberDefault(member);
+        if (!text)
+            return std::nullopt;
+        entry.push_back(VComParam{member.mName, *text});
+    }
+    return VParamValue{def.mName, Flattened(entry), {entry}};
+}
+
+VParamValue VComParamReader::Complex(const VComParamDef& def,
+                                     const std::vector<VOdxElement>& entries) const
+{
+    VParamValue value{def.mName, "", {}};
+    for (const VOdxElement& entry : entries)
+    {
+        value.mEntries.push_back(Entry(def, ValueElements(entry), entry));
+        value.mText += (value.mText.empty() ? "" : ",") + Flattened(value.mEntries.back());
+    }
+    if (entries.empty())
+        value.mText = "{}";
+    return value;
+}
+
+std::vector<VComParam> VComParamReader::Entry(const VComParamDef& def,
+                                              const std::vector<VOdxElement>& values,
+                                              const VOdxElement& place) const
+{
+    const std::vector<VComParamDef> members = Members(def);
+    if (values.size() > members.size())
+        values[members.size()].Fail("more values than " + def.mName + " has members; expected " +
+                                    std::to_string(members.size()));
+    std::vector<VComParam> entry;
+    for (std::size_t index = 0; index < members.size(); ++index)
+    {
+        const VComParamDef& member = members[index];
+        if (index < values.size())
+        {
+            entry.push_back(VComParam{member.mName, MemberText(member, values[index])});
+            continue;
+        }
+        const std::optional<std::string> text = MemberDefault(member);
+        if (!text)
+            place.Fail("no value for " + member.mName + " of " + def.mName +
+                       ", which has no default; expected a value for each member");
+        entry.push_back(VComParam{member.mName, *text});
+    }
+    return entry;
+}
+
+std::string VComParamReader::MemberText(const VComParamDef& member, const VOdxElement& value) const
+{
+    if (member.mbComplex != (value.Tag() == "COMPLEX-VALUE"))
+        value.Fail(member.mName + " is a " + member.mElement.Tag() + "; expected " +
+                   (member.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE") + ", found <" +
+                   value.Tag() + ">");
+    if (!member.mbComplex)
+        return SimpleText(member, value);
+    return Complex(member, {value}).mText;
+}
+
+std::optional<std::string> VComParamReader::MemberDefault(const VComParamDef& member) const
+{
+    if (member.mbComplex)
+    {
+        const std::optional<VParamValue> value = DefaultOf(member);
+        return value ? std::optional<std::string>(value->mText) : std::nullopt;
+    }
+    const std::optional<VOdxElement> text = member.mElement.OptionalChild("PHYSICAL-DEFAULT-VALUE");
+    if (!text)
+        return std::nullopt;
+    return SimpleText(member, *text);
+}
+
+std::vector<VComParamDef> VComParamReader::Members(const VComParamDef& def) const
+{
+    std::vector<VComParamDef> members;
+    for (const VOdxElement& element : def.mElement.Elements())
+        if (element.Tag() == kSimple || element.Tag() == kComplex)
+            members.push_back(Definition(element));
+    return members;
+}
+
+std::string VComParamReader::SimpleText(const VComParamDef& def, const VOdxElement& value) const
+{
+    const std::string text = value.Text();
+    const std::optional<VOdxElement> dopRef = def.mElement.OptionalChild("DATA-OBJECT-PROP-REF");
+    if (!dopRef)
+        return text;
+    const VOdxElement dop = mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"});
+    const std::optional<VOdxElement> physicalType = dop.OptionalChild("PHYSICAL-TYPE");
+    const std::string type = physicalType ? physicalType->OptionalAttribute("BASE-DATA-TYPE") : "";
+    const bool bUnsigned = type == "A_UINT32";
+    const bool bSigned = type == "A_INT32";
+    const bool bFloat = type == "A_FLOAT32" || type == "A_FLOAT64";
+    if ((bUnsigned || bSigned || bFloat) && !ParsesWhole(text, bSigned, bFloat))
+        value.Fail("value " + Quoted(text) + " of " + def.mName + ": expected an " + type +
+                   " number");
+    return text;
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+// A problem of ODX data: the file (or archive entry), the place in it ("line 12", may be empty)
+// and what was expected. The archive's own name is added by the caller that knows it.
+struct VOdxError
+{
+    std::string mFile;
+    std::string mPlace;
+    std::string mProblem;
+};
+
+inline std::string Quoted(const std::string& text)
+{
+    return '"' + text + '"';
+}

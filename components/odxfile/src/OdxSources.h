@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "OdxSource.h"
+
+// The ODX files that the catalogue ("index.xml") of a PDX archive lists, named by their entries;
+// files of other kinds that it lists are passed over. Throws VOdxError naming the entry.
+std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes);
+
+// The .odx-d file, then the .odx-c and .odx-cs files of its directory by name, named by path.
+std::vector<VOdxSource> ReadOdxDSources(const std::string& path);

@@ -1,0 +1,195 @@
+#include "VOdxElement.h"
+
+#include <algorithm>
+
+namespace
+{
+
+// Far deeper than ODX nests; the bound keeps the reader's own recursion over elements shallow.
+const int kMaxDepth = 64;
+
+std::string Trimmed(const std::string& text)
+{
+    const char* const kSpace = " \t\r\n";
+    const std::size_t begin = text.find_first_not_of(kSpace);
+    if (begin == std::string::npos)
+        return "";
+    return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
+}
+
+// The walks go through pugixml's traversal, which needs no stack of its own, so that deeply nested
+// input cannot exhaust ours.
+struct VAttributeWalker : pugi::xml_tree_walker
+{
+    explicit VAttributeWalker(const char* attribute) : mpAttribute(attribute) {}
+
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (node.type() == pugi::node_element && node.attribute(mpAttribute))
+            mFound.push_back(node);
+        return true;
+    }
+
+    const char* mpAttribute;
+    std::vector<pugi::xml_node> mFound;
+};
+
+struct VDepthWalker : pugi::xml_tree_walker
+{
+    bool for_each(pugi::xml_node& node) override
+    {
+        if (depth() < kMaxDepth)
+            return true;
+        mTooDeep = node;
+        return false;
+    }
+
+    pugi::xml_node mTooDeep;
+};
+
+} // namespace
+
+VOdxElement::VOdxElement(const VOdxDocument& document, pugi::xml_node node)
+    : mpDocument(&document), mNode(node)
+{
+}
+
+std::string VOdxElement::Tag() const
+{
+    return mNode.name();
+}
+
+VOdxElement VOdxElement::Child(const char* tag) const
+{
+    const std::optional<VOdxElement> child = OptionalChild(tag);
+    if (!child)
+        Fail("missing <" + std::string(tag) + ">; expected it in <" + Tag() + ">");
+    return *child;
+}
+
+std::optional<VOdxElement> VOdxElement::OptionalChild(const char* tag) const
+{
+    const pugi::xml_node child = mNode.child(tag);
+    if (!child)
+        return std::nullopt;
+    return VOdxElement(*mpDocument, child);
+}
+
+std::vector<VOdxElement> VOdxElement::Children(const char* tag) const
+{
+    std::vector<VOdxElement> children;
+    for (const pugi::xml_node child : mNode.children(tag))
+        children.emplace_back(*mpDocument, child);
+    return children;
+}
+
+std::vector<VOdxElement> VOdxElement::Items(const char* list, const char* item) const
+{
+    const std::optional<VOdxElement> listElement = OptionalChild(list);
+    return listElement ? listElement->Children(item) : std::vector<VOdxElement>();
+}
+
+std::vector<VOdxElement> VOdxElement::Elements() const
+{
+    std::vector<VOdxElement> elements;
+    for (const pugi::xml_node child : mNode.children())
+        if (child.type() == pugi::node_element)
+            elements.emplace_back(*mpDocument, child);
+    return elements;
+}
+
+std::vector<VOdxElement> VOdxElement::DescendantsWith(const char* attribute) const
+{
+    VAttributeWalker walker(attribute);
+    pugi::xml_node start = mNode; // traverse() is not const
+    start.traverse(walker);
+    std::vector<VOdxElement> found;
+    for (const pugi::xml_node node : walker.mFound)
+        found.emplace_back(*mpDocument, node);
+    return found;
+}
+
+std::string VOdxElement::Text() const
+{
+    return Trimmed(mNode.child_value());
+}
+
+std::string VOdxElement::ShortName() const
+{
+    const std::string name = Child("SHORT-NAME").Text();
+    if (name.empty())
+        Child("SHORT-NAME").Fail("empty <SHORT-NAME>; expected a name");
+    return name;
+}
+
+std::string VOdxElement::Attribute(const char* name) const
+{
+    const pugi::xml_attribute attribute = mNode.attribute(name);
+    if (!attribute || Trimmed(attribute.value()).empty())
+        Fail("<" + Tag() + "> without " + name + "; expected a " + name + " attribute");
+    return Trimmed(attribute.value());
+}
+
+std::string VOdxElement::OptionalAttribute(const char* name) const
+{
+    return Trimmed(mNode.attribute(name).value());
+}
+
+std::string VOdxElement::Describe() const
+{
+    const pugi::xml_node shortName = mNode.child("SHORT-NAME");
+    const std::string name = Trimmed(shortName.child_value());
+    return "<" + Tag() + ">" + (name.empty() ? "" : " " + name);
+}
+
+void VOdxElement::Fail(const std::string& problem) const
+{
+    throw VOdxError{mpDocument->Name(),
+                    "line " + std::to_string(mpDocument->LineOf(mNode.offset_debug())), problem};
+}
+
+VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag) : mSource(std::move(source))
+{
+    const pugi::xml_parse_result result = mDocument.load_buffer(
+        mSource.mText.data(), mSource.mText.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!result)
+        throw VOdxError{mSource.mName, PlaceOf(result.offset),
+                        std::string("malformed XML: ") + result.description() +
+                            "; expected well-formed XML"};
+    VDepthWalker depth;
+    mDocument.traverse(depth);
+    if (depth.mTooDeep)
+        VOdxElement(*this, depth.mTooDeep)
+            .Fail("elements nested deeper than " + std::to_string(kMaxDepth) +
+                  "; expected ODX, which nests far less");
+    const VOdxElement root = Root();
+    if (root.Tag() != rootTag)
+        root.Fail("root element <" + root.Tag() + ">; expected <" + rootTag + ">");
+}
+
+VOdxElement VOdxDocument::Root() const
+{
+    return VOdxElement(*this, mDocument.document_element());
+}
+
+unsigned VOdxDocument::LineOf(std::ptrdiff_t offset) const
+{
+    const auto begin = mSource.mText.begin();
+    return 1u + static_cast<unsigned>(std::count(begin, begin + Clamped(offset), '\n'));
+}
+
+std::string VOdxDocument::PlaceOf(std::ptrdiff_t offset) const
+{
+    const std::ptrdiff_t end = Clamped(offset);
+    const std::size_t newline =
+        end == 0 ? std::string::npos : mSource.mText.rfind('\n', static_cast<std::size_t>(end - 1));
+    const std::ptrdiff_t lineStart =
+        newline == std::string::npos ? 0 : static_cast<std::ptrdiff_t>(newline) + 1;
+    return "line " + std::to_string(LineOf(offset)) + ", column " +
+           std::to_string(end - lineStart + 1);
+}
+
+std::ptrdiff_t VOdxDocument::Clamped(std::ptrdiff_t offset) const
+{
+    return std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(mSource.mText.size()));
+}

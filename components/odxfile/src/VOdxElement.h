@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "OdxError.h"
+#include "OdxSource.h"
+
+class VOdxDocument;
+
+// One element of an ODX file together with its file, so that every problem with it names the
+// file and the line. The document must outlive it. Lookups that find the element not as asked
+// throw VOdxError.
+class VOdxElement
+{
+public:
+    VOdxElement(const VOdxDocument& document, pugi::xml_node node);
+
+    std::string Tag() const;
+    // The child element of that tag, which must be there.
+    VOdxElement Child(const char* tag) const;
+    std::optional<VOdxElement> OptionalChild(const char* tag) const;
+    // The child elements of that tag, in file order.
+    std::vector<VOdxElement> Children(const char* tag) const;
+    // The items of a list child, such as ("COMPARAM-REFS", "COMPARAM-REF"); none without the list.
+    std::vector<VOdxElement> Items(const char* list, const char* item) const;
+    // Every child element, whatever its tag.
+    std::vector<VOdxElement> Elements() const;
+    // Every element below this one that has the attribute, in file order.
+    std::vector<VOdxElement> DescendantsWith(const char* attribute) const;
+
+    // The element's text without surrounding white space.
+    std::string Text() const;
+    // The text of SHORT-NAME, which must be there and not be empty.
+    std::string ShortName() const;
+    std::string Attribute(const char* name) const;
+    std::string OptionalAttribute(const char* name) const;
+
+    bool operator==(const VOdxElement& other) const { return mNode == other.mNode; }
+    const VOdxDocument& Document() const { return *mpDocument; }
+    // "<BASE-VARIANT> EngineControl", for messages.
+    std::string Describe() const;
+    [[noreturn]] void Fail(const std::string& problem) const;
+
+private:
+    const VOdxDocument* mpDocument;
+    pugi::xml_node mNode;
+};
+
+// One parsed ODX file (or the catalogue of a PDX archive) with its root element checked.
+class VOdxDocument
+{
+public:
+    // Malformed XML is refused with its line and column.
+    VOdxDocument(VOdxSource source, const char* rootTag);
+    VOdxDocument(const VOdxDocument&) = delete;
+    VOdxDocument& operator=(const VOdxDocument&) = delete;
+
+    VOdxElement Root() const;
+    const std::string& Name() const { return mSource.mName; }
+    unsigned LineOf(std::ptrdiff_t offset) const;
+    // "line 3, column 8"
+    std::string PlaceOf(std::ptrdiff_t offset) const;
+
+private:
+    std::ptrdiff_t Clamped(std::ptrdiff_t offset) const;
+
+    VOdxSource mSource;
+    pugi::xml_document mDocument;
+};

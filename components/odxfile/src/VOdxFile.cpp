@@ -1,0 +1,51 @@
+#include "OdxFile/VOdxFile.h"
+
+#include "NetworkMapping.h"
+#include "OdxSources.h"
+
+namespace
+{
+
+// "vehicle.pdx: Engine.odx-d: line 12: problem". Loose files are named by their paths already;
+// a problem of no file in particular names the file that was asked for.
+std::string Message(const std::string& container, const std::string& asked, const VOdxError& error)
+{
+    std::string message = container.empty() && error.mFile.empty() ? asked : container;
+    for (const std::string* pPart : {&error.mFile, &error.mPlace})
+        if (!pPart->empty())
+            message += (message.empty() ? "" : ": ") + *pPart;
+    return message + ": " + error.mProblem;
+}
+
+template <typename TReadSources>
+VSubnetComParamConfigColl Load(const std::string& container, const std::string& asked,
+                               const VOdxReadOptions& options, TReadSources readSources)
+{
+    try
+    {
+        const VOdxDatabase database(readSources());
+        return MapNetwork(database, options.mVariants);
+    }
+    catch (const VOdxError& error)
+    {
+        throw VOdxFileError(Message(container, asked, error).c_str());
+    }
+}
+
+} // namespace
+
+VOdxFileError::VOdxFileError(const VYAString& message) : VException(message) {}
+
+VOdxFileError::VOdxFileError(const VOdxFileError& other) = default;
+
+VOdxFileError::~VOdxFileError() {}
+
+VSubnetComParamConfigColl LoadPdxFile(const std::string& path, const VOdxReadOptions& options)
+{
+    return Load(path, path, options, [&] { return ReadPdxSources(path, options.mMaxEntryBytes); });
+}
+
+VSubnetComParamConfigColl LoadOdxDFile(const std::string& path, const VOdxReadOptions& options)
+{
+    return Load("", path, options, [&] { return ReadOdxDSources(path); });
+}

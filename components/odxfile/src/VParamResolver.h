@@ -1,0 +1,54 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ComParamValue.h"
+#include "LayerAncestry.h"
+
+// The references of one layer that may set parameters (COMPARAM-REFs of a diagnostic layer,
+// LINK-COMPARAM-REFs of a link), with the names that do not reach the node through it.
+struct VParamLayer
+{
+    std::vector<VOdxElement> mReferences;
+    std::set<std::string> mExcluded;
+};
+
+enum class EParamScope
+{
+    eBusSystem, // PARAM-CLASS BUSTYPE
+    eNode       // every other class
+};
+
+// Resolves the parameters of a node over the layers it inherits from: every parameter of the
+// protocol stack's comparam subsets and every other one that a layer sets, each with the value of
+// the nearest layer that sets it (and does not exclude it), else the subset's default; one with
+// neither is left out. A reference bound to another protocol by its PROTOCOL-SNREF is passed
+// over. In the order of the subsets, then of the references. Throws VOdxError.
+class VParamResolver
+{
+public:
+    VParamResolver(const VOdxDatabase& database, std::string protocolName,
+                   const std::vector<VOdxElement>& subsets);
+
+    std::vector<VParamValue> Resolve(const std::vector<VParamLayer>& nearestFirst,
+                                     EParamScope scope) const;
+
+private:
+    struct VSetting
+    {
+        VComParamDef mDef;
+        VParamValue mValue; // read for every reference, so that none goes unchecked
+        const std::set<std::string>* mpExcluded;
+    };
+
+    std::vector<VSetting> Settings(const std::vector<VParamLayer>& nearestFirst) const;
+
+    VComParamReader mReader;
+    std::string mProtocolName;
+    std::vector<VComParamDef> mSubsetDefs;
+};
+
+// The layers of the visits, nearest first.
+std::vector<VParamLayer> ParamLayers(const std::vector<VLayerVisit>& visits);

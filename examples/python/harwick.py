@@ -1,0 +1,314 @@
+"""A small ctypes binding of HarwickManagerC, the C interface of HarwickManager.
+
+open_network() sets a network up from a configuration file, copies what it holds into plain
+Python objects and tears it down again when the with-block ends:
+
+    with harwick.open_network("examples/vehicle.json") as network:
+        for ecu in network.ecus:
+            print(ecu.name, ecu.channel.com_params)
+
+The shared library is the one HARWICK_LIBRARY names, else the one of this repository's build
+tree (release, then dev), else the installed one the system's loader finds.
+"""
+
+import ctypes
+import ctypes.util
+import os
+from dataclasses import dataclass, field
+from pathlib import Path
+from typing import Dict, List, Optional
+
+LIBRARY_ENVIRONMENT_VARIABLE = "HARWICK_LIBRARY"
+LIBRARY_FILE = "libHarwickManagerC.so"
+
+BUILDER_RTE = 0
+BUILDER_FLEXRAY = 1
+
+
+class HarwickError(Exception):
+    """A call of the C interface failed; the message is the library's."""
+
+    def __init__(self, status: int, status_text: str, message: str):
+        super().__init__(message or status_text)
+        self.status = status
+        self.status_text = status_text
+
+
+class _Options(ctypes.Structure):
+    _fields_ = [
+        ("builder", ctypes.c_int),
+        ("appl_name", ctypes.c_char_p),
+        ("module_directory", ctypes.c_char_p),
+    ]
+
+
+def _candidate_libraries() -> List[str]:
+    given = os.environ.get(LIBRARY_ENVIRONMENT_VARIABLE)
+    if given:
+        return [given]
+    repository = Path(__file__).resolve().parent.parent.parent
+    candidates = [
+        repository / "build" / preset / "lib" / LIBRARY_FILE for preset in ("release", "dev")
+    ]
+    found = [str(path) for path in candidates if path.is_file()]
+    installed = ctypes.util.find_library("HarwickManagerC")
+    if installed:
+        found.append(installed)
+    return found
+
+
+def _load_library() -> ctypes.CDLL:
+    candidates = _candidate_libraries()
+    if not candidates:
+        raise OSError(
+            f"{LIBRARY_FILE} not found: build the repository, install it, "
+            f"or set {LIBRARY_ENVIRONMENT_VARIABLE}"
+        )
+    library = ctypes.CDLL(candidates[0])
+    _declare(library)
+    return library
+
+
+def _declare(library: ctypes.CDLL) -> None:
+    handle = ctypes.c_void_p
+    text = ctypes.c_char_p
+    size = ctypes.c_size_t
+    out_handle = ctypes.POINTER(ctypes.c_void_p)
+    out_text = ctypes.POINTER(ctypes.c_char_p)
+    out_size = ctypes.POINTER(ctypes.c_size_t)
+    signatures = {
+        "harwick_get_version": [ctypes.POINTER(ctypes.c_int)] * 3,
+        "harwick_network_open": [text, ctypes.POINTER(_Options), out_handle],
+        "harwick_network_close": [handle],
+        "harwick_network_bus_system": [handle, out_handle],
+        "harwick_network_ecu_count": [handle, out_size],
+        "harwick_network_ecu_at": [handle, size, out_handle],
+        "harwick_network_func_group_count": [handle, out_size],
+        "harwick_network_func_group_at": [handle, size, out_handle],
+        "harwick_ecu_name": [handle, out_text],
+        "harwick_ecu_channel": [handle, out_handle],
+        "harwick_ecu_transmitter_count": [handle, out_size],
+        "harwick_ecu_transmitter_at": [handle, size, out_handle],
+        "harwick_ecu_receiver_count": [handle, out_size],
+        "harwick_ecu_receiver_at": [handle, size, out_handle],
+        "harwick_func_group_name": [handle, out_text],
+        "harwick_func_group_channel": [handle, out_handle],
+        "harwick_func_group_transmitter_count": [handle, out_size],
+        "harwick_func_group_transmitter_at": [handle, size, out_handle],
+        "harwick_func_group_member_count": [handle, out_size],
+        "harwick_func_group_member_at": [handle, size, out_handle],
+        "harwick_resource_id": [handle, out_text, out_text, out_text],
+        "harwick_resource_is_made": [handle, ctypes.POINTER(ctypes.c_int)],
+        "harwick_resource_module": [handle, out_text],
+        "harwick_resource_link_count": [handle, out_size],
+        "harwick_resource_link_at": [handle, size, out_text, out_text],
+        "harwick_resource_com_param_count": [handle, out_size],
+        "harwick_resource_com_param_at": [handle, size, out_text, out_text],
+    }
+    for name, argument_types in signatures.items():
+        function = getattr(library, name)
+        function.argtypes = argument_types
+        function.restype = ctypes.c_int
+    library.harwick_last_error.argtypes = []
+    library.harwick_last_error.restype = ctypes.c_char_p
+    library.harwick_status_text.argtypes = [ctypes.c_int]
+    library.harwick_status_text.restype = ctypes.c_char_p
+
+
+_library: Optional[ctypes.CDLL] = None
+
+
+def library() -> ctypes.CDLL:
+    global _library
+    if _library is None:
+        _library = _load_library()
+    return _library
+
+
+def _call(name: str, *arguments) -> None:
+    status = getattr(library(), name)(*arguments)
+    if status != 0:
+        raise HarwickError(
+            status,
+            library().harwick_status_text(status).decode(),
+            library().harwick_last_error().decode(),
+        )
+
+
+def _text(pointer: ctypes.c_char_p) -> str:
+    return pointer.value.decode() if pointer.value is not None else ""
+
+
+def _count(name: str, handle) -> int:
+    count = ctypes.c_size_t()
+    _call(name, handle, ctypes.byref(count))
+    return count.value
+
+
+def _handles(count_name: str, at_name: str, handle) -> List[ctypes.c_void_p]:
+    handles = []
+    for index in range(_count(count_name, handle)):
+        element = ctypes.c_void_p()
+        _call(at_name, handle, index, ctypes.byref(element))
+        handles.append(element)
+    return handles
+
+
+def _name(name: str, handle) -> str:
+    value = ctypes.c_char_p()
+    _call(name, handle, ctypes.byref(value))
+    return _text(value)
+
+
+def _handle(name: str, handle) -> ctypes.c_void_p:
+    element = ctypes.c_void_p()
+    _call(name, handle, ctypes.byref(element))
+    return element
+
+
+def _pairs(count_name: str, at_name: str, handle) -> List[tuple]:
+    pairs = []
+    for index in range(_count(count_name, handle)):
+        first, second = ctypes.c_char_p(), ctypes.c_char_p()
+        _call(at_name, handle, index, ctypes.byref(first), ctypes.byref(second))
+        pairs.append((_text(first), _text(second)))
+    return pairs
+
+
+@dataclass
+class Resource:
+    key: str
+    type: str
+    role: str
+    made: bool
+    module: str
+    links: List[tuple] = field(default_factory=list)  # (kind, key)
+    com_params: Dict[str, str] = field(default_factory=dict)
+
+
+@dataclass
+class Ecu:
+    name: str
+    channel: Resource
+    transmitters: List[Resource]
+    receivers: List[Resource]
+
+
+@dataclass
+class FuncGroup:
+    name: str
+    channel: Resource
+    transmitters: List[Resource]
+    members: List[str]
+
+
+@dataclass
+class Network:
+    bus_system: Resource
+    ecus: List[Ecu]
+    func_groups: List[FuncGroup]
+
+
+def _read_resource(handle) -> Resource:
+    key, kind, role = ctypes.c_char_p(), ctypes.c_char_p(), ctypes.c_char_p()
+    _call("harwick_resource_id", handle, ctypes.byref(key), ctypes.byref(kind), ctypes.byref(role))
+    made = ctypes.c_int()
+    _call("harwick_resource_is_made", handle, ctypes.byref(made))
+    return Resource(
+        key=_text(key),
+        type=_text(kind),
+        role=_text(role),
+        made=bool(made.value),
+        module=_name("harwick_resource_module", handle),
+        links=_pairs("harwick_resource_link_count", "harwick_resource_link_at", handle),
+        com_params=dict(
+            _pairs("harwick_resource_com_param_count", "harwick_resource_com_param_at", handle)
+        ),
+    )
+
+
+def _read_resources(count_name: str, at_name: str, handle) -> List[Resource]:
+    return [_read_resource(element) for element in _handles(count_name, at_name, handle)]
+
+
+def _read_ecu(handle) -> Ecu:
+    return Ecu(
+        name=_name("harwick_ecu_name", handle),
+        channel=_read_resource(_handle("harwick_ecu_channel", handle)),
+        transmitters=_read_resources(
+            "harwick_ecu_transmitter_count", "harwick_ecu_transmitter_at", handle
+        ),
+        receivers=_read_resources(
+            "harwick_ecu_receiver_count", "harwick_ecu_receiver_at", handle
+        ),
+    )
+
+
+def _read_func_group(handle) -> FuncGroup:
+    members = _handles("harwick_func_group_member_count", "harwick_func_group_member_at", handle)
+    return FuncGroup(
+        name=_name("harwick_func_group_name", handle),
+        channel=_read_resource(_handle("harwick_func_group_channel", handle)),
+        transmitters=_read_resources(
+            "harwick_func_group_transmitter_count", "harwick_func_group_transmitter_at", handle
+        ),
+        members=[_name("harwick_ecu_name", member) for member in members],
+    )
+
+
+def _read_network(handle) -> Network:
+    return Network(
+        bus_system=_read_resource(_handle("harwick_network_bus_system", handle)),
+        ecus=[
+            _read_ecu(ecu)
+            for ecu in _handles("harwick_network_ecu_count", "harwick_network_ecu_at", handle)
+        ],
+        func_groups=[
+            _read_func_group(group)
+            for group in _handles(
+                "harwick_network_func_group_count", "harwick_network_func_group_at", handle
+            )
+        ],
+    )
+
+
+class open_network:
+    """Sets the network of the configuration file up for the with-block; raises HarwickError."""
+
+    def __init__(self, config_path, builder=BUILDER_RTE, appl_name=None, module_directory=None):
+        self._options = _Options(
+            builder,
+            appl_name.encode() if appl_name is not None else None,
+            str(module_directory).encode() if module_directory is not None else None,
+        )
+        self._config_path = str(config_path).encode()
+        self._handle = None
+
+    def __enter__(self) -> Network:
+        handle = ctypes.c_void_p()
+        _call(
+            "harwick_network_open",
+            self._config_path,
+            ctypes.byref(self._options),
+            ctypes.byref(handle),
+        )
+        self._handle = handle
+        try:
+            return _read_network(handle)
+        except BaseException:
+            self._close()
+            raise
+
+    def __exit__(self, *exception) -> None:
+        self._close()
+
+    def _close(self) -> None:
+        handle, self._handle = self._handle, None
+        if handle is not None:
+            _call("harwick_network_close", handle)
+
+
+def version() -> str:
+    parts = [ctypes.c_int() for _ in range(3)]
+    _call("harwick_get_version", *(ctypes.byref(part) for part in parts))
+    return ".".join(str(part.value) for part in parts)

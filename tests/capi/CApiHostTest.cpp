@@ -1,0 +1,90 @@
+// The C interface from a C++ host: what needs threads or a component put in place at run time.
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ComModule/ComModuleLoaderControl.h"
+#include "HarwickManagerC/HarwickManagerC.h"
+
+namespace
+{
+
+const std::string kVehicle = HARWICK_EXAMPLES_DIRECTORY "/vehicle.json";
+
+// The number of ECUs of one open and close, or -1.
+int CountEcusOfVehicle()
+{
+    harwick_network* pNetwork = nullptr;
+    if (harwick_network_open(kVehicle.c_str(), nullptr, &pNetwork) != HARWICK_OK)
+        return -1;
+    size_t count = 0;
+    const harwick_status counted = harwick_network_ecu_count(pNetwork, &count);
+    const harwick_status closed = harwick_network_close(pNetwork);
+    return counted == HARWICK_OK && closed == HARWICK_OK ? static_cast<int>(count) : -1;
+}
+
+TEST(CApiHostTest, LastErrorBelongsToTheCallingThread)
+{
+    const harwick_ecu* pEcu = nullptr;
+    ASSERT_EQ(HARWICK_ERROR_INVALID_ARGUMENT, harwick_network_find_ecu(nullptr, "Airbag", &pEcu));
+
+    std::string otherBefore;
+    std::string otherAfter;
+    std::thread other(
+        [&]
+        {
+            otherBefore = harwick_last_error();
+            harwick_network_open(nullptr, nullptr, nullptr);
+            otherAfter = harwick_last_error();
+        });
+    other.join();
+
+    EXPECT_EQ("", otherBefore);
+    EXPECT_EQ("harwick_network_open: config_path is null", otherAfter);
+    EXPECT_STREQ("harwick_network_find_ecu: handle is null", harwick_last_error());
+}
+
+TEST(CApiHostTest, ThreadsThatOpenAtOnceEachGetTheirOwnNetwork)
+{
+    std::vector<int> counts(4, 0);
+    std::vector<std::thread> threads;
+    for (int& count : counts)
+        threads.emplace_back(
+            [&count]
+            {
+                for (int round = 0; round < 5 && count != -1; ++round)
+                    count = CountEcusOfVehicle();
+            });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(std::vector<int>(4, 10), counts);
+}
+
+// A loader that fails in a way the library does not catch.
+class VOutOfOrderLoader : public IComModuleLoader
+{
+public:
+    IComModule* Load(const char*) override { throw std::runtime_error("loader out of order"); }
+    void Unload(IComModule*) override {}
+};
+
+// The RTE builder loads its modules inside the director's build, which gives back what it made.
+TEST(CApiHostTest, AnExceptionTheLibraryDoesNotExpectIsInternalAndLeavesNothingOpen)
+{
+    VOutOfOrderLoader loader;
+    IComModuleLoader* pPrevious = SetComModuleLoader(&loader);
+    harwick_network* pNetwork = nullptr;
+    const harwick_status status = harwick_network_open(kVehicle.c_str(), nullptr, &pNetwork);
+    const std::string message = harwick_last_error();
+    SetComModuleLoader(pPrevious);
+
+    EXPECT_EQ(HARWICK_ERROR_INTERNAL, status);
+    EXPECT_EQ("harwick_network_open: loader out of order", message);
+    EXPECT_EQ(nullptr, pNetwork);
+    EXPECT_EQ(10, CountEcusOfVehicle());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+"""Runs the Python client of the C interface as a process, as a test engineer would."""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+CLIENT = os.environ["HARWICK_PYTHON_CLIENT"]
+EXAMPLES = Path(os.environ["HARWICK_EXAMPLES_DIRECTORY"])
+
+
+def run_client(*arguments, environment=None):
+    return subprocess.run(
+        [sys.executable, CLIENT, *arguments],
+        capture_output=True,
+        text=True,
+        env=environment if environment is not None else os.environ,
+        timeout=60,
+    )
+
+
+class ListEcusClientTest(unittest.TestCase):
+    def test_prints_every_ecu_of_the_example_vehicle_with_its_can_identifiers(self):
+        run = run_client()
+        self.assertEqual(0, run.returncode, run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertTrue(lines[0].startswith("Bus system Vehicle_CAN (BusSystem) from Quern050"))
+        self.assertIn(
+            "ECU EngineControl: CP_CanPhysReqId=0x7E0 CP_CanRespUSDTId=0x7E8 CP_CanRespUUDTId=0x5E8", lines
+        )
+        self.assertIn("ECU ChassisDomain: no CAN identifiers", lines)
+        self.assertIn(
+            "Functional group Emissions (EngineControl, Transmission): CP_CanFuncReqId=0x7DF", lines
+        )
+        self.assertEqual(10, sum(line.startswith("ECU ") for line in lines))
+
+    def test_prints_iso_named_can_identifiers_too(self):
+        vehicle = json.loads((EXAMPLES / "vehicle.json").read_text())
+        names = {"CanIdRequest": "CP_CanPhysReqId", "CanIdResponse": "CP_CanRespUSDTId"}
+        for ecu in vehicle["ecus"]:
+            ecu["comParams"] = {
+                names.get(name, name): value for name, value in ecu["comParams"].items()
+            }
+        with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as config:
+            json.dump(vehicle, config)
+        try:
+            run = run_client(config.name)
+        finally:
+            os.unlink(config.name)
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertIn(
+            "ECU Transmission: CP_CanPhysReqId=0x7E1 CP_CanRespUSDTId=0x7E9",
+            run.stdout.splitlines(),
+        )
+
+    def test_a_broken_file_fails_with_the_readers_place_and_cause(self):
+        run = run_client(str(EXAMPLES / "broken" / "malformed.json"))
+        self.assertEqual(1, run.returncode)
+        self.assertEqual("", run.stdout)
+        self.assertIn("HARWICK_ERROR_CONFIG: ", run.stderr)
+        self.assertIn("malformed.json: line 4, column 77: malformed JSON", run.stderr)
+
+    def test_a_network_the_director_refuses_fails_with_the_librarys_cause(self):
+        run = run_client(str(EXAMPLES / "problems" / "foreign-link.json"))
+        self.assertEqual(1, run.returncode)
+        self.assertIn("HARWICK_ERROR_NETWORK: set-up failed: Network construction failed "
+                      "(cause: Director could not inter-connect resource.)", run.stderr)
+
+    def test_a_library_without_modules_beside_it_says_how_to_give_them(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            lonely = Path(prefix) / "lib" / "libHarwickManagerC.so"
+            lonely.parent.mkdir()
+            shutil.copy(os.environ["HARWICK_LIBRARY"], lonely)
+            run = run_client(environment=dict(os.environ, HARWICK_LIBRARY=str(lonely)))
+        self.assertEqual(1, run.returncode)
+        self.assertIn(
+            "HARWICK_ERROR_MODULES: no module directory next to libHarwickManagerC.so; "
+            "give one with harwick_options.module_directory",
+            run.stderr,
+        )
+
+    def test_a_library_that_is_not_there_is_named(self):
+        environment = dict(os.environ, HARWICK_LIBRARY="/no/such/libHarwickManagerC.so")
+        run = run_client(environment=environment)
+        self.assertNotEqual(0, run.returncode)
+        self.assertIn("/no/such/libHarwickManagerC.so", run.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
