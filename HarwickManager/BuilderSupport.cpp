@@ -5,7 +5,6 @@
 #include "ComModule/VDllLoader.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VYAString.h"
 
 namespace HarwickManager
 {
@@ -39,7 +38,7 @@ void InitializeOrUnload(IComModule*& iopModule)
 
 bool IsOfType(const VResourceId& id, const char* type)
 {
-    return VYAString(id.GetType()) == VYAString(type);
+    return Vocabulary::IsWord(id.GetType(), type);
 }
 
 template <typename TResource>

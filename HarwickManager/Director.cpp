@@ -122,11 +122,14 @@ INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder&
 {
     VBuilderScope builderScope(*this, builder);
     ITimerFactory* pTimerFactory = mpBuilder->GetTimerFactory();
-    INetworkHandle* pNetworkHandle = new VNetworkHandle();
+    VNetworkHandle* pNewNetworkHandle = new VNetworkHandle();
+    INetworkHandle* pNetworkHandle = pNewNetworkHandle;
     try
     {
         pNetworkHandle->SetTimerFactory(pTimerFactory);
         HandOverNetworkLock(*pNetworkHandle);
+        pNewNetworkHandle->ReserveHandles(topology.GetEcuNodes().Size(),
+                                          topology.GetFuncGroupNodes().Size());
         InterconnectNodes(topology, *pNetworkHandle);
     }
     catch (...)
@@ -208,17 +211,14 @@ IBusSystemProxy* VDirector::InterconnectBusSystemProxy(VDiagnosticNode& node,
 IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
 {
     IEcuHandle* pEcuHandle = network.CreateEcuHandle(node.GetResourceId().GetKey());
-    VTransmitterContainer transmitters;
-    BuildTransmitters(node.GetTransmitterNodes(), network, *pEcuHandle, transmitters);
+    BuildTransmitters(node.GetTransmitterNodes(), network, *pEcuHandle);
 
-    VReceiverContainer receivers;
     const VContainerReceiverNode& receiverNodes = node.GetReceiverNodes();
     for (unsigned index = 0; index < receiverNodes.Size(); ++index)
     {
         IReceiver* pReceiver =
             mpBuilder->BuildReceiver(receiverNodes.At(index).GetResourceId(), network);
         pEcuHandle->AddReceiver(pReceiver);
-        receivers.Add(pReceiver);
     }
 
     IDiagChannelPhys* pDiagChannelPhys =
@@ -227,6 +227,9 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
 
     try
     {
+        // The handle was made by this network, so its lists hold what was built, in order.
+        const VTransmitterContainer& transmitters = *pEcuHandle->GetTransmitters();
+        const VReceiverContainer& receivers = *pEcuHandle->GetReceivers();
         const VContainerLink& links = node.GetLinks();
         for (unsigned index = 0; index < links.Size(); ++index)
             BuildEcuLink(links.At(index), pDiagChannelPhys, transmitters, receivers);
@@ -244,8 +247,7 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetwor
 {
     IFuncGroupHandle* pFuncGroupHandle =
         network.CreateFuncGroupHandle(node.GetResourceId().GetKey());
-    VTransmitterContainer transmitters;
-    BuildTransmitters(node.GetTransmitterNodes(), network, *pFuncGroupHandle, transmitters);
+    BuildTransmitters(node.GetTransmitterNodes(), network, *pFuncGroupHandle);
 
     IDiagChannelFunc* pDiagChannelFunc =
         mpBuilder->BuildDiagChannelFunc(node.GetDiagChannelFuncNode().GetResourceId(), network);
@@ -253,6 +255,7 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetwor
 
     try
     {
+        const VTransmitterContainer& transmitters = *pFuncGroupHandle->GetTransmitters();
         const VContainerLink& links = node.GetLinks();
         for (unsigned index = 0; index < links.Size(); ++index)
             BuildFuncGroupLink(links.At(index), pDiagChannelFunc, transmitters);
@@ -316,14 +319,12 @@ IDiagChannel* VDirector::MatchesChannel(IDiagChannel* pChannel, const VResourceI
 // A null transmitter is recorded as the builder returned it.
 template <typename THandle>
 void VDirector::BuildTransmitters(const VContainerTransmitterNode& transmitterNodes,
-                                  INetworkHandle& network, THandle& handle,
-                                  VTransmitterContainer& transmitters)
+                                  INetworkHandle& network, THandle& handle)
 {
     for (unsigned index = 0; index < transmitterNodes.Size(); ++index)
     {
         ITransmitter* pTransmitter =
             mpBuilder->BuildTransmitter(transmitterNodes.At(index).GetResourceId(), network);
-        transmitters.Add(pTransmitter);
         handle.AddTransmitter(pTransmitter);
     }
 }

@@ -39,8 +39,7 @@ private:
 
     template <typename THandle>
     void BuildTransmitters(const VContainerTransmitterNode& transmitterNodes,
-                           INetworkHandle& network, THandle& handle,
-                           VTransmitterContainer& transmitters);
+                           INetworkHandle& network, THandle& handle);
     void BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys,
                       const VTransmitterContainer& transmitters,
                       const VReceiverContainer& receivers);

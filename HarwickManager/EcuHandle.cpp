@@ -11,16 +11,11 @@ IEcuHandle::~IEcuHandle() {}
 
 VEcuHandle::VEcuHandle(const char* name, INetworkHandle* pNetworkHandle)
     : mName(name), mpDiagChannelPhys(NULL), mpNetworkHandle(pNetworkHandle),
-      mpFuncGroupHandleContainer(NULL), mTransmitters(), mReceivers()
+      mFuncGroupHandleContainer(), mTransmitters(), mReceivers()
 {
-    mpFuncGroupHandleContainer = new VFuncGroupHandleContainer();
 }
 
-VEcuHandle::~VEcuHandle()
-{
-    delete mpFuncGroupHandleContainer;
-    mpFuncGroupHandleContainer = NULL;
-}
+VEcuHandle::~VEcuHandle() {}
 
 const char* VEcuHandle::GetName()
 {
@@ -44,13 +39,12 @@ IDiagChannelPhys* VEcuHandle::GetDiagChannelPhys()
 
 void VEcuHandle::AddFuncGroupHandle(IFuncGroupHandle* pHandle)
 {
-    mpFuncGroupHandleContainer->Add(pHandle);
+    mFuncGroupHandleContainer.Add(pHandle);
 }
 
 IFuncGroupHandleContainer* VEcuHandle::GetFuncGroupHandles()
 {
-    HARWICK_ASSERT(mpFuncGroupHandleContainer != NULL);
-    return mpFuncGroupHandleContainer;
+    return &mFuncGroupHandleContainer;
 }
 
 INetworkHandle* VEcuHandle::GetNetworkHandle()

@@ -36,7 +36,8 @@ private:
     VYAString mName;
     IDiagChannelPhys* mpDiagChannelPhys;
     INetworkHandle* mpNetworkHandle;
-    VFuncGroupHandleContainer* mpFuncGroupHandleContainer;
+    // Embedded, so that an ECU costs one allocation fewer; it lives exactly as long as the handle.
+    VFuncGroupHandleContainer mFuncGroupHandleContainer;
     VTransmitterContainer mTransmitters;
     VReceiverContainer mReceivers;
 };

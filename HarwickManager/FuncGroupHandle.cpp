@@ -10,17 +10,12 @@ namespace HarwickManager
 IFuncGroupHandle::~IFuncGroupHandle() {}
 
 VFuncGroupHandle::VFuncGroupHandle(const char* name, INetworkHandle* pNetworkHandle)
-    : mName(name), mpDiagChannelFunc(NULL), mpNetworkHandle(pNetworkHandle),
-      mpEcuHandleContainer(NULL), mTransmitters()
+    : mName(name), mpDiagChannelFunc(NULL), mpNetworkHandle(pNetworkHandle), mEcuHandleContainer(),
+      mTransmitters()
 {
-    mpEcuHandleContainer = new VEcuHandleContainer();
 }
 
-VFuncGroupHandle::~VFuncGroupHandle()
-{
-    delete mpEcuHandleContainer;
-    mpEcuHandleContainer = NULL;
-}
+VFuncGroupHandle::~VFuncGroupHandle() {}
 
 const char* VFuncGroupHandle::GetName()
 {
@@ -40,13 +35,12 @@ IDiagChannelFunc* VFuncGroupHandle::GetDiagChannelFunc()
 
 void VFuncGroupHandle::AddEcuHandle(IEcuHandle* pHandle)
 {
-    mpEcuHandleContainer->Add(pHandle);
+    mEcuHandleContainer.Add(pHandle);
 }
 
 IEcuHandleContainer* VFuncGroupHandle::GetEcuHandles()
 {
-    HARWICK_ASSERT(mpEcuHandleContainer != NULL);
-    return mpEcuHandleContainer;
+    return &mEcuHandleContainer;
 }
 
 INetworkHandle* VFuncGroupHandle::GetNetworkHandle()

@@ -33,7 +33,8 @@ private:
     VYAString mName;
     IDiagChannelFunc* mpDiagChannelFunc;
     INetworkHandle* mpNetworkHandle;
-    VEcuHandleContainer* mpEcuHandleContainer;
+    // Embedded, as an ECU handle's list of groups is; it lives exactly as long as the handle.
+    VEcuHandleContainer mEcuHandleContainer;
     VTransmitterContainer mTransmitters;
 };
 

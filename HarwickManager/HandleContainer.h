@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HarwickManager/HandleNameIndex.h"
 #include "HarwickManager/Reporting.h"
 #include "Utility/VFatalException.h"
 #include "Utility/VInvalidArgumentException.h"
@@ -18,25 +19,33 @@ namespace HarwickManager
 template <typename TContainer, typename THandle> class VHandleContainer : public TContainer
 {
 public:
-    VHandleContainer() : mpHandles(new std::vector<THandle*>()) {}
+    VHandleContainer() : mHandles(), mpNameIndex(NULL) {}
 
-    ~VHandleContainer() override
+    ~VHandleContainer() override { DropNameIndex(); }
+
+    // Most lists are an ECU's few groups: a first block of four spares their reallocations.
+    void Add(THandle* pHandle) override
     {
-        delete mpHandles;
-        mpHandles = NULL;
+        if (mHandles.capacity() == 0)
+            mHandles.reserve(4);
+        mHandles.push_back(pHandle);
     }
-
-    void Add(THandle* pHandle) override { mpHandles->push_back(pHandle); }
 
     // An index past the end names no entry, so it removes nothing, as the index Size does.
     void Remove(unsigned index) override
     {
         if (index >= Size())
             return;
-        mpHandles->erase(mpHandles->begin() + index);
+        mHandles.erase(mHandles.begin() + index);
+        // The later entries move forward, so an index that covers them is built again.
+        if (mpNameIndex != NULL && index < mpNameIndex->Covered())
+            DropNameIndex();
     }
 
-    unsigned Size() override { return static_cast<unsigned>(mpHandles->size()); }
+    unsigned Size() override { return static_cast<unsigned>(mHandles.size()); }
+
+    // Room for that many entries in all, so that a list filled to a known size grows once.
+    void Reserve(unsigned count) { mHandles.reserve(count); }
 
     bool IsEmpty() override { return Size() == 0; }
 
@@ -50,7 +59,7 @@ protected:
                              VInvalidArgumentException(
                                  VInvalidArgumentException::eIndexOutOfRange,
                                  VYAString("Tried to access an element beyond the list range.")));
-        THandle* pHandle = (*mpHandles)[index];
+        THandle* pHandle = mHandles[index];
         if (pHandle == NULL)
             HARWICK_FATAL_AT(
                 location,
@@ -58,19 +67,29 @@ protected:
         return pHandle;
     }
 
-    // Walks through At, so a null entry before the match throws. A null name matches no handle.
+    // The first entry of the name, as a walk through At finds it: a null entry before the match
+    // throws. The walk goes only as far as no earlier walk went, and what it passes is indexed, so
+    // that a list looked up once per entry stays linear. A null name matches no handle.
     THandle* FindReportedAt(const char* name, const Reporting::VSourceLocation& location)
     {
         if (name == NULL)
             return NULL;
-        for (unsigned index = 0; index < Size(); ++index)
+        if (mpNameIndex == NULL)
+            mpNameIndex = new VHandleNameIndex();
+        const auto nameAt = [this](unsigned index) { return mHandles[index]->GetName(); };
+        unsigned found = mpNameIndex->Find(name, nameAt);
+        while (found == VHandleNameIndex::kNone && mpNameIndex->Covered() < Size())
         {
-            if (std::strcmp(AtReportedAt(index, location)->GetName(), name) != 0)
-                continue;
-            HARWICK_ASSERT_AT(location, Size() <= INT_MAX);
-            return AtReportedAt(index, location);
+            const unsigned index = mpNameIndex->Covered();
+            const char* entryName = AtReportedAt(index, location)->GetName();
+            mpNameIndex->Add(entryName, nameAt);
+            if (std::strcmp(entryName, name) == 0)
+                found = index;
         }
-        return NULL;
+        if (found == VHandleNameIndex::kNone)
+            return NULL;
+        HARWICK_ASSERT_AT(location, Size() <= INT_MAX);
+        return AtReportedAt(found, location);
     }
 
     int IndexOfReportedAt(THandle* pHandle, const Reporting::VSourceLocation& location)
@@ -86,8 +105,16 @@ protected:
     }
 
 private:
-    // Copying is deleted by the interface, so the list has one owner.
-    std::vector<THandle*>* mpHandles;
+    void DropNameIndex()
+    {
+        delete mpNameIndex;
+        mpNameIndex = NULL;
+    }
+
+    // Held in the list itself rather than behind a pointer, which saves an allocation per list.
+    std::vector<THandle*> mHandles;
+    // Made by the first Find; the names of listed handles do not change.
+    VHandleNameIndex* mpNameIndex;
 };
 
 } // namespace HarwickManager

@@ -28,10 +28,10 @@ const VModuleFile kSkerryModuleForTimers = {
 // Transmitters and receivers alike, by type alone.
 EMaker MakerOf(const VResourceId& id)
 {
-    const VYAString type(id.GetType());
-    if (type == VYAString(Vocabulary::kFrNw))
+    const char* const type = id.GetType();
+    if (Vocabulary::IsWord(type, Vocabulary::kFrNw))
         return BuilderSupport::eProxyModule;
-    if (type == VYAString(Vocabulary::kAutosarFrTp))
+    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
         return BuilderSupport::eTolmachModule;
     return BuilderSupport::eNoMaker;
 }

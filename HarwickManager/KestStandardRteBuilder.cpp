@@ -8,7 +8,6 @@
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
 #include "Utility/VGuard.h"
-#include "Utility/VYAString.h"
 
 namespace HarwickManager
 {
@@ -26,22 +25,22 @@ const VModuleFile kQuernModuleForProxy = {"Quern050.dll", BuilderSupport::eWitho
 
 EMaker TransmitterMaker(const VResourceId& id)
 {
-    const VYAString type(id.GetType());
-    if (type == VYAString(Vocabulary::kIsoTp))
+    const char* const type = id.GetType();
+    if (Vocabulary::IsWord(type, Vocabulary::kIsoTp))
         return BuilderSupport::eProxyModule;
-    if (type == VYAString(Vocabulary::kAutosarFrTp))
+    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
         return BuilderSupport::eTolmachModule;
     return BuilderSupport::eNoMaker;
 }
 
 EMaker ReceiverMaker(const VResourceId& id)
 {
-    const VYAString type(id.GetType());
-    const VYAString role(id.GetRole());
-    if (type == VYAString(Vocabulary::kIsoTp) ||
-        (type == VYAString(Vocabulary::kCan) && role == VYAString(Vocabulary::kUudt)))
+    const char* const type = id.GetType();
+    if (Vocabulary::IsWord(type, Vocabulary::kIsoTp) ||
+        (Vocabulary::IsWord(type, Vocabulary::kCan) &&
+         Vocabulary::IsWord(id.GetRole(), Vocabulary::kUudt)))
         return BuilderSupport::eProxyModule;
-    if (type == VYAString(Vocabulary::kAutosarFrTp))
+    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
         return BuilderSupport::eTolmachModule;
     return BuilderSupport::eNoMaker;
 }

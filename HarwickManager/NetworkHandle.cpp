@@ -133,4 +133,10 @@ CRITICAL_SECTION* VNetworkHandle::GetNetworkLock()
     return &mNetworkLock;
 }
 
+void VNetworkHandle::ReserveHandles(unsigned ecuCount, unsigned funcGroupCount)
+{
+    mpEcuHandleContainer->Reserve(ecuCount);
+    mpFuncGroupHandleContainer->Reserve(funcGroupCount);
+}
+
 } // namespace HarwickManager

@@ -34,6 +34,9 @@ public:
     void SetComParamProvider(IComParamProvider* pProvider) override;
     CRITICAL_SECTION* GetNetworkLock() override;
 
+    // Room for the handles of a topology of that size; not part of the interface.
+    void ReserveHandles(unsigned ecuCount, unsigned funcGroupCount);
+
 private:
     CRITICAL_SECTION mNetworkLock;
     VEcuHandleContainer* mpEcuHandleContainer;

@@ -1,5 +1,8 @@
 #include "ConfigCheck.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace
 {
 
@@ -130,6 +133,8 @@ public:
     VChecker(const VSubnetComParamConfigColl& config, EBuilderKind builder)
         : mConfig(config), mBuilder(builder)
     {
+        for (const VEcuDesc& ecu : mConfig.mEcus)
+            mEcuKeys.insert(ecu.mId.mKey);
     }
 
     std::vector<VConfigProblem> Run()
@@ -224,9 +229,8 @@ private:
 
     void CheckMember(const VNode& node, const VResourceDesc& member, const std::string& place)
     {
-        for (const VEcuDesc& ecu : mConfig.mEcus)
-            if (ecu.mId.mKey == member.mKey)
-                return;
+        if (mEcuKeys.count(member.mKey) != 0)
+            return;
         Report(place, node.mName + ": member " + member.mKey + " names no ECU");
     }
 
@@ -237,6 +241,7 @@ private:
 
     const VSubnetComParamConfigColl& mConfig;
     EBuilderKind mBuilder;
+    std::unordered_set<std::string> mEcuKeys;
     std::vector<VConfigProblem> mProblems;
 };
 

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libgmock-dev libbenchmark-dev clang-format
           nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev libzip-dev python3 pkgconf doxygen
-          dpkg-dev file g++-mingw-w64-x86-64-posix wine64)
+          dpkg-dev file gnuplot-nox g++-mingw-w64-x86-64-posix wine64)
 
 missing=()
 for package in "${packages[@]}"; do

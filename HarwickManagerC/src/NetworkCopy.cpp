@@ -1,6 +1,7 @@
 #include "NetworkCopy.h"
 
-#include <algorithm>
+#include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -26,18 +27,26 @@ harwick_resource CopyBusSystem(const VBusSystemView& busSystem)
     return harwick_resource{view};
 }
 
+// The first ECU of each name, so that joining every ECU to a group stays linear.
+std::unordered_map<std::string, const harwick_ecu*> EcusByName(const std::vector<harwick_ecu>& ecus)
+{
+    std::unordered_map<std::string, const harwick_ecu*> byName;
+    for (const harwick_ecu& ecu : ecus)
+        byName.emplace(ecu.mName, &ecu);
+    return byName;
+}
+
 // The group's members are the network's own ECU handles, so each name is found.
-std::vector<const harwick_ecu*> FindMembers(const std::vector<std::string>& names,
-                                            const std::vector<harwick_ecu>& ecus)
+std::vector<const harwick_ecu*>
+FindMembers(const std::vector<std::string>& names,
+            const std::unordered_map<std::string, const harwick_ecu*>& ecusByName)
 {
     std::vector<const harwick_ecu*> members;
     for (const std::string& name : names)
     {
-        const auto found =
-            std::find_if(ecus.begin(), ecus.end(),
-                         [&name](const harwick_ecu& ecu) { return ecu.mName == name; });
-        if (found != ecus.end())
-            members.push_back(&*found);
+        const auto found = ecusByName.find(name);
+        if (found != ecusByName.end())
+            members.push_back(found->second);
     }
     return members;
 }
@@ -53,10 +62,11 @@ std::unique_ptr<harwick_network> MakeNetworkCopy(std::unique_ptr<INetworkSession
         pNetwork->mEcus.push_back(harwick_ecu{ecu.mName, harwick_resource{ecu.mChannel},
                                               CopyResources(ecu.mTransmitters),
                                               CopyResources(ecu.mReceivers)});
+    const auto ecusByName = EcusByName(pNetwork->mEcus);
     for (const VFuncGroupView& group : view.mFuncGroups)
         pNetwork->mFuncGroups.push_back(harwick_func_group{
             group.mName, harwick_resource{group.mChannel}, CopyResources(group.mTransmitters),
-            FindMembers(group.mMembers, pNetwork->mEcus)});
+            FindMembers(group.mMembers, ecusByName)});
     pNetwork->mpSession = std::move(pSession);
     return pNetwork;
 }

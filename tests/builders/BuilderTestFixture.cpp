@@ -49,22 +49,26 @@ void VBuilderScene::ExpectFatal(const std::function<void()>& call, const std::st
     EXPECT_EQ(VLevelError, mLog.Records().back().mLevel);
 }
 
+// A type is matched whole and in its case, so near misses are not served either.
 std::vector<VResourceId> VRteBuilderKind::UnservedTransmitters()
 {
     return {VResourceId("Tx", "FrNw", ""), VResourceId("Tx", "Can", "Uudt"),
-            VResourceId("Tx", "Phys", "")};
+            VResourceId("Tx", "Phys", ""), VResourceId("Tx", "IsoTpX", ""),
+            VResourceId("Tx", "IsoT", ""), VResourceId("Tx", "isotp", "")};
 }
 
 // A CAN receiver is served only in the UUDT role; type and role are not interchangeable.
 std::vector<VResourceId> VRteBuilderKind::UnservedReceivers()
 {
     return {VResourceId("Rx", "Can", "Other"), VResourceId("Rx", "Can", ""),
-            VResourceId("Rx", "Uudt", "Can"), VResourceId("Rx", "FrNw", "")};
+            VResourceId("Rx", "Uudt", "Can"),  VResourceId("Rx", "FrNw", ""),
+            VResourceId("Rx", "Can", "UudtX"), VResourceId("Rx", "Can", "Uud")};
 }
 
 std::vector<VResourceId> VFlexRayBuilderKind::UnservedTransmitters()
 {
-    return {VResourceId("Tx", "IsoTp", ""), VResourceId("Tx", "Can", "Uudt")};
+    return {VResourceId("Tx", "IsoTp", ""), VResourceId("Tx", "Can", "Uudt"),
+            VResourceId("Tx", "FrNwX", ""), VResourceId("Tx", "FrN", "")};
 }
 
 std::vector<VResourceId> VFlexRayBuilderKind::UnservedReceivers()

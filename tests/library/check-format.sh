@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$1"
 command -v clang-format >/dev/null || { echo "clang-format not found"; exit 1; }
-find HarwickManager HarwickManagerC hosting contracts components modules tools tests examples \
+find HarwickManager HarwickManagerC hosting contracts components modules tools tests examples bench \
     -name '*.cpp' -o -name '*.h' -o -name '*.c' |
     sort | xargs clang-format --dry-run --Werror
 echo "formatted"

@@ -1,4 +1,5 @@
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,54 @@ TYPED_TEST(HandleContainerTest, FindMatchesOnlyTheWholeNameInTheSameCase)
         SCOPED_TRACE(testCase.mName ? testCase.mName : "null");
         EXPECT_EQ(this->mList.Find(testCase.mName), testCase.mFound ? &handle : nullptr);
     }
+}
+
+// Find remembers what its walks passed; after any Add and Remove it must answer as a fresh walk.
+TYPED_TEST(HandleContainerTest, FindAnswersAsAFreshWalkAfterEveryAddAndRemove)
+{
+    typename TestFixture::Container& list = this->mList;
+    NiceMock<typename TestFixture::Handle> laterA("a");
+    NiceMock<typename TestFixture::Handle> d("d");
+    this->Fill(list, {&this->mA, &this->mB});
+
+    EXPECT_EQ(list.Find("c"), nullptr);
+    list.Add(&this->mC);
+    EXPECT_EQ(list.Find("c"), &this->mC);
+    list.Add(&laterA);
+    EXPECT_EQ(list.Find("a"), &this->mA);
+    list.Remove(0);
+    EXPECT_EQ(list.Find("a"), &laterA);
+    EXPECT_EQ(list.Find("b"), &this->mB);
+    list.Add(nullptr);
+    list.Add(&d);
+    EXPECT_EQ(list.Find("c"), &this->mC);
+    EXPECT_THROW(list.Find("d"), VFatalException);
+    list.Remove(list.Size() - 2);
+    EXPECT_EQ(list.Find("d"), &d);
+    EXPECT_EQ(list.Find("e"), nullptr);
+}
+
+// Each lookup asks a handle or two its name, so that joining every ECU to a group stays linear.
+TYPED_TEST(HandleContainerTest, LookingEveryNameUpAsksEachHandleItsNameAFewTimesOnly)
+{
+    const unsigned kCount = 2000;
+    std::vector<std::string> names;
+    names.reserve(kCount); // the handles return pointers into the names
+    std::vector<std::unique_ptr<StrictMock<typename TestFixture::Handle>>> handles;
+    for (unsigned index = 0; index < kCount; ++index)
+    {
+        names.push_back("Ecu" + std::to_string(index));
+        handles.push_back(std::make_unique<StrictMock<typename TestFixture::Handle>>());
+        EXPECT_CALL(*handles.back(), GetName())
+            .Times(testing::AtMost(4))
+            .WillRepeatedly(testing::Return(names.back().c_str()));
+        this->mList.Add(handles.back().get());
+    }
+
+    for (unsigned index = kCount; index-- > 0;)
+        ASSERT_EQ(this->mList.Find(names[index].c_str()), handles[index].get());
+    for (unsigned index = 0; index < kCount; ++index)
+        ASSERT_EQ(this->mList.Find(names[index].c_str()), handles[index].get());
 }
 
 TYPED_TEST(HandleContainerTest, RemoveClosesTheGapAndIgnoresAnIndexFromSizeOn)

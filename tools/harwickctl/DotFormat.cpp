@@ -1,6 +1,7 @@
 #include "DotFormat.h"
 
 #include <string>
+#include <unordered_map>
 
 namespace
 {
@@ -69,12 +70,13 @@ void PrintCluster(const std::string& owner,
             PrintLinks(owner, resource, out);
 }
 
-const VEcuView* FindEcu(const VNetworkView& view, const std::string& name)
+// The first ECU of each name.
+std::unordered_map<std::string, const VEcuView*> EcusByName(const VNetworkView& view)
 {
+    std::unordered_map<std::string, const VEcuView*> ecus;
     for (const VEcuView& ecu : view.mEcus)
-        if (ecu.mName == name)
-            return &ecu;
-    return nullptr;
+        ecus.emplace(ecu.mName, &ecu);
+    return ecus;
 }
 
 } // namespace
@@ -88,14 +90,19 @@ void PrintDot(const VNetworkView& view, const VReleaseReport& release, std::ostr
         << Quoted("bus system " + view.mBusSystem.mKey + '\n' + view.mBusSystem.mType) << "];\n";
     for (const VEcuView& ecu : view.mEcus)
         PrintCluster("ECU " + ecu.mName, {&ecu.mTransmitters, &ecu.mReceivers}, ecu.mChannel, out);
+    const auto ecusByName = EcusByName(view);
     for (const VFuncGroupView& group : view.mFuncGroups)
     {
         const std::string owner = "Functional group " + group.mName;
         PrintCluster(owner, {&group.mTransmitters}, group.mChannel, out);
         for (const std::string& member : group.mMembers)
-            if (const VEcuView* pEcu = FindEcu(view, member))
+        {
+            const auto found = ecusByName.find(member);
+            if (found != ecusByName.end())
                 out << "  " << NodeId(owner, group.mChannel.mKey) << " -> "
-                    << NodeId("ECU " + member, pEcu->mChannel.mKey) << " [style=dashed];\n";
+                    << NodeId("ECU " + member, found->second->mChannel.mKey)
+                    << " [style=dashed];\n";
+        }
     }
     out << "}\n"
         << "// " << DescribeRelease(release) << '\n';

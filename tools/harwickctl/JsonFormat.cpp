@@ -1,5 +1,7 @@
 #include "JsonFormat.h"
 
+#include <iomanip>
+
 #include <nlohmann/json.hpp>
 
 namespace
@@ -94,5 +96,6 @@ void PrintJson(const VNetworkView& view, const VReleaseReport& release, std::ost
                             {"ecus", ecus},
                             {"funcGroups", groups},
                             {"release", ReleaseJson(release)}};
-    out << document.dump(2) << '\n';
+    // Streamed rather than dumped into one string first: the document is large for a large network.
+    out << std::setw(2) << document << '\n';
 }

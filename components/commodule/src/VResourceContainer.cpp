@@ -21,8 +21,11 @@ template <typename T> VResourceContainer<T>::VResourceContainer() = default;
 // The elements belong to their makers.
 template <typename T> VResourceContainer<T>::~VResourceContainer() {}
 
+// A node has a resource or two of a kind: a first block of two spares a reallocation.
 template <typename T> void VResourceContainer<T>::Add(T* pElement)
 {
+    if (mElements.capacity() == 0)
+        mElements.reserve(2);
     mElements.push_back(pElement);
 }
 

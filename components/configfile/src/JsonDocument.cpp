@@ -1,7 +1,6 @@
 #include "JsonDocument.h"
 
 #include <algorithm>
-#include <functional>
 #include <set>
 #include <vector>
 
@@ -12,38 +11,13 @@ namespace
 class VRepeatedFieldCheck
 {
 public:
-    bool operator()(int /*depth*/, VJson::parse_event_t event, VJson& parsed)
+    void StartContainer(bool bObject)
     {
-        switch (event)
-        {
-        case VJson::parse_event_t::object_start:
-        case VJson::parse_event_t::array_start:
-            CountElement();
-            mFrames.push_back(VFrame{event == VJson::parse_event_t::object_start, {}, {}, 0});
-            break;
-        case VJson::parse_event_t::object_end:
-        case VJson::parse_event_t::array_end:
-            mFrames.pop_back();
-            break;
-        case VJson::parse_event_t::key:
-            EnterField(parsed.get<std::string>());
-            break;
-        case VJson::parse_event_t::value:
-            CountElement();
-            break;
-        }
-        return true;
+        CountElement();
+        mFrames.push_back(VFrame{bObject, {}, {}, 0});
     }
 
-private:
-    // An object with the fields seen so far and the current one, or an array with its count.
-    struct VFrame
-    {
-        bool mbObject;
-        std::set<std::string> mFields;
-        std::string mField;
-        std::size_t mElements;
-    };
+    void EndContainer() { mFrames.pop_back(); }
 
     void CountElement()
     {
@@ -60,6 +34,16 @@ private:
         object.mField = name;
     }
 
+private:
+    // An object with the fields seen so far and the current one, or an array with its count.
+    struct VFrame
+    {
+        bool mbObject;
+        std::set<std::string> mFields;
+        std::string mField;
+        std::size_t mElements;
+    };
+
     VJsonPath PathOfCurrentObject() const
     {
         VJsonPath path;
@@ -72,6 +56,72 @@ private:
     }
 
     std::vector<VFrame> mFrames;
+};
+
+// Builds the document as the plain parser does and checks the fields on the way. The parser's own
+// callback would do the same, but it looks through a container for a dropped value every time an
+// object in it ends, which makes a long array of objects quadratic.
+class VCheckedDocumentBuilder
+{
+public:
+    explicit VCheckedDocumentBuilder(VJson& document) : mBuilder(document) {}
+
+    bool null() { return Value() && mBuilder.null(); }
+    bool boolean(bool value) { return Value() && mBuilder.boolean(value); }
+    bool number_integer(VJson::number_integer_t value)
+    {
+        return Value() && mBuilder.number_integer(value);
+    }
+    bool number_unsigned(VJson::number_unsigned_t value)
+    {
+        return Value() && mBuilder.number_unsigned(value);
+    }
+    bool number_float(VJson::number_float_t value, const VJson::string_t& text)
+    {
+        return Value() && mBuilder.number_float(value, text);
+    }
+    bool string(VJson::string_t& value) { return Value() && mBuilder.string(value); }
+    bool binary(VJson::binary_t& value) { return Value() && mBuilder.binary(value); }
+    bool start_object(std::size_t size)
+    {
+        mCheck.StartContainer(true);
+        return mBuilder.start_object(size);
+    }
+    bool key(VJson::string_t& name)
+    {
+        mCheck.EnterField(name);
+        return mBuilder.key(name);
+    }
+    bool end_object()
+    {
+        mCheck.EndContainer();
+        return mBuilder.end_object();
+    }
+    bool start_array(std::size_t size)
+    {
+        mCheck.StartContainer(false);
+        return mBuilder.start_array(size);
+    }
+    bool end_array()
+    {
+        mCheck.EndContainer();
+        return mBuilder.end_array();
+    }
+    template <typename TException>
+    bool parse_error(std::size_t position, const std::string& token, const TException& exception)
+    {
+        return mBuilder.parse_error(position, token, exception);
+    }
+
+private:
+    bool Value()
+    {
+        mCheck.CountElement();
+        return true;
+    }
+
+    VRepeatedFieldCheck mCheck;
+    nlohmann::detail::json_sax_dom_parser<VJson> mBuilder;
 };
 
 // The parser's text reads "[json.exception.parse_error.101] parse error at line 3, column 8:
@@ -154,10 +204,12 @@ VDocumentError NumberOverflowError(const std::string& text)
 
 VJson ParseJsonDocument(const std::string& text)
 {
-    VRepeatedFieldCheck repeatedFieldCheck;
+    VJson document;
+    VCheckedDocumentBuilder builder(document);
     try
     {
-        return VJson::parse(text, std::ref(repeatedFieldCheck));
+        VJson::sax_parse(text, &builder);
+        return document;
     }
     catch (const VJson::parse_error& error)
     {

@@ -18,6 +18,19 @@ void Append(std::vector<VResourceDesc>& resources, const std::vector<VResourceDe
     resources.insert(resources.end(), more.begin(), more.end());
 }
 
+// The first of each key wins, as in a walk in file order.
+void Index(VLinkResolver::VByKey& byKey, const std::vector<VResourceDesc>& resources)
+{
+    for (const VResourceDesc& resource : resources)
+        byKey.emplace(resource.mKey, resource);
+}
+
+const VResourceDesc* FindByKey(const VLinkResolver::VByKey& byKey, const std::string& key)
+{
+    const auto found = byKey.find(key);
+    return found == byKey.end() ? nullptr : &found->second;
+}
+
 } // namespace
 
 std::vector<VResourceDesc> ResourcesOf(const VEcuDesc& ecu)
@@ -36,15 +49,15 @@ std::vector<VResourceDesc> ResourcesOf(const VFuncGroupDesc& group)
 }
 
 VLinkResolver::VLinkResolver(const VSubnetComParamConfigColl& config)
-    : mResources{config.mBusSystem}
 {
+    Index(mResources, {config.mBusSystem});
     for (const VEcuDesc& ecu : config.mEcus)
     {
-        Append(mResources, ResourcesOf(ecu));
-        mEcuIds.push_back(ecu.mId);
+        Index(mResources, ResourcesOf(ecu));
+        mEcuIds.emplace(ecu.mId.mKey, ecu.mId);
     }
     for (const VFuncGroupDesc& group : config.mFuncGroups)
-        Append(mResources, ResourcesOf(group));
+        Index(mResources, ResourcesOf(group));
 }
 
 std::vector<VLinkDesc>

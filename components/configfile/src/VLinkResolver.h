@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "JsonNode.h"
@@ -14,6 +16,8 @@
 class VLinkResolver
 {
 public:
+    using VByKey = std::unordered_map<std::string, VResourceDesc>;
+
     explicit VLinkResolver(const VSubnetComParamConfigColl& config);
 
     // The "links" of a node whose own resources are given.
@@ -26,9 +30,9 @@ private:
     VResourceDesc ResolveEnd(const VJsonNode& end,
                              const std::vector<VResourceDesc>& ownResources) const;
 
-    // In file order.
-    std::vector<VResourceDesc> mResources;
-    std::vector<VResourceDesc> mEcuIds;
+    // The first of each key in file order.
+    VByKey mResources;
+    VByKey mEcuIds;
 };
 
 // A node's channel, then its transmitters, then its receivers, the order in which a link end is

@@ -1,6 +1,5 @@
 #include "DiagCom/VDiagComManager.h"
 
-#include <algorithm>
 #include <sstream>
 
 #include "DiagCom/DiagComManagerControl.h"
@@ -74,7 +73,7 @@ void VDiagComManager::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 unsigned VDiagComManager::LiveChannelCount() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return static_cast<unsigned>(mLiveChannels.size());
+    return static_cast<unsigned>(mLiveChannels.Size());
 }
 
 std::vector<const VDiagChannel*> VDiagComManager::LiveChannels() const
@@ -86,23 +85,20 @@ std::vector<const VDiagChannel*> VDiagComManager::LiveChannels() const
 template <typename TChannel> TChannel* VDiagComManager::Keep(TChannel* pChannel)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mLiveChannels.push_back(pChannel);
+    mLiveChannels.Add(static_cast<const IDiagChannel*>(pChannel), pChannel);
     return pChannel;
 }
 
-// Channels are compared through their common base, where the two kinds of pointer meet.
 template <typename TChannel> void VDiagComManager::Destroy(TChannel*& iopChannel)
 {
     if (!iopChannel)
         return;
     const IDiagChannel* pWanted = iopChannel;
     std::lock_guard<std::mutex> lock(mMutex);
-    const auto found =
-        std::find_if(mLiveChannels.begin(), mLiveChannels.end(),
-                     [pWanted](const VDiagChannel* pLive) { return pLive == pWanted; });
-    if (found == mLiveChannels.end())
+    VDiagChannel** ppLive = mLiveChannels.Find(pWanted);
+    if (!ppLive)
         return;
-    delete *found;
-    mLiveChannels.erase(found);
+    delete *ppLive;
+    mLiveChannels.Erase(pWanted);
     iopChannel = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "DiagCom/IDiagComManager.h"
 #include "DiagCom/VDiagChannel.h"
+#include "Ordered/VOrderedRegistry.h"
 
 // Makes recording channels and keeps them until they are destroyed. A channel never destroyed is
 // reported by key through the log sink when the manager goes, and deleted then.
@@ -34,5 +35,6 @@ private:
     template <typename TChannel> void Destroy(TChannel*& iopChannel);
 
     mutable std::mutex mMutex;
-    std::vector<VDiagChannel*> mLiveChannels;
+    // By the channel as its common base, where the two kinds of pointer meet.
+    VOrderedRegistry<const IDiagChannel*, VDiagChannel*> mLiveChannels;
 };

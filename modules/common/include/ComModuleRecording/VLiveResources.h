@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Ordered/VOrderedRegistry.h"
+
 // What a maker made and was not yet given back, owned until then, in the order it was made.
 // Whatever is still alive when the list goes is deleted with it.
 class VLiveResources
@@ -21,7 +23,7 @@ public:
         TInterface* pHandedOut = pResource.get();
         VOwner pOwner(pResource.release(), &DeleteAs<TResource>);
         std::lock_guard<std::mutex> lock(mMutex);
-        mResources.push_back(VResource{pHandedOut, std::move(description), std::move(pOwner)});
+        mResources.Add(pHandedOut, VResource{std::move(description), std::move(pOwner)});
         return pHandedOut;
     }
 
@@ -41,7 +43,6 @@ private:
 
     struct VResource
     {
-        const void* mpHandedOut;
         std::string mDescription;
         VOwner mpOwner;
     };
@@ -54,5 +55,6 @@ private:
     bool Erase(const void* pHandedOut);
 
     mutable std::mutex mMutex;
-    std::vector<VResource> mResources;
+    // By the pointer handed out.
+    VOrderedRegistry<const void*, VResource> mResources;
 };
