@@ -73,7 +73,7 @@ const VWideTextCase kWideTextCases[] = {
     {"\xF0\x9F\x9A\x97", L"\U0001F697"},
 };
 
-TEST(WideTextTest, WidensUtf8ToOneWideCharacterPerCodePointAndNarrowsItBackUnchanged)
+TEST(WideTextTest, WidensUtf8ToThePlatformsWideTextAndNarrowsItBackUnchanged)
 {
     for (const VWideTextCase& textCase : kWideTextCases)
     {
@@ -85,10 +85,7 @@ TEST(WideTextTest, WidensUtf8ToOneWideCharacterPerCodePointAndNarrowsItBackUncha
 
 TEST(WideTextTest, TurnsWhatIsNoValidTextIntoReplacementCharacters)
 {
-    EXPECT_EQ(WidenUtf8("a\xFF"
-                        "b"),
-              L"a\uFFFD"
-              "b");
+    EXPECT_EQ(WidenUtf8("a\xFF!"), L"a\uFFFD!");
     EXPECT_EQ(WidenUtf8("\xC3"), L"\uFFFD");
     EXPECT_EQ(WidenUtf8("\xC0\xAF"), L"\uFFFD\uFFFD");
     EXPECT_EQ(NarrowToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
