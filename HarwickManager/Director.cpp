@@ -105,10 +105,11 @@ IDirector& IDirector::operator=(const IDirector&)
 
 IDirector::~IDirector() {}
 
+// Never destroyed, so that a host's static objects may still tear their networks down at exit.
 IDirector* IDirector::Instance()
 {
-    static VDirector director;
-    return &director;
+    static VDirector* const pDirector = new VDirector;
+    return pDirector;
 }
 
 VDirector::VDirector() : mpBuilder(NULL) {}

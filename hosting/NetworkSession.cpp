@@ -1,5 +1,7 @@
 #include "NetworkSession.h"
 
+#include <vector>
+
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/DefaultNetworkConstructor.h"
 #include "HarwickManager/IDirector.h"
@@ -16,7 +18,40 @@ INetworkSession::~INetworkSession() {}
 namespace
 {
 
-// The library's own road: its entry class with the standard RTE builder.
+// Never destroyed: what a failed tear-down held stays as it is to the end of the process.
+void KeepToTheEnd(std::shared_ptr<void> pAbandoned)
+{
+    static std::vector<std::shared_ptr<void>>* const pKept = new std::vector<std::shared_ptr<void>>;
+    pKept->push_back(std::move(pAbandoned));
+}
+
+// The session forgets its state before the calls that can throw. When they throw, the state is
+// abandoned, not released again: a second release would meet the same fault, or walk what the
+// first one already deleted.
+template <typename TState, typename TTearDown>
+void TearDownOnce(std::unique_ptr<TState>& iopState, TTearDown tearDown)
+{
+    std::unique_ptr<TState> pState = std::move(iopState);
+    if (!pState)
+        return;
+    try
+    {
+        tearDown(*pState);
+    }
+    catch (...)
+    {
+        KeepToTheEnd(std::move(pState));
+        throw;
+    }
+}
+
+// What the library's own road holds: its entry class with the standard RTE builder.
+struct VRteState
+{
+    VOstrelLibRTE mRte;
+    HarwickManager::VDefaultNetworkConstructor mConstructor;
+};
+
 class VRteSession : public INetworkSession
 {
 public:
@@ -26,61 +61,29 @@ public:
 
     INetworkHandle& SetUp(const VSubnetComParamConfigColl& config) override
     {
-        return mConstructor.InitializeCommunication(config, mRte);
+        return mpState->mConstructor.InitializeCommunication(config, mpState->mRte);
     }
 
-    void TearDown() override { mConstructor.DeinitializeCommunication(); }
+    void TearDown() override
+    {
+        TearDownOnce(mpState,
+                     [](VRteState& state) { state.mConstructor.DeinitializeCommunication(); });
+    }
 
 private:
-    VOstrelLibRTE mRte;
-    HarwickManager::VDefaultNetworkConstructor mConstructor;
+    std::unique_ptr<VRteState> mpState = std::make_unique<VRteState>();
 };
 
-// A host's road with the FlexRay builder: the director directly, and the entry class's order of
-// set-up and tear-down.
-class VFlexRaySession : public INetworkSession
+// What a host's road with the FlexRay builder holds between set-up and tear-down.
+struct VFlexRayState
 {
-public:
-    explicit VFlexRaySession(const std::string& applName)
+    explicit VFlexRayState(const std::string& applName)
         : mpBuilder(std::make_unique<HarwickManager::VKestStandardFlexRayBuilder>(
               *IDiagComManager::Instance(), applName.c_str())),
           mpProvider(nullptr), mpTopology(nullptr), mpNetwork(nullptr)
     {
     }
 
-    ~VFlexRaySession() override { TearDown(); }
-
-    INetworkHandle& SetUp(const VSubnetComParamConfigColl& config) override
-    {
-        try
-        {
-            mpProvider = VHarwickConfigBuilder::CreateComParamProvider(config);
-            mpTopology = VHarwickConfigBuilder::CreateDiagTopology(
-                config, VHarwickConfigBuilder::eDiagnosticTopology);
-            mpNetwork = IDirector::Instance()->BuildNetwork(*mpTopology, *mpBuilder);
-            mpNetwork->SetComParamProvider(mpProvider);
-            mpNetwork->GetBusSystemProxy()->Start();
-            return *mpNetwork;
-        }
-        catch (const VException&)
-        {
-            // As the entry class does: a network that was handed out is destroyed unstopped.
-            DestroyNetwork();
-            DestroyTopology();
-            throw;
-        }
-    }
-
-    void TearDown() override
-    {
-        if (mpNetwork)
-            mpNetwork->GetBusSystemProxy()->Stop();
-        DestroyNetwork();
-        DestroyTopology();
-        mpBuilder.reset();
-    }
-
-private:
     void DestroyNetwork()
     {
         if (mpNetwork)
@@ -97,6 +100,57 @@ private:
     IComParamProvider* mpProvider;
     IDiagnosticTopology* mpTopology;
     INetworkHandle* mpNetwork;
+};
+
+// The director directly, and the entry class's order of set-up and tear-down.
+class VFlexRaySession : public INetworkSession
+{
+public:
+    explicit VFlexRaySession(const std::string& applName)
+        : mpState(std::make_unique<VFlexRayState>(applName))
+    {
+    }
+
+    ~VFlexRaySession() override { TearDown(); }
+
+    INetworkHandle& SetUp(const VSubnetComParamConfigColl& config) override
+    {
+        VFlexRayState& state = *mpState;
+        try
+        {
+            state.mpProvider = VHarwickConfigBuilder::CreateComParamProvider(config);
+            state.mpTopology = VHarwickConfigBuilder::CreateDiagTopology(
+                config, VHarwickConfigBuilder::eDiagnosticTopology);
+            state.mpNetwork =
+                IDirector::Instance()->BuildNetwork(*state.mpTopology, *state.mpBuilder);
+            state.mpNetwork->SetComParamProvider(state.mpProvider);
+            state.mpNetwork->GetBusSystemProxy()->Start();
+            return *state.mpNetwork;
+        }
+        catch (const VException&)
+        {
+            // As the entry class does: a network that was handed out is destroyed unstopped.
+            state.DestroyNetwork();
+            state.DestroyTopology();
+            throw;
+        }
+    }
+
+    // The builder goes last, with the state, and unloads the modules.
+    void TearDown() override
+    {
+        TearDownOnce(mpState,
+                     [](VFlexRayState& state)
+                     {
+                         if (state.mpNetwork)
+                             state.mpNetwork->GetBusSystemProxy()->Stop();
+                         state.DestroyNetwork();
+                         state.DestroyTopology();
+                     });
+    }
+
+private:
+    std::unique_ptr<VFlexRayState> mpState;
 };
 
 } // namespace

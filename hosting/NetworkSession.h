@@ -17,7 +17,9 @@ public:
     // session itself made for it has been released.
     virtual HarwickManager::INetworkHandle& SetUp(const VSubnetComParamConfigColl& config) = 0;
     // Stops and destroys the network, if any, and releases the builder, which unloads the
-    // modules; after a failed set-up too. Calling it again does nothing more.
+    // modules; after a failed set-up too. Calling it again does nothing more. When it throws,
+    // what the session held is left as it is, to the end of the process, and is not torn down
+    // again, by a second call or by the destructor.
     virtual void TearDown() = 0;
 };
 

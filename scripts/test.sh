@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, and cross-built for Windows under Wine; then builds the API reference
-# (which fails on an undocumented exported member), builds and runs a host against the installed
-# developer build, and checks the Debian packages made from it.
+# and the sanitizer presets, under both again with a second compiler (clang), and cross-built for
+# Windows under Wine; then builds the API reference (which fails on an undocumented exported
+# member), builds and runs a host against the installed developer build, and checks the Debian
+# packages made from it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
 jobs=$(nproc)
-for preset in dev sanitize windows; do
+for preset in dev sanitize clang clang-sanitize windows; do
     echo "=== preset: $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"

@@ -43,32 +43,29 @@ std::string FatalMessageThrown()
     return "nothing thrown";
 }
 
-// Each failed assertion returns true once its report has returned.
+// Each failed assertion returns once its report has returned.
 const unsigned long kNullHandleLine = __LINE__ + 4;
-bool AssertNullHandle()
+void AssertNullHandle()
 {
     const void* iopNetworkHandle = nullptr;
     HARWICK_ASSERT(iopNetworkHandle != NULL);
-    return true;
 }
 
 const unsigned long kSizeLimitLine = __LINE__ + 3;
-bool AssertSizeLimit()
+void AssertSizeLimit()
 {
     HARWICK_ASSERT(Size() <= INT_MAX);
-    return true;
 }
 
 const unsigned long kFalseLine = __LINE__ + 3;
-bool AssertFalse()
+void AssertFalse()
 {
     HARWICK_ASSERT(false);
-    return true;
 }
 
 struct VAssertionSite
 {
-    bool (*mRun)();
+    void (*mRun)();
     const char* mSourceText;
     const wchar_t* mExpandedText;
     unsigned long mLine;
@@ -134,7 +131,7 @@ TEST_F(ReportingTest, FailedAssertionTracesTheSourceTextThenReportsTheExpandedCo
                                         static_cast<unsigned>(site.mLine)));
         }
 
-        EXPECT_TRUE(site.mRun());
+        site.mRun();
         testing::Mock::VerifyAndClearExpectations(&mSink);
         testing::Mock::VerifyAndClearExpectations(&mReport);
     }

@@ -34,6 +34,7 @@ struct VEcuList
     using Interface = HarwickManager::IEcuHandle;
     using Handle = MockEcuHandle;
     static constexpr const char* kSourceFile = "HarwickManager/EcuHandleContainer.cpp";
+    static constexpr const char* kName = "EcuList";
 };
 
 struct VFuncGroupList
@@ -42,6 +43,7 @@ struct VFuncGroupList
     using Interface = HarwickManager::IFuncGroupHandle;
     using Handle = MockFuncGroupHandle;
     static constexpr const char* kSourceFile = "HarwickManager/FuncGroupHandleContainer.cpp";
+    static constexpr const char* kName = "FuncGroupList";
 };
 
 template <typename TList> class HandleContainerTest : public testing::Test
@@ -94,8 +96,14 @@ protected:
     Container mList;
 };
 
+class ListKindNames
+{
+public:
+    template <typename TList> static std::string GetName(int) { return TList::kName; }
+};
+
 using ListKinds = testing::Types<VEcuList, VFuncGroupList>;
-TYPED_TEST_SUITE(HandleContainerTest, ListKinds);
+TYPED_TEST_SUITE(HandleContainerTest, ListKinds, ListKindNames);
 
 TYPED_TEST(HandleContainerTest, AnEmptyListHasNoEntriesFindsNothingAndRemovesNothing)
 {

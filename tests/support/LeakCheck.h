@@ -2,7 +2,9 @@
 // made while it lives are not reported as leaks.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "AddressSanitizer.h"
+
+#if defined(HARWICK_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 using VScopedLeakCheckDisabler = __lsan::ScopedDisabler;
 #else
@@ -17,7 +19,7 @@ public:
 // Whether the leak checker finds memory that nothing reaches any more; always false without it.
 inline bool LeaksFound()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(HARWICK_ADDRESS_SANITIZER)
     return __lsan_do_recoverable_leak_check() != 0;
 #else
     return false;

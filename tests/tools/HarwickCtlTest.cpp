@@ -20,6 +20,8 @@ namespace
 {
 
 const std::string kExamples = HARWICK_EXAMPLES_DIRECTORY;
+// The sample modules, but the bus-system proxies of both builders throw from Stop.
+const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
 
 struct VRun
 {
@@ -142,6 +144,12 @@ struct VUpCase
     const char* mpFile;
     std::vector<std::string> mBuilderArguments;
 };
+
+// The case's file names it in the test's name, the same in every build.
+void PrintTo(const VUpCase& upCase, std::ostream* pStream)
+{
+    *pStream << upCase.mpFile;
+}
 
 class HarwickCtlUpTest : public testing::TestWithParam<VUpCase>
 {
@@ -287,6 +295,11 @@ struct VMessageCase
     int mExitCode;
     std::vector<std::string> mExpected; // parts of the output, standard output and error together
 };
+
+void PrintTo(const VMessageCase& messageCase, std::ostream* pStream)
+{
+    *pStream << messageCase.mpName;
+}
 
 std::string CaseName(const testing::TestParamInfo<VMessageCase>& caseInfo)
 {
@@ -536,6 +549,23 @@ INSTANTIATE_TEST_SUITE_P(
                      0,
                      {"receiver Engine_Rx (Can/Obd) not made",
                       "1 transmitter, 0 receivers, 1 channel; nothing left behind."}}),
+    CaseName);
+
+// The tool reports the failure once and leaves what the failed tear-down held as it is.
+INSTANTIATE_TEST_SUITE_P(
+    TearDown, HarwickCtlMessageTest,
+    testing::Values(
+        VMessageCase{false,
+                     "RteProxyThatCannotStopFailsWithTheProxysMessage",
+                     {"up", Example("vehicle.json"), "--modules", kStopFailingModules},
+                     1,
+                     {"tear-down failed: Bus-system proxy could not be stopped: Vehicle_CAN"}},
+        VMessageCase{false,
+                     "FlexRayProxyThatCannotStopFailsWithTheProxysMessage",
+                     {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
+                      "Tester", "--modules", kStopFailingModules},
+                     1,
+                     {"tear-down failed: Bus-system proxy could not be stopped: Chassis_FlexRay"}}),
     CaseName);
 
 } // namespace

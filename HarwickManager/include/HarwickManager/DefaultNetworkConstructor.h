@@ -19,7 +19,11 @@ class HARWICKMANAGER_API VDefaultNetworkConstructor
 public:
     VDefaultNetworkConstructor();
     /// Releases what is still held, as DeinitializeCommunication does but without trace records;
-    /// an exception from the proxy, the director or the builder passes through.
+    /// an exception from the proxy, the director or the builder passes through to the code that
+    /// destroys a named object or calls delete. It cannot pass where destruction is noexcept:
+    /// inside std::unique_ptr, a standard container, or a destructor of the host's own that is
+    /// not declared noexcept(false), and not during unwinding; there it ends the process. A host
+    /// that must see it calls DeinitializeCommunication first.
     ~VDefaultNetworkConstructor() noexcept(false);
 
     /// Deleted: a copy would release the same builder, timer factory and network twice.

@@ -14,7 +14,8 @@ namespace HarwickManager
 class HARWICKMANAGER_API IDirector
 {
 public:
-    /// The process-wide director; never null.
+    /// The process-wide director; never null, and never destroyed, so that a host's static
+    /// objects may still tear their networks down at exit.
     static IDirector* Instance();
 
     IDirector();

@@ -20,6 +20,10 @@ namespace HarwickManager
 /// Every destroy operation leaves alone a null pointer, which the director holds for a type this
 /// builder does not serve or for a resource a failed build never made; a resource whose module
 /// this builder never loaded is reported through the assertion and left alone.
+///
+/// The lock covers single resource operations (channels, transmitters, receivers and every
+/// destroy), not a whole network build: BuildBusSystemProxy, BuildLink and GetTimerFactory run
+/// without it, so one network is built and torn down from one thread at a time.
 class HARWICKMANAGER_API VKestStandardFlexRayBuilder : public IBuilder
 {
 public:

@@ -31,10 +31,11 @@ IDiagComManager* SetDiagComManager(IDiagComManager* pManager)
     return gDiagComManager.Replace(pManager);
 }
 
+// Never destroyed, so that a host's static objects may still give their channels back at exit.
 IDiagComManager* IDiagComManager::Instance()
 {
-    static VDiagComManager standardManager;
-    return &gDiagComManager.Current(standardManager);
+    static VDiagComManager* const pStandardManager = new VDiagComManager;
+    return &gDiagComManager.Current(*pStandardManager);
 }
 
 VDiagComManager::VDiagComManager() {}

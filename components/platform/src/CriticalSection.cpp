@@ -21,7 +21,8 @@ bool IsHeldByCaller(CRITICAL_SECTION* pCriticalSection)
 // Called with the mutex held.
 void RecordFirstEntry(CRITICAL_SECTION* pCriticalSection)
 {
-    const pthread_t self = pthread_self();
+    // Not const: clang's generic atomic store takes the value through a pointer to non-const.
+    pthread_t self = pthread_self();
     __atomic_store(&pCriticalSection->OwningThread, &self, __ATOMIC_RELAXED);
     __atomic_store_n(&pCriticalSection->RecursionCount, 1, __ATOMIC_RELAXED);
 }
@@ -65,7 +66,7 @@ void LeaveCriticalSection(CRITICAL_SECTION* pCriticalSection)
         __atomic_store_n(&pCriticalSection->RecursionCount, remaining, __ATOMIC_RELAXED);
         return;
     }
-    const pthread_t none = pthread_t();
+    pthread_t none = pthread_t();
     __atomic_store(&pCriticalSection->OwningThread, &none, __ATOMIC_RELAXED);
     __atomic_store_n(&pCriticalSection->RecursionCount, 0, __ATOMIC_RELAXED);
     pthread_mutex_unlock(&pCriticalSection->Mutex);

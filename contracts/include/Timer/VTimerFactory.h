@@ -1,9 +1,14 @@
 #pragma once
 
+#include <mutex>
+#include <vector>
+
 #include "Timer/IOstrelLibRTE.h"
 #include "Timer/ITimerFactory.h"
 
-// The timer library's factory over a run-time environment.
+// The timer library's factory over a run-time environment. It keeps the timers it made until they
+// are destroyed; one never destroyed is reported by name through the log sink when the factory
+// goes, and deleted then.
 class VTimerFactory : public ITimerFactory
 {
 public:
@@ -14,6 +19,8 @@ public:
     VTimerFactory& operator=(const VTimerFactory&) = delete;
 
     ITimer* CreateTimer(unsigned timeoutMs, const char* name) override;
+    // Null is accepted. A timer this factory did not make is reported and left alone, pointer
+    // and all.
     void DestroyTimer(ITimer*& iopTimer) override;
     const char* GetFactoryType() const override;
 
@@ -21,5 +28,6 @@ public:
 
 private:
     IOstrelLibRTE* mpRte;
-    unsigned mLiveTimers;
+    std::mutex mMutex;
+    std::vector<ITimer*> mLiveTimers;
 };

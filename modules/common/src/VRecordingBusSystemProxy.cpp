@@ -1,5 +1,7 @@
 #include "ComModuleRecording/VRecordingBusSystemProxy.h"
 
+#include "Utility/VFatalException.h"
+
 namespace
 {
 
@@ -22,9 +24,10 @@ std::vector<VComParam> ComParamsOf(const IComParamProvider& provider, const char
 } // namespace
 
 VRecordingBusSystemProxy::VRecordingBusSystemProxy(const VResourceId& id, std::string moduleName,
-                                                   VInitializationParser parseInitialization)
+                                                   VInitializationParser parseInitialization,
+                                                   bool bStopThrows)
     : mResourceId(id), mModuleName(std::move(moduleName)),
-      mpParseInitialization(parseInitialization), mbStarted(false)
+      mpParseInitialization(parseInitialization), mbStopThrows(bStopThrows), mbStarted(false)
 {
 }
 
@@ -60,6 +63,10 @@ void VRecordingBusSystemProxy::Start()
 void VRecordingBusSystemProxy::Stop()
 {
     mCalls.push_back("Stop");
+    if (mbStopThrows)
+        throw VFatalException(
+            ("Bus-system proxy could not be stopped: " + std::string(mResourceId.GetKey()))
+                .c_str());
     mbStarted = false;
 }
 

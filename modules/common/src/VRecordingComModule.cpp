@@ -67,8 +67,8 @@ IBusSystemProxy* VRecordingComModule::CreateBusSystemProxy(const VResourceId& id
     if (!IsBusSystemProxyAvailable())
         return nullptr;
     return mResources.Keep<IBusSystemProxy>(
-        std::make_unique<VRecordingBusSystemProxy>(id, mModuleName,
-                                                   mFamily.mpParseProxyInitialization),
+        std::make_unique<VRecordingBusSystemProxy>(
+            id, mModuleName, mFamily.mpParseProxyInitialization, mFamily.mbProxyStopThrows),
         Describe(RecordedKind::kBusSystemProxy, id));
 }
 

@@ -11,8 +11,9 @@
 class VRecordingBusSystemProxy final : public IBusSystemProxy, public IRecordingBusSystemProxy
 {
 public:
+    // A proxy whose Stop throws records the call and stays started.
     VRecordingBusSystemProxy(const VResourceId& id, std::string moduleName,
-                             VInitializationParser parseInitialization);
+                             VInitializationParser parseInitialization, bool bStopThrows);
 
     // Throws VFatalException for a text the parser refuses; the proxy then stays uninitialised.
     void Initialize(const char* parameters) override;
@@ -35,6 +36,7 @@ private:
     std::string mModuleName;
     VInitializationParser mpParseInitialization;
     std::vector<std::string> mCalls;
+    bool mbStopThrows;
     bool mbStarted;
     std::vector<VComParam> mInitialization;
     std::vector<VComParam> mComParams;

@@ -22,6 +22,8 @@ struct VComModuleFamily
     // Null for a family without a bus-system proxy.
     VInitializationParser mpParseProxyInitialization = nullptr;
     bool mbTimersAvailable = false;
+    // Set by test modules only, for the hosts' paths after a failed tear-down.
+    bool mbProxyStopThrows = false;
 };
 
 // A com module that makes recording resources of its family and keeps them until they are given
