@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "Platform/HarwickWindows.h"
+#include "Platform/AssertionReport.h"
+#include "Platform/WideText.h"
 
 namespace HarwickManager
 {
@@ -48,19 +49,11 @@ std::string ExpandCondition(const char* condition)
     return expanded + ")";
 }
 
-std::wstring Widen(const std::string& text)
-{
-    std::wstring wide;
-    for (const unsigned char c : text)
-        wide += static_cast<wchar_t>(c);
-    return wide;
-}
-
 } // namespace
 
 void ReportFailedAssertion(const char* condition, const char* file, unsigned line)
 {
-    _wassert(Widen(ExpandCondition(condition)).c_str(), Widen(file).c_str(), line);
+    ::ReportAssertion(WidenUtf8(ExpandCondition(condition)).c_str(), WidenUtf8(file).c_str(), line);
 }
 
 } // namespace Reporting

@@ -1,8 +1,8 @@
 #include "BinaryLocation.h"
 
-#include <windows.h>
-
 #include <filesystem>
+
+#include "Platform/HarwickWindows.h"
 
 namespace
 {
@@ -13,7 +13,7 @@ std::string ModulePath(HMODULE module)
     const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
     if (length == 0 || length == MAX_PATH)
         return "";
-    return std::filesystem::path(path).string();
+    return std::filesystem::path(path).u8string();
 }
 
 } // namespace

@@ -8,19 +8,19 @@ std::string FindModuleDirectoryBeside(const std::string& binaryPath)
     if (binaryPath.empty())
         return "";
     // The build tree's, then the install tree's as a program and as a library see it.
-    const std::filesystem::path directory = std::filesystem::path(binaryPath).parent_path();
+    const std::filesystem::path directory = std::filesystem::u8path(binaryPath).parent_path();
     for (const std::filesystem::path& candidate :
          {directory.parent_path() / "modules", directory / HARWICK_MODULES_FROM_PROGRAMS,
           directory / HARWICK_MODULES_FROM_LIBRARIES})
-        if (IsDirectory(candidate.string()))
-            return candidate.lexically_normal().string();
+        if (IsDirectory(candidate.u8string()))
+            return candidate.lexically_normal().u8string();
     return "";
 }
 
 bool IsDirectory(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_directory(path, error);
+    return std::filesystem::is_directory(std::filesystem::u8path(path), error);
 }
 
 VModuleDirectoryChoice ChooseModuleDirectory(const std::string& given,
@@ -36,6 +36,6 @@ VModuleDirectoryChoice ChooseModuleDirectory(const std::string& given,
     const std::string found = FindModuleDirectoryBeside(binaryPath);
     if (!found.empty())
         return {found, ""};
-    const std::string binaryName = std::filesystem::path(binaryPath).filename().string();
+    const std::string binaryName = std::filesystem::u8path(binaryPath).filename().u8string();
     return {"", "no module directory next to " + binaryName + "; give one with " + howToGive};
 }

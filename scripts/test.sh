@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, then configures, builds and runs the whole suite under the developer
-# and the sanitizer presets, and under both again with a second compiler (clang); then builds the
-# API reference (which fails on an undocumented exported member), builds and runs a host against
-# the installed developer build, and checks the Debian packages made from it; last, the builders'
-# lock stress test under ThreadSanitizer and the configuration fuzzer for a minute.
+# and the sanitizer presets, under both again with a second compiler (clang), and cross-built for
+# Windows under Wine; then builds the API reference (which fails on an undocumented exported
+# member), builds and runs a host against the installed developer build, and checks the Debian
+# packages made from it; last, the builders' lock stress test under ThreadSanitizer and the
+# configuration fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
 jobs=$(nproc)
-for preset in dev sanitize clang clang-sanitize; do
+for preset in dev sanitize clang clang-sanitize windows; do
     echo "=== preset: $preset"
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"

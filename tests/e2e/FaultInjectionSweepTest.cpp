@@ -3,8 +3,10 @@
 // and, for a module load, by a null module. Each run must report the failure as the library's
 // conventions say, release nothing twice and nothing it never made, and leave nothing behind when
 // set-up failed. What a failing tear-down leaves behind is counted apart.
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -229,6 +231,37 @@ struct VRunReport
     std::vector<std::string> mProblems;
 };
 
+VRunReport RunOnce(VRoad road, const VSubnetComParamConfigColl& config, unsigned call, EFault fault,
+                   bool bFailedRelease)
+{
+    // What a failed release could not reach is left behind on purpose, and counted.
+    std::unique_ptr<VScopedLeakCheckDisabler> pLeftovers;
+    if (bFailedRelease)
+        pLeftovers = std::make_unique<VScopedLeakCheckDisabler>();
+    VRun run(call, fault, bFailedRelease);
+    VRunReport report;
+    {
+        VRunScene scene(run);
+        road(scene, config);
+        scene.Account(report.mReleased, report.mLeftBehind, report.mDoubleOrUnknown);
+    }
+    report.mbSetUpFailed = run.mbSetUpFailed;
+    report.mProblems = run.mProblems;
+    return report;
+}
+
+#ifdef _WIN32
+
+// Windows has no fork: the run is made in this process, where a crash ends the sweep and fails it.
+bool RunIsolated(VRoad road, const VSubnetComParamConfigColl& config, unsigned call, EFault fault,
+                 bool bFailedRelease, VRunReport& report)
+{
+    report = RunOnce(road, config, call, fault, bFailedRelease);
+    return true;
+}
+
+#else
+
 std::string Serialized(const VRunReport& report)
 {
     std::ostringstream text;
@@ -251,29 +284,10 @@ VRunReport Parsed(const std::string& text)
     return report;
 }
 
-VRunReport RunOnce(VRoad road, const VSubnetComParamConfigColl& config, unsigned call, EFault fault,
-                   bool bFailedRelease)
-{
-    // What a failed release could not reach is left behind on purpose, and counted.
-    std::unique_ptr<VScopedLeakCheckDisabler> pLeftovers;
-    if (bFailedRelease)
-        pLeftovers = std::make_unique<VScopedLeakCheckDisabler>();
-    VRun run(call, fault, bFailedRelease);
-    VRunReport report;
-    {
-        VRunScene scene(run);
-        road(scene, config);
-        scene.Account(report.mReleased, report.mLeftBehind, report.mDoubleOrUnknown);
-    }
-    report.mbSetUpFailed = run.mbSetUpFailed;
-    report.mProblems = run.mProblems;
-    return report;
-}
-
 // Runs in a child process, so that a crash or a sanitizer report is counted, not the end of the
 // sweep. The child reports through a pipe.
-bool RunInChild(VRoad road, const VSubnetComParamConfigColl& config, unsigned call, EFault fault,
-                bool bFailedRelease, VRunReport& report)
+bool RunIsolated(VRoad road, const VSubnetComParamConfigColl& config, unsigned call, EFault fault,
+                 bool bFailedRelease, VRunReport& report)
 {
     std::fflush(stdout);
     std::fflush(stderr);
@@ -301,6 +315,8 @@ bool RunInChild(VRoad road, const VSubnetComParamConfigColl& config, unsigned ca
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+#endif
+
 struct VSweep
 {
     unsigned mInjectionPoints = 0;
@@ -317,7 +333,7 @@ struct VSweep
     {
         ++mRuns;
         VRunReport report;
-        if (!RunInChild(road, config, call, fault, bFailedRelease, report))
+        if (!RunIsolated(road, config, call, fault, bFailedRelease, report))
         {
             ++mCrashes;
             mProblems.push_back("call " + std::to_string(call) + ": the run crashed");

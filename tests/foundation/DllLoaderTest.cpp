@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <string>
 
@@ -9,6 +7,8 @@
 #include "ComModule/ComModuleLoaderControl.h"
 #include "ComModule/VDllLoader.h"
 #include "Mocks.h"
+#include "PlatformProbe.h"
+#include "TempDirectory.h"
 #include "TestSeams.h"
 
 namespace
@@ -16,15 +16,7 @@ namespace
 
 const std::string kModuleDirectory = FOUNDATION_MODULE_DIRECTORY;
 const char* const kModuleName = "FoundationTestModule.dll";
-const std::string kModuleFile = kModuleDirectory + "/FoundationTestModule.so";
-
-bool IsFileLoaded(const std::string& path)
-{
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    if (handle)
-        dlclose(handle);
-    return handle != nullptr;
-}
+const std::string kModuleFile = FOUNDATION_TEST_MODULE_FILE;
 
 // Every case runs with the standard loader and the test modules' directory.
 class DllLoaderTest : public testing::Test
@@ -41,13 +33,34 @@ TEST_F(DllLoaderTest, LoadsAModuleByItsWindowsNameAndDeletesItBeforeReleasingThe
 
     IComModule* pModule = VDllLoader::Load(kModuleName);
     ASSERT_NE(pModule, nullptr);
-    EXPECT_TRUE(IsFileLoaded(kModuleFile));
+    EXPECT_TRUE(IsLibraryLoaded(kModuleFile));
 
     VDllLoader::Unload(pModule);
 
     EXPECT_EQ(pModule, nullptr);
     EXPECT_THAT(sink.Texts(), testing::ElementsAre("FoundationTestModule deleted\n"));
-    EXPECT_FALSE(IsFileLoaded(kModuleFile));
+    EXPECT_FALSE(IsLibraryLoaded(kModuleFile));
+}
+
+// The directory's name is UTF-8, as the project's strings are; Windows takes it as UTF-16.
+TEST_F(DllLoaderTest, LoadsFromADirectoryWhoseNameIsNotAscii)
+{
+    const VTempDirectory directory("Steuergeräte-模块");
+    const std::string copiedModuleFile =
+        directory.PathOf(std::filesystem::path(kModuleFile).filename().u8string());
+    std::filesystem::copy_file(std::filesystem::u8path(kModuleFile),
+                               std::filesystem::u8path(copiedModuleFile));
+    SetComModuleDirectory(directory.Path().c_str());
+    VRecordingLogSink sink;
+    VScopedLogSink scopedSink(sink);
+
+    IComModule* pModule = VDllLoader::Load(kModuleName);
+    ASSERT_NE(pModule, nullptr);
+    EXPECT_TRUE(IsLibraryLoaded(copiedModuleFile));
+    EXPECT_FALSE(IsLibraryLoaded(kModuleFile));
+
+    VDllLoader::Unload(pModule);
+    EXPECT_FALSE(IsLibraryLoaded(copiedModuleFile));
 }
 
 // Some of the names reach the real module file from the module directory, so only the refusal
@@ -78,7 +91,7 @@ TEST_F(DllLoaderTest, YieldsNullForAMissingFileAndForALibraryWithoutTheEntryPoin
 {
     EXPECT_EQ(VDllLoader::Load("Missing.dll"), nullptr);
     EXPECT_EQ(VDllLoader::Load("FoundationNoEntryModule.dll"), nullptr);
-    EXPECT_FALSE(IsFileLoaded(kModuleDirectory + "/FoundationNoEntryModule.so"));
+    EXPECT_FALSE(IsLibraryLoaded(FOUNDATION_NO_ENTRY_MODULE_FILE));
 }
 
 TEST_F(DllLoaderTest, LoadsNothingWithoutADirectoryNotEvenFromTheCurrentOne)

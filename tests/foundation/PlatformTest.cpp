@@ -1,11 +1,13 @@
-#include <csignal>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
 
 #include "LockProbe.h"
+#include "PlatformProbe.h"
 
+#include "Platform/AssertionReport.h"
 #include "Platform/HarwickWindows.h"
+#include "Platform/WideText.h"
 #include "Utility/VGuard.h"
 
 namespace
@@ -26,7 +28,7 @@ TEST_F(CriticalSectionTest, IsReenteredByItsOwnerAndHeldAgainstOthersUntilLeftAs
     ASSERT_TRUE(TryEnterCriticalSection(&mLock));
     EnterCriticalSection(&mLock);
     EXPECT_EQ(mLock.RecursionCount, 3);
-    EXPECT_TRUE(pthread_equal(mLock.OwningThread, pthread_self()));
+    EXPECT_TRUE(IsOwnedByThisThread(mLock));
 
     LeaveCriticalSection(&mLock);
     LeaveCriticalSection(&mLock);
@@ -57,12 +59,44 @@ TEST_F(CriticalSectionTest, GuardHoldsTheLockForItsScopeAndLeavesItAlsoWhenAnExc
     EXPECT_EQ(mLock.RecursionCount, 0);
 }
 
-// The standard report, as the C runtime's: message, file and line, then abort().
+struct VWideTextCase
+{
+    const char* mUtf8;
+    std::wstring mWide;
+};
+
+// Windows holds a character beyond the first plane as two UTF-16 units, other platforms as one.
+const VWideTextCase kWideTextCases[] = {
+    {"", L""},
+    {"Director.cpp", L"Director.cpp"},
+    {"Steuerger\xC3\xA4te/\xE6\xA8\xA1\xE5\x9D\x97", L"Steuerger\u00E4te/\u6A21\u5757"},
+    {"\xF0\x9F\x9A\x97", L"\U0001F697"},
+};
+
+TEST(WideTextTest, WidensUtf8ToThePlatformsWideTextAndNarrowsItBackUnchanged)
+{
+    for (const VWideTextCase& textCase : kWideTextCases)
+    {
+        SCOPED_TRACE(textCase.mUtf8);
+        EXPECT_EQ(WidenUtf8(textCase.mUtf8), textCase.mWide);
+        EXPECT_EQ(NarrowToUtf8(textCase.mWide), textCase.mUtf8);
+    }
+}
+
+TEST(WideTextTest, TurnsWhatIsNoValidTextIntoReplacementCharacters)
+{
+    EXPECT_EQ(WidenUtf8("a\xFF!"), L"a\uFFFD!");
+    EXPECT_EQ(WidenUtf8("\xC3"), L"\uFFFD");
+    EXPECT_EQ(WidenUtf8("\xC0\xAF"), L"\uFFFD\uFFFD");
+    EXPECT_EQ(NarrowToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+// The standard report is the C runtime's, or reads as it does: message, file and line, then
+// abort(). Windows ends the line with a blank one.
 TEST(AssertionReportDeathTest, StandardReportPrintsTheAssertionAndAborts)
 {
-    EXPECT_EXIT(_wassert(L"(iopNetworkHandle != 0)", L"Director.cpp", 120),
-                testing::KilledBySignal(SIGABRT),
-                "^Assertion failed: \\(iopNetworkHandle != 0\\), file Director.cpp, line 120\n$");
+    EXPECT_EXIT(ReportAssertion(L"(iopNetworkHandle != 0)", L"Director.cpp", 120), EndedByAbort,
+                "^Assertion failed: \\(iopNetworkHandle != 0\\), file Director.cpp, line 120\\s*$");
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# The C interface's shared library exports its C functions and nothing else.
+# The C interface's shared library exports its C functions and nothing else:
+# check-c-exports.sh LIBRARY [OBJDUMP]. With OBJDUMP the library is a Windows DLL, whose export
+# table that tool lists.
 set -euo pipefail
 library=$1
-symbols=$(nm -D --defined-only "$library" | awk '{ print $NF }')
+if [ $# -ge 2 ]; then
+    symbols=$("$2" -p "$library" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+              awk '/^\t\[/ { print $NF }')
+else
+    symbols=$(nm -D --defined-only "$library" | awk '{ print $NF }')
+fi
 
 status=0
 others=$(grep -v '^harwick_' <<<"$symbols" || true)

@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # The shared library exports its interfaces and its three public classes, and none of the classes
-# that implement the interfaces.
+# that implement the interfaces: check-exports.sh LIBRARY [OBJDUMP]. With OBJDUMP the library is a
+# Windows DLL, whose export table that tool lists.
 set -euo pipefail
 library=$1
-symbols=$(nm -DC --defined-only "$library")
+if [ $# -ge 2 ]; then
+    symbols=$("$2" -p "$library" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | c++filt)
+else
+    symbols=$(nm -DC --defined-only "$library")
+fi
+[ -n "$symbols" ] || { echo "no exports found in $library"; exit 1; }
 
 status=0
 for class in IBuilder IDirector INetworkHandle IEcuHandle IFuncGroupHandle IEcuHandleContainer \

@@ -1,36 +1,24 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
-// A directory of its own for one test case, removed with everything in it.
+// A directory of its own under the system's temporary folder, removed with everything in it.
+// Paths go in and out in UTF-8.
 class VTempDirectory
 {
 public:
-    VTempDirectory()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "harwick-test-XXXXXX");
-        if (!mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary directory for the test");
-        mPath = pattern;
-    }
-    ~VTempDirectory() { std::filesystem::remove_all(mPath); }
+    // The name starts with the prefix, which may hold any UTF-8 text.
+    explicit VTempDirectory(const std::string& prefix = "harwick-test");
+    ~VTempDirectory();
     VTempDirectory(const VTempDirectory&) = delete;
     VTempDirectory& operator=(const VTempDirectory&) = delete;
 
-    std::string Path() const { return mPath.string(); }
-    std::string PathOf(const std::string& name) const { return (mPath / name).string(); }
+    std::string Path() const { return mPath.u8string(); }
+    std::string PathOf(const std::string& name) const;
 
     // Writes the file and gives its path.
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(PathOf(name), std::ios::binary) << text;
-        return PathOf(name);
-    }
+    std::string Write(const std::string& name, const std::string& text) const;
 
 private:
     std::filesystem::path mPath;

@@ -1,17 +1,6 @@
 #include "TestSeams.h"
 
-namespace
-{
-
-std::string Narrow(const wchar_t* text)
-{
-    std::string narrow;
-    for (; *text != L'\0'; ++text)
-        narrow += static_cast<char>(*text);
-    return narrow;
-}
-
-} // namespace
+#include "Platform/WideText.h"
 
 VScopedComModuleDirectory::VScopedComModuleDirectory(const char* directory)
     : mPreviousDirectory(GetComModuleDirectory())
@@ -40,5 +29,5 @@ std::vector<std::string> VRecordingLogSink::Texts() const
 
 void VRecordingAssertionReport::Report(const wchar_t* message, const wchar_t* file, unsigned line)
 {
-    mRecords.push_back(VAssertionRecord{Narrow(message), Narrow(file), line});
+    mRecords.push_back(VAssertionRecord{NarrowToUtf8(message), NarrowToUtf8(file), line});
 }

@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -13,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
 #include "TempDirectory.h"
 
@@ -41,54 +38,17 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// A temporary file for one stream of the tool, removed with the object.
-class VCaptureFile
-{
-public:
-    VCaptureFile() : mPath(testing::TempDir() + "harwickctl-XXXXXX")
-    {
-        mDescriptor = mkstemp(mPath.data());
-    }
-    ~VCaptureFile()
-    {
-        close(mDescriptor);
-        unlink(mPath.c_str());
-    }
-    VCaptureFile(const VCaptureFile&) = delete;
-    VCaptureFile& operator=(const VCaptureFile&) = delete;
-
-    int Descriptor() const { return mDescriptor; }
-    std::string Text() const { return ReadFile(mPath); }
-
-private:
-    std::string mPath;
-    int mDescriptor;
-};
-
 // Runs the built tool with the arguments and waits for it.
 VRun RunTool(std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), HARWICKCTL_PATH);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    VCaptureFile out;
-    VCaptureFile err;
-    const pid_t child = fork();
-    if (child == 0)
-    {
-        dup2(out.Descriptor(), STDOUT_FILENO);
-        dup2(err.Descriptor(), STDERR_FILENO);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const VTempDirectory captures("harwickctl");
+    const std::string outPath = captures.PathOf("out.txt");
+    const std::string errPath = captures.PathOf("err.txt");
     VRun run;
-    run.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.mOut = out.Text();
-    run.mErr = err.Text();
+    run.mExitCode = RunChildProcess(arguments, outPath, errPath);
+    run.mOut = ReadFile(outPath);
+    run.mErr = ReadFile(errPath);
     // Under the sanitizers the tool runs sanitized too; a report of theirs fails every case.
     EXPECT_THAT(run.mErr, testing::Not(HasSubstr("Sanitizer"))) << run.mErr;
     return run;

@@ -95,6 +95,8 @@ int main(int argc, char** argv)
                  "harwickctl");
     app.footer(kExitCodes);
     app.require_subcommand(1);
+    // The same options on every platform; on Windows a path may start with a slash, too.
+    app.allow_windows_style_options(false);
 
     VUpOptions up;
     VInputArguments upInput;

@@ -74,13 +74,13 @@ void VDynamicComModuleLoader::Unload(IComModule* pModule)
 }
 
 // A relative directory is resolved once, here, so that a later change of the current directory
-// cannot change where modules come from.
+// cannot change where modules come from. Paths are kept in UTF-8 on every platform.
 void VDynamicComModuleLoader::SetDirectory(const char* directory)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mDirectory.clear();
     if (directory && *directory)
-        mDirectory = std::filesystem::absolute(directory).string();
+        mDirectory = std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
 }
 
 const char* VDynamicComModuleLoader::GetDirectory()
@@ -95,5 +95,6 @@ std::string VDynamicComModuleLoader::PathOf(const char* fileName)
     std::lock_guard<std::mutex> lock(mMutex);
     if (mDirectory.empty() || !IsBareFileName(name))
         return std::string();
-    return (std::filesystem::path(mDirectory) / PlatformFileName(name)).string();
+    return (std::filesystem::u8path(mDirectory) / std::filesystem::u8path(PlatformFileName(name)))
+        .u8string();
 }

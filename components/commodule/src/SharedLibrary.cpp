@@ -2,20 +2,28 @@
 
 #ifdef _WIN32
 
-#include <windows.h>
+#include "Platform/HarwickWindows.h"
+#include "Platform/WideText.h"
 
 namespace SharedLibrary
 {
 
+// The module's own libraries are looked for beside it, beside the program and in the system
+// folder, never in the current directory or along PATH.
 void* Open(const std::string& absolutePath)
 {
-    return LoadLibraryA(absolutePath.c_str());
+    return LoadLibraryExW(WidenUtf8(absolutePath).c_str(), nullptr,
+                          LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
+// FARPROC stands for any function; the generic function type in between says that the entry
+// point's own type is restored, not changed.
 HarwickCreateComModuleFunction FindEntryPoint(void* handle)
 {
+    const FARPROC entryPoint =
+        GetProcAddress(static_cast<HMODULE>(handle), HARWICK_COM_MODULE_ENTRY_POINT);
     return reinterpret_cast<HarwickCreateComModuleFunction>(
-        GetProcAddress(static_cast<HMODULE>(handle), HARWICK_COM_MODULE_ENTRY_POINT));
+        reinterpret_cast<void (*)()>(entryPoint));
 }
 
 void Close(void* handle)

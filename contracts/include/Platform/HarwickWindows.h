@@ -1,33 +1,41 @@
-// The few Windows pieces the library relies on. On Windows they come from the Windows SDK and the
-// C runtime; elsewhere a small portable layer stands in for them (components/platform).
+// The Windows critical sections the library relies on. On Windows they come from the Windows
+// headers, fenced here so that every unit sees the same names; elsewhere a small portable layer
+// stands in for them (components/platform), under the project's own names where Windows has
+// none to lend.
 #pragma once
 
 #ifdef _WIN32
 
-#include <assert.h>
+// Only the core of the Windows headers, and no min and max macros. The headers name the narrow
+// and wide forms of some functions by one macro; GetMessage would rename VException::GetMessage in
+// the units that see it and not in the others, so it is not left behind.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
+#undef GetMessage
 
 #else
 
 #include <pthread.h>
 
-typedef int BOOL;
-
-// Re-entrant for its owning thread, as on Windows.
-typedef struct _CRITICAL_SECTION
+// Re-entrant for its owning thread, as on Windows; the fields read as Windows' own.
+struct VPortableCriticalSection
 {
     pthread_mutex_t Mutex;
     long RecursionCount;
     pthread_t OwningThread;
-} CRITICAL_SECTION, *LPCRITICAL_SECTION;
+};
+typedef VPortableCriticalSection CRITICAL_SECTION;
 
-void InitializeCriticalSection(LPCRITICAL_SECTION criticalSection);
-void DeleteCriticalSection(LPCRITICAL_SECTION criticalSection);
-void EnterCriticalSection(LPCRITICAL_SECTION criticalSection);
-void LeaveCriticalSection(LPCRITICAL_SECTION criticalSection);
-BOOL TryEnterCriticalSection(LPCRITICAL_SECTION criticalSection);
-
-// The C runtime's assertion report.
-extern "C" void _wassert(const wchar_t* message, const wchar_t* file, unsigned line);
+void InitializeCriticalSection(CRITICAL_SECTION* pCriticalSection);
+void DeleteCriticalSection(CRITICAL_SECTION* pCriticalSection);
+void EnterCriticalSection(CRITICAL_SECTION* pCriticalSection);
+void LeaveCriticalSection(CRITICAL_SECTION* pCriticalSection);
+// Nonzero when entered, as on Windows.
+int TryEnterCriticalSection(CRITICAL_SECTION* pCriticalSection);
 
 #endif

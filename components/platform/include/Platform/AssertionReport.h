@@ -1,8 +1,8 @@
 #pragma once
 
-// Where the portable _wassert sends its report. The standard report prints the message with file
-// and line to standard error and aborts, as the C runtime does; a replacement may return, and the
-// code after the failed assertion then runs.
+// Where a failed assertion is reported. The standard report is, on Windows, the C runtime's own
+// (_wassert); elsewhere it prints the message with file and line to standard error and aborts, as
+// the C runtime does. A replacement may return, and the code after the failed assertion then runs.
 class IAssertionReport
 {
 public:
@@ -12,3 +12,6 @@ public:
 
 // Null restores the standard report. Returns the one replaced.
 IAssertionReport* SetAssertionReport(IAssertionReport* pReport);
+
+// Hands a failed assertion to the report in place.
+void ReportAssertion(const wchar_t* message, const wchar_t* file, unsigned line);

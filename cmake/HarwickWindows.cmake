@@ -1,0 +1,39 @@
+# How the build lays out its Windows files.
+if(NOT WIN32)
+    return()
+endif()
+
+# Windows names its libraries without a prefix: "HarwickManager050.dll", as the hosts load it.
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+set(CMAKE_SHARED_MODULE_PREFIX "")
+set(CMAKE_IMPORT_LIBRARY_PREFIX "")
+
+# Windows finds a program's libraries beside the program, so the libraries, harwickctl and the
+# test programs share one folder.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# MinGW's C++ runtime is a set of libraries of its own, which the programs find beside them.
+if(MINGW)
+    foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                        OUTPUT_VARIABLE runtimePath OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT IS_ABSOLUTE "${runtimePath}" OR NOT EXISTS "${runtimePath}")
+            message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
+        endif()
+        file(COPY ${runtimePath} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    endforeach()
+endif()
+
+# A cross build runs its test programs under Wine, quietly and in a prefix of the build's own that
+# each test run makes afresh (tests/CMakeLists.txt) and that a build makes when it has none.
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    find_program(HARWICK_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
+    set(HARWICK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+    set(CMAKE_CROSSCOMPILING_EMULATOR
+        ${PROJECT_SOURCE_DIR}/cmake/wine-run.sh ${HARWICK_WINE} ${HARWICK_WINE_PREFIX})
+endif()
+
+# Test units with many templates outgrow the object format's default section count.
+if(MINGW)
+    add_compile_options(-Wa,-mbig-obj)
+endif()
