@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ExitCode.h"
+#include "Platform/SystemText.h"
 
 int RunConvert(const VInput& input, const std::string& outputPath)
 {
@@ -16,7 +17,7 @@ int RunConvert(const VInput& input, const std::string& outputPath)
         std::cout << json;
         return ExitCode::kDone;
     }
-    std::ofstream file(outputPath, std::ios::binary);
+    std::ofstream file(PathFromUtf8(outputPath), std::ios::binary);
     if (!(file << json) || !file.flush())
     {
         std::cerr << outputPath << ": cannot be written\n";

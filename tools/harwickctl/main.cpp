@@ -1,6 +1,7 @@
 // harwickctl: sets a diagnostic communication network up from a configuration file with the
 // library's exported interface, shows it and tears it down again; checks a configuration; or
 // converts one to the project's JSON format.
+#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "CheckCommand.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
+#include "Platform/SystemText.h"
 #include "UpCommand.h"
 
 namespace
@@ -134,9 +136,14 @@ int main(int argc, char** argv)
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
+    // CLI11 takes what follows the program's name, last first.
+    std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
+    std::reverse(arguments.begin(), arguments.end());
     try
     {
-        app.parse(argc, argv);
+        app.parse(arguments);
     }
     catch (const CLI::ParseError& error)
     {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Platform/SystemText.h"
 #include "SharedLibrary.h"
 
 namespace
@@ -80,7 +81,7 @@ void VDynamicComModuleLoader::SetDirectory(const char* directory)
     std::lock_guard<std::mutex> lock(mMutex);
     mDirectory.clear();
     if (directory && *directory)
-        mDirectory = std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
+        mDirectory = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(directory)));
 }
 
 const char* VDynamicComModuleLoader::GetDirectory()
@@ -95,6 +96,5 @@ std::string VDynamicComModuleLoader::PathOf(const char* fileName)
     std::lock_guard<std::mutex> lock(mMutex);
     if (mDirectory.empty() || !IsBareFileName(name))
         return std::string();
-    return (std::filesystem::u8path(mDirectory) / std::filesystem::u8path(PlatformFileName(name)))
-        .u8string();
+    return Utf8FromPath(PathFromUtf8(mDirectory) / PathFromUtf8(PlatformFileName(name)));
 }

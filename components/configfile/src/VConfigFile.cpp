@@ -7,6 +7,7 @@
 #include "ConfigReader.h"
 #include "JsonDocument.h"
 #include "OdxReading.h"
+#include "Platform/SystemText.h"
 
 namespace
 {
@@ -15,13 +16,13 @@ namespace
 void RefuseDirectory(const std::string& path)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(PathFromUtf8(path), error))
         throw VConfigFileError((path + ": is a directory; expected a file").c_str());
 }
 
 std::string ReadText(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         throw VConfigFileError((path + ": cannot be opened").c_str());
     std::ostringstream text;
