@@ -23,6 +23,10 @@ cmake --build --preset dev --target docs
 scripts/test-install.sh build/dev
 scripts/test-packages.sh build/dev
 
+# The Windows release's install tree, run under Wine from its prefix.
+echo "=== Windows install tree"
+scripts/test-install-windows.sh
+
 # Only the stress test is built: the rest of the suite gains nothing from another build here.
 echo "=== preset: tsan"
 cmake --preset tsan >/dev/null
