@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "Platform/SystemText.h"
 #include "SharedLibrary.h"
 
 namespace
@@ -81,7 +80,7 @@ void VDynamicComModuleLoader::SetDirectory(const char* directory)
     std::lock_guard<std::mutex> lock(mMutex);
     mDirectory.clear();
     if (directory && *directory)
-        mDirectory = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(directory)));
+        mDirectory = std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
 }
 
 const char* VDynamicComModuleLoader::GetDirectory()
@@ -96,5 +95,6 @@ std::string VDynamicComModuleLoader::PathOf(const char* fileName)
     std::lock_guard<std::mutex> lock(mMutex);
     if (mDirectory.empty() || !IsBareFileName(name))
         return std::string();
-    return Utf8FromPath(PathFromUtf8(mDirectory) / PathFromUtf8(PlatformFileName(name)));
+    return (std::filesystem::u8path(mDirectory) / std::filesystem::u8path(PlatformFileName(name)))
+        .u8string();
 }

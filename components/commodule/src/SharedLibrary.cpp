@@ -30,7 +30,7 @@ std::wstring LibraryFolder()
 }
 
 // A folder the loader searches while this lives; the search path is the whole process's, so the
-// folder stays on it no longer than one load.
+// folder stays on it no longer than one load. The load's error is left for the caller to read.
 class VDllSearchFolder
 {
 public:
@@ -40,8 +40,11 @@ public:
     }
     ~VDllSearchFolder()
     {
-        if (mCookie)
-            RemoveDllDirectory(mCookie);
+        if (!mCookie)
+            return;
+        const DWORD error = GetLastError();
+        RemoveDllDirectory(mCookie);
+        SetLastError(error);
     }
     VDllSearchFolder(const VDllSearchFolder&) = delete;
     VDllSearchFolder& operator=(const VDllSearchFolder&) = delete;
