@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,7 +12,6 @@
 
 #include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
-#include "Platform/SystemText.h"
 #include "TempDirectory.h"
 
 using testing::HasSubstr;
@@ -33,7 +33,7 @@ struct VRun
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(PathFromUtf8(path));
+    std::ifstream file(std::filesystem::u8path(path));
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

@@ -1,7 +1,6 @@
 // harwickctl: sets a diagnostic communication network up from a configuration file with the
 // library's exported interface, shows it and tears it down again; checks a configuration; or
 // converts one to the project's JSON format.
-#include <algorithm>
 #include <exception>
 #include <iostream>
 #include <map>
@@ -137,10 +136,8 @@ int main(int argc, char** argv)
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
     // CLI11 takes what follows the program's name, last first.
-    std::vector<std::string> arguments = Utf8Arguments(argc, argv);
-    if (!arguments.empty())
-        arguments.erase(arguments.begin());
-    std::reverse(arguments.begin(), arguments.end());
+    const std::vector<std::string> given = Utf8Arguments(argc, argv);
+    std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
     try
     {
         app.parse(arguments);

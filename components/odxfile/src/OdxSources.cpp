@@ -6,7 +6,6 @@
 #include <set>
 #include <sstream>
 
-#include "Platform/SystemText.h"
 #include "TextEnds.h"
 #include "VOdxElement.h"
 #include "VZipArchive.h"
@@ -28,10 +27,10 @@ VOdxSource ReadLooseFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
-        throw VOdxError{Utf8FromPath(path), "", "cannot be opened"};
+        throw VOdxError{path.string(), "", "cannot be opened"};
     std::ostringstream text;
     text << file.rdbuf();
-    return VOdxSource{Utf8FromPath(path), text.str()};
+    return VOdxSource{path.string(), text.str()};
 }
 
 } // namespace
@@ -67,14 +66,14 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
 
 std::vector<VOdxSource> ReadOdxDSources(const std::string& path)
 {
-    std::vector<VOdxSource> sources{ReadLooseFile(PathFromUtf8(path))};
-    const std::filesystem::path directory = PathFromUtf8(path).parent_path();
+    std::vector<VOdxSource> sources{ReadLooseFile(path)};
+    const std::filesystem::path directory = std::filesystem::path(path).parent_path();
     std::vector<std::filesystem::path> neighbours;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              directory.empty() ? std::filesystem::path(".") : directory, error))
     {
-        const std::string name = Utf8FromPath(entry.path().filename());
+        const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && (EndsWith(name, ".odx-c") || EndsWith(name, ".odx-cs")))
             neighbours.push_back(directory / entry.path().filename());
     }
