@@ -102,8 +102,9 @@ struct VFlexRayState
     INetworkHandle* mpNetwork;
 };
 
-// The director directly, and the entry class's order of set-up and tear-down.
-class VFlexRaySession : public INetworkSession
+// The director directly, and the entry class's order of set-up and tear-down. Final, since its
+// destructor calls TearDown, which a derived class's override could not serve by then.
+class VFlexRaySession final : public INetworkSession
 {
 public:
     explicit VFlexRaySession(const std::string& applName)
