@@ -190,6 +190,22 @@ protected:
         return pTransmitter;
     }
 
+    // A transmitter whose build also lists a handle through the network, as a module or manager
+    // callback may.
+    ITransmitter* ExpectTransmitterBuiltListing(const std::string& key,
+                                                void (*listHandle)(INetworkHandle& network))
+    {
+        ITransmitter* pTransmitter = Make(mTransmitters, key);
+        EXPECT_CALL(mBuilder, BuildTransmitter(KeyIs(key), TheNetwork()))
+            .WillOnce(
+                [pTransmitter, listHandle](const VResourceId&, INetworkHandle& network)
+                {
+                    listHandle(network);
+                    return pTransmitter;
+                });
+        return pTransmitter;
+    }
+
     IReceiver* ExpectReceiverBuilt(const std::string& key)
     {
         IReceiver* pReceiver = Make(mReceivers, key);
@@ -792,18 +808,12 @@ TEST_F(DirectorTest, AFailingEcuTakesOutItsOwnEntryAndAHandleListedMeanwhileGoes
 {
     AddEcu("E1", "P1");
     AddEcu("E", "P", {"T"}, {}, {{"T", "X"}});
-    NiceMock<MockTransmitter> transmitter(VResourceId("T", kType, ""));
     ExpectNetworkStarted();
     const VNodeResources e1 = ExpectEcuBuilt(mConfig.mEcus[0]);
-    EXPECT_CALL(mBuilder, BuildTransmitter(KeyIs("T"), _))
-        .WillOnce(
-            [&](const VResourceId&, INetworkHandle& network)
-            {
-                network.CreateEcuHandle("H");
-                return &transmitter;
-            });
+    ITransmitter* pTransmitter = ExpectTransmitterBuiltListing("T", [](INetworkHandle& network)
+                                                               { network.CreateEcuHandle("H"); });
     IDiagChannelPhys* pPhys = ExpectPhysBuilt("P");
-    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds<ITransmitter>(&transmitter)));
+    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pTransmitter)));
     EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(pPhys)));
     ExpectReleased(e1);
     EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelPhys>(nullptr)))
@@ -817,18 +827,12 @@ TEST_F(DirectorTest, AFailingGroupTakesOutItsOwnEntryAndAHandleListedMeanwhileGo
 {
     AddEcu("E", "P");
     AddGroup("G", "F", {"T"}, {{"T", "X"}}, {});
-    NiceMock<MockTransmitter> transmitter(VResourceId("T", kType, ""));
     ExpectNetworkStarted();
     const VNodeResources ecu = ExpectEcuBuilt(mConfig.mEcus[0]);
-    EXPECT_CALL(mBuilder, BuildTransmitter(KeyIs("T"), _))
-        .WillOnce(
-            [&](const VResourceId&, INetworkHandle& network)
-            {
-                network.CreateFuncGroupHandle("H");
-                return &transmitter;
-            });
+    ITransmitter* pTransmitter = ExpectTransmitterBuiltListing(
+        "T", [](INetworkHandle& network) { network.CreateFuncGroupHandle("H"); });
     NiceMock<MockDiagChannelFunc>* pFunc = ExpectFuncBuilt("F");
-    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds<ITransmitter>(&transmitter)));
+    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pTransmitter)));
     EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(pFunc)));
     EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(nullptr)))
         .WillOnce([this](IDiagChannelFunc*&)
