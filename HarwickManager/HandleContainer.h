@@ -23,7 +23,7 @@ namespace HarwickManager
 template <typename TContainer, typename THandle> class VHandleContainer : public TContainer
 {
 public:
-    VHandleContainer() : mHandles(), mpNameIndex(NULL), mFirstNull(kNoEntry) {}
+    VHandleContainer() : mHandles(), mpNameIndex(NULL), mFirstNull(kNoEntry), mbIndexed(false) {}
 
     ~VHandleContainer() override { DropNameIndex(); }
 
@@ -70,6 +70,15 @@ public:
 
     // Room for that many entries in all, so that a list filled to a known size grows once.
     void Reserve(unsigned count) { mHandles.reserve(count); }
+
+    // From now on Find answers from an index by name. For a network's own lists, where the director
+    // looks every member of every group up: an ECU's groups and a group's members are walked,
+    // which spares each of them an index as long as itself.
+    void KeepNameIndex()
+    {
+        mbIndexed = true;
+        BuildNameIndex();
+    }
 
     bool IsEmpty() override { return Size() == 0; }
 
@@ -123,8 +132,7 @@ protected:
 
 private:
     static const unsigned kNoEntry = VHandleNameIndex::kNone;
-    // Shorter lists, an ECU's groups above all, are walked: an index of their own would cost each
-    // an allocation for a few comparisons saved.
+    // Shorter lists are walked: an index would cost an allocation for a few comparisons saved.
     static const unsigned kIndexedFrom = 8;
 
     auto NameAt() const
@@ -146,12 +154,12 @@ private:
         return NULL;
     }
 
-    // Indexes every entry of a list long enough to have an index. Failing, it leaves the list
-    // without one, which Find then walks: slower, the same answers.
+    // Indexes every entry of an indexed list long enough. Failing, it leaves the list without
+    // index, which Find then walks: slower, the same answers.
     void BuildNameIndex()
     {
         DropNameIndex();
-        if (Size() < kIndexedFrom)
+        if (!mbIndexed || Size() < kIndexedFrom)
             return;
         try
         {
@@ -190,10 +198,11 @@ private:
 
     // Held in the list itself rather than behind a pointer, which saves an allocation per list.
     std::vector<THandle*> mHandles;
-    // Present from kIndexedFrom entries on and then up to date with every entry; the names of
-    // listed handles do not change.
+    // Present in an indexed list from kIndexedFrom entries on, and then up to date with every
+    // entry; the names of listed handles do not change.
     VHandleNameIndex* mpNameIndex;
-    unsigned mFirstNull; // of an indexed list
+    unsigned mFirstNull; // of a list with index
+    bool mbIndexed;
 };
 
 } // namespace HarwickManager

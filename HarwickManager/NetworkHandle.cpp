@@ -36,6 +36,8 @@ VNetworkHandle::VNetworkHandle()
     InitializeCriticalSection(&mNetworkLock);
     mpEcuHandleContainer = new VEcuHandleContainer();
     mpFuncGroupHandleContainer = new VFuncGroupHandleContainer();
+    mpEcuHandleContainer->KeepNameIndex();
+    mpFuncGroupHandleContainer->KeepNameIndex();
 }
 
 // The handles, the proxy and the timer factory are destroyed by their makers before this.

@@ -272,13 +272,14 @@ std::ostream& operator<<(std::ostream& out, const VLookup<TEntry>& lookup)
     return out << (lookup.mpFound ? lookup.mpFound->GetName() : "nothing");
 }
 
-// A long list answers from an index that Add and Remove keep; after every change its answers are
-// the walk's through At, null entries and repeated names included.
+// A long list with an index answers from it, and Add and Remove keep it; after every change its
+// answers are the walk's through At, null entries and repeated names included.
 TYPED_TEST(HandleContainerTest, FindOnALongListAnswersAsAWalkThroughAtAfterEveryChange)
 {
     using Entry = typename TestFixture::Interface;
     using Lookup = VLookup<Entry>;
     typename TestFixture::Container& list = this->mList;
+    list.KeepNameIndex();
     std::vector<std::string> names;
     for (int index = 0; index < 12; ++index)
         names.push_back("n" + std::to_string(index));
@@ -358,13 +359,15 @@ TYPED_TEST(HandleContainerTest, FindOnALongListAnswersAsAWalkThroughAtAfterEvery
     }
 }
 
-// Each lookup asks a handle or two its name, so that joining every ECU to a group stays linear.
+// With an index, as the network's lists keep one, each lookup asks a handle or two its name, so
+// that joining every ECU to a group stays linear.
 TYPED_TEST(HandleContainerTest, LookingEveryNameUpAsksEachHandleItsNameAFewTimesOnly)
 {
     const unsigned kCount = 2000;
     std::vector<std::string> names;
     names.reserve(kCount); // the handles return pointers into the names
     std::vector<std::unique_ptr<StrictMock<typename TestFixture::Handle>>> handles;
+    this->mList.KeepNameIndex();
     for (unsigned index = 0; index < kCount; ++index)
     {
         names.push_back("Ecu" + std::to_string(index));
