@@ -1,11 +1,9 @@
 #include "ConfigFile/VConfigFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "ConfigReader.h"
-#include "JsonDocument.h"
+#include "FileOpening.h"
+#include "JsonConfigParsing.h"
 #include "OdxReading.h"
 
 namespace
@@ -19,14 +17,46 @@ void RefuseDirectory(const std::string& path)
         throw VConfigFileError((path + ": is a directory; expected a file").c_str());
 }
 
-std::string ReadText(const std::string& path)
+VConfigFileError ErrorOf(const std::string& sourceName, const VDocumentError& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw VConfigFileError((path + ": cannot be opened").c_str());
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    return VConfigFileError((sourceName + ": " + error.mPlace + ": " + error.mProblem).c_str());
+}
+
+VConfigFileError ErrorOf(const std::string& sourceName, const VInputError& error)
+{
+    return VConfigFileError((sourceName + ": " + error.mProblem).c_str());
+}
+
+// A regular file is measured before it is read; any other kind of file, such as a pipe or a
+// device, is held to the limit as it is read.
+void RefuseLongFile(const std::string& path, std::size_t maxBytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    if (!error && bytes > maxBytes)
+        throw VConfigFileError((path + ": " + std::to_string(bytes) + " bytes long, longer than " +
+                                std::to_string(maxBytes) +
+                                " bytes, the limit for a JSON configuration; expected a shorter "
+                                "file or a higher limit")
+                                   .c_str());
+}
+
+VSubnetComParamConfigColl ParseJsonText(VJsonInput& input, const std::string& sourceName)
+{
+    try
+    {
+        return ParseJsonConfig(input);
+    }
+    catch (const VDocumentError& error)
+    {
+        throw ErrorOf(sourceName, error);
+    }
+    catch (const VInputError& error)
+    {
+        throw ErrorOf(sourceName, error);
+    }
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -50,7 +80,18 @@ VSubnetComParamConfigColl LoadJsonFile(const std::string& path, const VConfigFil
         throw VConfigFileError((path + ": ECU variants are chosen in ODX data only; expected no "
                                        "variant for a JSON file")
                                    .c_str());
-    return LoadConfigText(ReadText(path), path);
+    RefuseLongFile(path, options.mMaxJsonBytes);
+    VFile pFile;
+    try
+    {
+        pFile = OpenForReading(path);
+    }
+    catch (const VInputError& error)
+    {
+        throw ErrorOf(path, error);
+    }
+    VJsonInput input(pFile.get(), options.mMaxJsonBytes);
+    return ParseJsonText(input, path);
 }
 
 } // namespace
@@ -77,14 +118,8 @@ VSubnetComParamConfigColl LoadConfigFile(const std::string& path, const VConfigF
 
 VSubnetComParamConfigColl LoadConfigText(const std::string& text, const std::string& sourceName)
 {
-    try
-    {
-        return ReadConfig(ParseJsonDocument(text));
-    }
-    catch (const VDocumentError& error)
-    {
-        throw VConfigFileError((sourceName + ": " + error.mPlace + ": " + error.mProblem).c_str());
-    }
+    VJsonInput input(text);
+    return ParseJsonText(input, sourceName);
 }
 
 bool HasOdxReader()

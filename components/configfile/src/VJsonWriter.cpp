@@ -1,0 +1,228 @@
+#include "ConfigFile/VJsonWriter.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace
+{
+
+constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
+
+// The length of the well-formed UTF-8 sequence at the index, or 0 when it is ill-formed.
+std::size_t SequenceLength(const std::string& text, std::size_t index)
+{
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(index);
+    std::size_t length = 0;
+    unsigned long codePoint = 0;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        length = 2, codePoint = lead & 0x1Fu;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        length = 3, codePoint = lead & 0x0Fu;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        length = 4, codePoint = lead & 0x07u;
+    if (length == 0 || index + length > text.size())
+        return 0;
+    for (std::size_t next = 1; next < length; ++next)
+    {
+        if ((byte(index + next) & 0xC0u) != 0x80u)
+            return 0;
+        codePoint = (codePoint << 6) | (byte(index + next) & 0x3Fu);
+    }
+    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool bSurrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < smallest[length] || bSurrogate || codePoint > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+// The escape of a character that JSON does not take as it is, or null.
+const char* EscapeOf(char character)
+{
+    switch (character)
+    {
+    case '"':
+        return "\\\"";
+    case '\\':
+        return "\\\\";
+    case '\b':
+        return "\\b";
+    case '\f':
+        return "\\f";
+    case '\n':
+        return "\\n";
+    case '\r':
+        return "\\r";
+    case '\t':
+        return "\\t";
+    default:
+        return nullptr;
+    }
+}
+
+void AppendControl(std::string& out, unsigned char character)
+{
+    const char digits[] = "0123456789abcdef";
+    out += "\\u00";
+    out += digits[character >> 4];
+    out += digits[character & 0x0F];
+}
+
+} // namespace
+
+VJsonWriter::VJsonWriter(std::ostream& out) : mOut(out) {}
+
+VJsonWriter::~VJsonWriter()
+{
+    mOut.write(mPending.data(), static_cast<std::streamsize>(mPending.size()));
+}
+
+void VJsonWriter::BeginObject()
+{
+    BeginValue();
+    mPending += '{';
+    mEmpty.push_back(true);
+}
+
+void VJsonWriter::EndObject()
+{
+    const bool bEmpty = mEmpty.back();
+    mEmpty.pop_back();
+    if (!bEmpty)
+    {
+        mPending += '\n';
+        Indent();
+    }
+    mPending += '}';
+    FlushIfLarge();
+}
+
+void VJsonWriter::BeginArray()
+{
+    BeginValue();
+    mPending += '[';
+    mEmpty.push_back(true);
+}
+
+void VJsonWriter::EndArray()
+{
+    const bool bEmpty = mEmpty.back();
+    mEmpty.pop_back();
+    if (!bEmpty)
+    {
+        mPending += '\n';
+        Indent();
+    }
+    mPending += ']';
+    FlushIfLarge();
+}
+
+void VJsonWriter::Key(const std::string& name)
+{
+    BeginEntry();
+    Quote(name);
+    mPending += ": ";
+    mbAfterKey = true;
+}
+
+void VJsonWriter::String(const std::string& text)
+{
+    BeginValue();
+    Quote(text);
+}
+
+void VJsonWriter::Bool(bool bValue)
+{
+    BeginValue();
+    mPending += bValue ? "true" : "false";
+}
+
+void VJsonWriter::Number(unsigned long long value)
+{
+    BeginValue();
+    mPending += std::to_string(value);
+}
+
+void VJsonWriter::Field(const std::string& name, const std::string& text)
+{
+    Key(name);
+    String(text);
+}
+
+// A field's value follows its key on the same line; an array's element begins a line.
+void VJsonWriter::BeginValue()
+{
+    if (mbAfterKey)
+    {
+        mbAfterKey = false;
+        return;
+    }
+    if (!mEmpty.empty())
+        BeginEntry();
+}
+
+void VJsonWriter::BeginEntry()
+{
+    mPending += mEmpty.back() ? "\n" : ",\n";
+    mEmpty.back() = false;
+    Indent();
+}
+
+void VJsonWriter::Indent()
+{
+    mPending.append(2 * mEmpty.size(), ' ');
+}
+
+void VJsonWriter::Quote(const std::string& text)
+{
+    mPending += '"';
+    for (std::size_t index = 0; index < text.size();)
+    {
+        const char character = text[index];
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x80)
+        {
+            const std::size_t length = SequenceLength(text, index);
+            if (length == 0)
+                mPending += kReplacement;
+            else
+                mPending.append(text, index, length);
+            index += length == 0 ? 1 : length;
+            continue;
+        }
+        if (const char* pEscape = EscapeOf(character))
+            mPending += pEscape;
+        else if (byte < 0x20)
+            AppendControl(mPending, byte);
+        else
+            mPending += character;
+        ++index;
+    }
+    mPending += '"';
+}
+
+void VJsonWriter::FlushIfLarge()
+{
+    if (mPending.size() < kPieceBytes)
+        return;
+    mOut.write(mPending.data(), static_cast<std::streamsize>(mPending.size()));
+    mPending.clear();
+}
+
+void WriteComParams(VJsonWriter& writer, const std::vector<VComParam>& comParams)
+{
+    std::unordered_map<std::string_view, const std::string*> lastValues;
+    for (const VComParam& comParam : comParams)
+        lastValues[comParam.mName] = &comParam.mValue;
+    writer.BeginObject();
+    for (const VComParam& comParam : comParams)
+    {
+        const auto found = lastValues.find(comParam.mName);
+        if (found->second == nullptr)
+            continue;
+        writer.Field(comParam.mName, *found->second);
+        found->second = nullptr;
+    }
+    writer.EndObject();
+}
