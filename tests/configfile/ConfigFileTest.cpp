@@ -219,6 +219,8 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          "/ecus/0/receivers/0/rol", R"(unknown field; expected one of "key", "type", "role")"},
         {"unknown field named with a slash", R"({ "a/b~c": 1 })", "/a~1b~0c",
          R"(unknown field; expected one of "busSystem", "ecus", "funcGroups")"},
+        {"unknown field named with a zero byte and a line end", R"({ "a\u0000b\nc": 1 })",
+         R"(/a\u0000b\u000ac)", "unknown field; expected one of"},
         {"receivers of a functional group",
          R"({ "busSystem": { "key": "CAN", "type": "BusSystem" }, "funcGroups": [ { "key": "G",
               "channel": { "key": "G_Func", "type": "Func" }, "receivers": [] } ] })",

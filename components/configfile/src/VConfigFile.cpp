@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "ControlEscape.h"
 #include "FileOpening.h"
 #include "JsonConfigParsing.h"
 #include "OdxReading.h"
@@ -17,30 +18,33 @@ void RefuseDirectory(const std::string& path)
         throw VConfigFileError((path + ": is a directory; expected a file").c_str());
 }
 
+// A name in a document may hold any character, a line end or a zero byte among them, which the
+// message would otherwise end at or break over: such a character is shown as JSON writes it.
+std::string Printable(const std::string& text)
+{
+    std::string printable;
+    for (const char character : text)
+    {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x20)
+        {
+            printable += character;
+            continue;
+        }
+        AppendControlEscape(printable, byte);
+    }
+    return printable;
+}
+
 VConfigFileError ErrorOf(const std::string& sourceName, const VDocumentError& error)
 {
-    return VConfigFileError((sourceName + ": " + error.mPlace + ": " + error.mProblem).c_str());
+    return VConfigFileError(
+        (sourceName + ": " + Printable(error.mPlace) + ": " + Printable(error.mProblem)).c_str());
 }
 
 VConfigFileError ErrorOf(const std::string& sourceName, const VInputError& error)
 {
     return VConfigFileError((sourceName + ": " + error.mProblem).c_str());
-}
-
-// A regular file is measured before it is read; any other kind of file, such as a pipe or a
-// device, is held to the limit as it is read.
-void RefuseLongFile(const std::string& path, std::size_t maxBytes)
-{
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
-    if (!error && bytes > maxBytes)
-        throw VConfigFileError((path + ": " + std::to_string(bytes) + " bytes long, longer than " +
-                                std::to_string(maxBytes) +
-                                " bytes, the limit for a JSON configuration; expected a shorter "
-                                "file or a higher limit")
-                                   .c_str());
 }
 
 VSubnetComParamConfigColl ParseJsonText(VJsonInput& input, const std::string& sourceName)
@@ -80,11 +84,10 @@ VSubnetComParamConfigColl LoadJsonFile(const std::string& path, const VConfigFil
         throw VConfigFileError((path + ": ECU variants are chosen in ODX data only; expected no "
                                        "variant for a JSON file")
                                    .c_str());
-    RefuseLongFile(path, options.mMaxJsonBytes);
     VFile pFile;
     try
     {
-        pFile = OpenForReading(path);
+        pFile = OpenForReading(path, options.mMaxJsonBytes);
     }
     catch (const VInputError& error)
     {

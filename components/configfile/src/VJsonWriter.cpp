@@ -3,6 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "ControlEscape.h"
+
 namespace
 {
 
@@ -59,14 +61,6 @@ const char* EscapeOf(char character)
     default:
         return nullptr;
     }
-}
-
-void AppendControl(std::string& out, unsigned char character)
-{
-    const char digits[] = "0123456789abcdef";
-    out += "\\u00";
-    out += digits[character >> 4];
-    out += digits[character & 0x0F];
 }
 
 } // namespace
@@ -194,7 +188,7 @@ void VJsonWriter::Quote(const std::string& text)
         if (const char* pEscape = EscapeOf(character))
             mPending += pEscape;
         else if (byte < 0x20)
-            AppendControl(mPending, byte);
+            AppendControlEscape(mPending, byte);
         else
             mPending += character;
         ++index;
