@@ -1,6 +1,7 @@
 #include "ConfigReader.h"
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -8,10 +9,13 @@ namespace
 
 struct VFieldRule
 {
-    const char* mpName;
+    std::string_view mName;
     EJsonKind mKind;
     bool mbRequired;
 };
+
+// Every list is held at its length once it ends: the configuration is kept while the network it
+// describes is set up, and a list grown by doubling would hold up to half again as much.
 
 // An object whose fields are the rules', each at most once (the parser's events make sure of
 // that); what a field's value goes into is the subclass's.
@@ -27,7 +31,7 @@ public:
     {
         for (std::size_t index = 0; index < mRuleCount; ++index)
         {
-            if (*pField != mpRules[index].mpName)
+            if (*pField != mpRules[index].mName)
                 continue;
             mSeen |= 1u << index;
             return Value(index);
@@ -40,8 +44,9 @@ public:
         for (std::size_t index = 0; index < mRuleCount; ++index)
         {
             if (mpRules[index].mbRequired && !(mSeen & (1u << index)))
-                throw VReadProblem{mpRules[index].mpName, std::string("missing; expected ") +
-                                                              Expected(mpRules[index].mKind)};
+                throw VReadProblem{std::string(mpRules[index].mName),
+                                   std::string("missing; expected ") +
+                                       Expected(mpRules[index].mKind)};
         }
     }
 
@@ -64,7 +69,8 @@ private:
     {
         std::string list;
         for (std::size_t index = 0; index < mRuleCount; ++index)
-            list += std::string(index == 0 ? "" : ", ") + '"' + mpRules[index].mpName + '"';
+            list +=
+                std::string(index == 0 ? "" : ", ") + '"' + std::string(mpRules[index].mName) + '"';
         return list;
     }
 
@@ -137,6 +143,8 @@ public:
         return VExpectedValue{EJsonKind::eString, &mComParams.back().mValue, nullptr};
     }
 
+    void End() override { mComParams.shrink_to_fit(); }
+
 private:
     std::vector<VComParam>& mComParams;
 };
@@ -152,6 +160,8 @@ public:
         mList.emplace_back();
         return VExpectedValue{EJsonKind::eObject, nullptr, std::make_unique<TReader>(mList.back())};
     }
+
+    void End() override { mList.shrink_to_fit(); }
 
 private:
     std::vector<TDesc>& mList;
@@ -171,6 +181,8 @@ public:
         mMembers.emplace_back();
         return VExpectedValue{EJsonKind::eKey, &mMembers.back().mKey, nullptr};
     }
+
+    void End() override { mMembers.shrink_to_fit(); }
 
 private:
     std::vector<VResourceDesc>& mMembers;
@@ -328,8 +340,6 @@ const char* Expected(EJsonKind kind)
 }
 
 VContainerReader::~VContainerReader() {}
-
-void VContainerReader::End() {}
 
 std::unique_ptr<VContainerReader> MakeConfigReader(VSubnetComParamConfigColl& config)
 {

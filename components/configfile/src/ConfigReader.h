@@ -47,7 +47,7 @@ public:
     // The value of a field (objects) or the next element (arrays: no field).
     virtual VExpectedValue Expect(const std::string* pField) = 0;
     // The container ends.
-    virtual void End();
+    virtual void End() = 0;
 };
 
 // The reader of the document, which must be an object (see docs/configuration.md). Link ends and

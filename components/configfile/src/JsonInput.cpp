@@ -1,5 +1,6 @@
 #include "JsonInput.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -25,41 +26,33 @@ VJsonInput::VJsonInput(const std::string& text)
 
 std::string VJsonInput::PlaceOf(std::size_t offset) const
 {
-    std::size_t lineEnds = mLineEnds;
-    std::size_t lastLineEnd = mLastLineEnd;
-    if (lineEnds > 0 && lastLineEnd >= offset)
+    std::size_t lineEnds = mLineEndsBefore;
+    std::size_t lineStart = mLineStartBefore;
+    const std::size_t inPiece = offset > mOffsetOfBegin ? offset - mOffsetOfBegin : 0;
+    const char* const pOffset =
+        mpBegin + std::min(inPiece, static_cast<std::size_t>(mpEnd - mpBegin));
+    for (const char* pByte = mpBegin; pByte < pOffset; ++pByte)
     {
-        --lineEnds;
-        lastLineEnd = mLineEndBefore;
+        if (*pByte != '\n')
+            continue;
+        ++lineEnds;
+        lineStart = mOffsetOfBegin + static_cast<std::size_t>(pByte - mpBegin) + 1;
     }
-    const std::size_t lineStart = lineEnds > 0 ? lastLineEnd + 1 : 0;
     return "line " + std::to_string(lineEnds + 1) + ", column " +
            std::to_string(offset - lineStart + 1);
 }
 
-bool VJsonInput::AtEnd()
-{
-    if (mpNext == mpEnd)
-        Refill();
-    return mpNext == mpEnd;
-}
-
-void VJsonInput::Advance()
-{
-    if (*mpNext == '\n')
-    {
-        mLineEndBefore = mLastLineEnd;
-        mLastLineEnd = mOffsetOfBegin + static_cast<std::size_t>(mpNext - mpBegin);
-        ++mLineEnds;
-    }
-    ++mpNext;
-}
-
-void VJsonInput::Refill()
+bool VJsonInput::Refill()
 {
     // A terminal or a pipe may give more after an end of file; the text ends at the first.
     if (!mpFile || std::feof(mpFile))
-        return;
+        return false;
+    const char* const pLastLineStart =
+        std::find(std::make_reverse_iterator(mpEnd), std::make_reverse_iterator(mpBegin), '\n')
+            .base();
+    mLineEndsBefore += static_cast<std::size_t>(std::count(mpBegin, mpEnd, '\n'));
+    if (pLastLineStart != mpBegin)
+        mLineStartBefore = mOffsetOfBegin + static_cast<std::size_t>(pLastLineStart - mpBegin);
     mOffsetOfBegin += static_cast<std::size_t>(mpEnd - mpBegin);
     const std::size_t count = std::fread(mBuffer.data(), 1, mBuffer.size(), mpFile);
     if (count == 0 && std::ferror(mpFile))
@@ -71,4 +64,5 @@ void VJsonInput::Refill()
     mpBegin = mBuffer.data();
     mpNext = mpBegin;
     mpEnd = mpBegin + count;
+    return count > 0;
 }

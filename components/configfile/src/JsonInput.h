@@ -21,10 +21,10 @@ struct VFileCloser
 using VFile = std::unique_ptr<std::FILE, VFileCloser>;
 
 // The bytes of a JSON text as the parser takes them, one at a time: from a file, read piece by
-// piece so that the text is never held whole, or from memory. The lines are counted on the way,
-// so that a refusal whose token the parser names only by its offset can be given its line and
-// column. A file longer than its limit throws VInputError once the limit is passed, whatever kind
-// of file it is.
+// piece so that the text is never held whole, or from memory. The lines of each piece are counted
+// when the next is read, so that a refusal whose token the parser names only by its offset can be
+// given its line and column. A file longer than its limit throws VInputError once the limit is
+// passed, whatever kind of file it is.
 class VJsonInput
 {
 public:
@@ -62,14 +62,16 @@ public:
     VIterator begin() { return VIterator(this); }
     static VIterator end() { return VIterator(nullptr); }
 
-    // "line 3, column 8" of the byte at the offset, which lies on the line read last or the line
-    // before it (the parser reads at most one byte past its token).
+    // "line 3, column 8" of the byte at the offset, which must lie in the piece at hand or on the
+    // line that the piece begins with.
     std::string PlaceOf(std::size_t offset) const;
 
 private:
-    bool AtEnd();
-    void Advance();
-    void Refill();
+    // Inline, since the parser asks for every byte.
+    bool AtEnd() { return mpNext == mpEnd && !Refill(); }
+    void Advance() { ++mpNext; }
+    // Whether there are bytes at hand again.
+    bool Refill();
 
     std::FILE* mpFile;
     std::size_t mMaxBytes;
@@ -79,8 +81,8 @@ private:
     const char* mpNext;
     const char* mpEnd;
     std::size_t mOffsetOfBegin = 0;
-    // Line ends before the next byte: their count and the offsets of the last two.
-    std::size_t mLineEnds = 0;
-    std::size_t mLastLineEnd = 0;
-    std::size_t mLineEndBefore = 0;
+    // Before the piece at hand: the count of line ends, and where the line the piece begins with
+    // begins.
+    std::size_t mLineEndsBefore = 0;
+    std::size_t mLineStartBefore = 0;
 };

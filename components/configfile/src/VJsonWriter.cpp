@@ -1,5 +1,6 @@
 #include "ConfigFile/VJsonWriter.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -9,6 +10,21 @@ namespace
 {
 
 constexpr std::size_t kPieceBytes = 64 * 1024;
+constexpr std::size_t kIndentChunk = 64;
+
+// The bytes that a text cannot hold as they are: controls, quote, backslash, and every byte
+// beyond ASCII, whose sequence is checked.
+struct VPlainBytes
+{
+    constexpr VPlainBytes() : mbPlain()
+    {
+        for (int byte = 0x20; byte < 0x80; ++byte)
+            mbPlain[byte] = byte != '"' && byte != '\\';
+    }
+
+    bool mbPlain[256];
+};
+constexpr VPlainBytes kPlainBytes;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
 // The length of the well-formed UTF-8 sequence at the index, or 0 when it is ill-formed.
@@ -65,7 +81,10 @@ const char* EscapeOf(char character)
 
 } // namespace
 
-VJsonWriter::VJsonWriter(std::ostream& out) : mOut(out) {}
+VJsonWriter::VJsonWriter(std::ostream& out) : mOut(out)
+{
+    mPending.reserve(2 * kPieceBytes);
+}
 
 VJsonWriter::~VJsonWriter()
 {
@@ -158,41 +177,57 @@ void VJsonWriter::BeginValue()
 
 void VJsonWriter::BeginEntry()
 {
-    mPending += mEmpty.back() ? "\n" : ",\n";
+    const bool bFirst = mEmpty.back();
     mEmpty.back() = false;
+    if (!bFirst)
+        mPending += ',';
+    mPending += '\n';
     Indent();
 }
 
 void VJsonWriter::Indent()
 {
-    mPending.append(2 * mEmpty.size(), ' ');
+    static const std::string spaces(kIndentChunk, ' ');
+    for (std::size_t left = 2 * mEmpty.size(); left > 0;)
+    {
+        const std::size_t count = std::min(left, kIndentChunk);
+        mPending.append(spaces.data(), count);
+        left -= count;
+    }
 }
 
+// Runs of characters that need no escape, the most of every text, are copied whole.
 void VJsonWriter::Quote(const std::string& text)
 {
     mPending += '"';
-    for (std::size_t index = 0; index < text.size();)
+    std::size_t runStart = 0;
+    std::size_t index = 0;
+    while (index < text.size())
     {
         const char character = text[index];
         const auto byte = static_cast<unsigned char>(character);
-        if (byte >= 0x80)
+        if (kPlainBytes.mbPlain[byte])
         {
-            const std::size_t length = SequenceLength(text, index);
-            if (length == 0)
-                mPending += kReplacement;
-            else
-                mPending.append(text, index, length);
-            index += length == 0 ? 1 : length;
+            ++index;
             continue;
         }
-        if (const char* pEscape = EscapeOf(character))
+        const bool bAscii = byte < 0x80;
+        const std::size_t length = bAscii ? 0 : SequenceLength(text, index);
+        if (length > 0)
+        {
+            index += length;
+            continue;
+        }
+        mPending.append(text, runStart, index - runStart);
+        if (!bAscii)
+            mPending += kReplacement;
+        else if (const char* pEscape = EscapeOf(character))
             mPending += pEscape;
-        else if (byte < 0x20)
-            AppendControlEscape(mPending, byte);
         else
-            mPending += character;
-        ++index;
+            AppendControlEscape(mPending, byte);
+        runStart = ++index;
     }
+    mPending.append(text, runStart, std::string::npos);
     mPending += '"';
 }
 
