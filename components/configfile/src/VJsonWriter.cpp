@@ -93,42 +93,22 @@ VJsonWriter::~VJsonWriter()
 
 void VJsonWriter::BeginObject()
 {
-    BeginValue();
-    mPending += '{';
-    mEmpty.push_back(true);
+    Open('{');
 }
 
 void VJsonWriter::EndObject()
 {
-    const bool bEmpty = mEmpty.back();
-    mEmpty.pop_back();
-    if (!bEmpty)
-    {
-        mPending += '\n';
-        Indent();
-    }
-    mPending += '}';
-    FlushIfLarge();
+    Close('}');
 }
 
 void VJsonWriter::BeginArray()
 {
-    BeginValue();
-    mPending += '[';
-    mEmpty.push_back(true);
+    Open('[');
 }
 
 void VJsonWriter::EndArray()
 {
-    const bool bEmpty = mEmpty.back();
-    mEmpty.pop_back();
-    if (!bEmpty)
-    {
-        mPending += '\n';
-        Indent();
-    }
-    mPending += ']';
-    FlushIfLarge();
+    Close(']');
 }
 
 void VJsonWriter::Key(const std::string& name)
@@ -161,6 +141,27 @@ void VJsonWriter::Field(const std::string& name, const std::string& text)
 {
     Key(name);
     String(text);
+}
+
+void VJsonWriter::Open(char bracket)
+{
+    BeginValue();
+    mPending += bracket;
+    mEmpty.push_back(true);
+}
+
+// An empty container closes on the line it opened on.
+void VJsonWriter::Close(char bracket)
+{
+    const bool bEmpty = mEmpty.back();
+    mEmpty.pop_back();
+    if (!bEmpty)
+    {
+        mPending += '\n';
+        Indent();
+    }
+    mPending += bracket;
+    FlushIfLarge();
 }
 
 // A field's value follows its key on the same line; an array's element begins a line.

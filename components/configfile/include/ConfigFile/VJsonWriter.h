@@ -33,6 +33,8 @@ public:
     void Field(const std::string& name, const std::string& text);
 
 private:
+    void Open(char bracket);
+    void Close(char bracket);
     void BeginValue();
     void BeginEntry();
     void Indent();
