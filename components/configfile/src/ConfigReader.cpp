@@ -14,9 +14,6 @@ struct VFieldRule
     bool mbRequired;
 };
 
-// Every list is held at its length once it ends: the configuration is kept while the network it
-// describes is set up, and a list grown by doubling would hold up to half again as much.
-
 // An object whose fields are the rules', each at most once (the parser's events make sure of
 // that); what a field's value goes into is the subclass's.
 class VObjectReader : public VContainerReader
@@ -131,6 +128,9 @@ private:
     VLinkDesc& mLink;
 };
 
+// Every list is held at its length once it ends: the configuration is kept while the network it
+// describes is set up, and a list grown by doubling would hold up to twice as much.
+
 // Parameters keep the order of the file; their names are the object's fields.
 class VComParamsReader final : public VContainerReader
 {
@@ -213,15 +213,15 @@ private:
     {
         switch (rule)
         {
-        case 3:
+        case 3: // "channel"
             return std::make_unique<VResourceReader>(mEcu.mDiagChannelPhys);
-        case 4:
+        case 4: // "transmitters"
             return std::make_unique<VResourceListReader>(mEcu.mTransmitters);
-        case 5:
+        case 5: // "receivers"
             return std::make_unique<VResourceListReader>(mEcu.mReceivers);
-        case 6:
+        case 6: // "links"
             return std::make_unique<VLinkListReader>(mEcu.mLinks);
-        default:
+        default: // "comParams"
             return std::make_unique<VComParamsReader>(mEcu.mComParams);
         }
     }
@@ -257,15 +257,15 @@ private:
     {
         switch (rule)
         {
-        case 3:
+        case 3: // "channel"
             return std::make_unique<VResourceReader>(mGroup.mDiagChannelFunc);
-        case 4:
+        case 4: // "transmitters"
             return std::make_unique<VResourceListReader>(mGroup.mTransmitters);
-        case 5:
+        case 5: // "links"
             return std::make_unique<VLinkListReader>(mGroup.mLinks);
-        case 6:
+        case 6: // "ecus"
             return std::make_unique<VMemberListReader>(mGroup.mEcus);
-        default:
+        default: // "comParams"
             return std::make_unique<VComParamsReader>(mGroup.mComParams);
         }
     }
