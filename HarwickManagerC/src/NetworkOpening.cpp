@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -37,11 +38,17 @@ EBuilderKind CheckOptions(const harwick_options& options)
                      "harwick_network_open: unknown builder " + std::to_string(options.builder));
 }
 
+// 0: the reader's default.
+std::atomic<std::size_t> gMaxConfigBytes{0};
+
 VSubnetComParamConfigColl LoadConfiguration(const char* path)
 {
+    VConfigFileOptions options;
+    if (const std::size_t maxBytes = gMaxConfigBytes.load())
+        options.mMaxJsonBytes = maxBytes;
     try
     {
-        return LoadConfigFile(path);
+        return LoadConfigFile(path, options);
     }
     catch (const VConfigFileError& error)
     {
@@ -133,6 +140,11 @@ void Close(harwick_network* network)
 harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
 {
     return Guarded("harwick_set_trace_callback", [&] { SetTraceCallback(callback, context); });
+}
+
+harwick_status harwick_set_config_size_limit(size_t bytes)
+{
+    return Guarded("harwick_set_config_size_limit", [&] { gMaxConfigBytes = bytes; });
 }
 
 harwick_status harwick_network_open(const char* config_path, const harwick_options* options,

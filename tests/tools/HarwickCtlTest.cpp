@@ -359,7 +359,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "MissingFileCannotBeOpened",
                                  {"up", Example("missing.json")},
                                  2,
-                                 {"missing.json: cannot be opened"}}),
+                                 {"missing.json: cannot be opened: No such file or directory"}},
+                    VMessageCase{false,
+                                 "FileLongerThanTheGivenLimitIsRefused",
+                                 {"check", Example("vehicle.json"), "--max-config-bytes", "100"},
+                                 2,
+                                 {"vehicle.json: ", " bytes long, longer than 100 bytes"}}),
     CaseName);
 
 // ODX data, which a build without the ODX reader refuses as a whole.

@@ -45,6 +45,7 @@ struct VInputArguments
     std::string mPath;
     std::string mFormat;
     std::vector<std::string> mVariants;
+    std::size_t mMaxJsonBytes = VConfigFileOptions::kDefaultMaxJsonBytes;
 };
 
 void AddInputOptions(CLI::App& command, VInputArguments& arguments)
@@ -63,6 +64,9 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments)
     command.add_option("--variant", arguments.mVariants,
                        "ODX only: take the parameters of this ECU variant instead of its base "
                        "variant's (may be given more than once)");
+    command.add_option("--max-config-bytes", arguments.mMaxJsonBytes,
+                       "JSON only: refuse a longer file (default: " +
+                           std::to_string(VConfigFileOptions::kDefaultMaxJsonBytes) + ")");
 }
 
 VInput ToInput(const VInputArguments& arguments)
@@ -72,6 +76,7 @@ VInput ToInput(const VInputArguments& arguments)
     if (!arguments.mFormat.empty())
         input.mOptions.mFormat = *ConfigFormatNamed(arguments.mFormat);
     input.mOptions.mVariants = arguments.mVariants;
+    input.mOptions.mMaxJsonBytes = arguments.mMaxJsonBytes;
     return input;
 }
 

@@ -23,6 +23,7 @@
  *    are not built for concurrent set-up and tear-down, so these calls take a process-wide lock:
  *    one runs at a time, the others wait.
  *  - harwick_set_trace_callback: any thread; it takes effect from the next open or close.
+ *  - harwick_set_config_size_limit: any thread; it takes effect from the next open.
  *  - The trace callback runs on the thread of the open or close that writes the record, before
  *    that call returns. It may call anything but harwick_network_open and harwick_network_close,
  *    which refuse to run inside it (HARWICK_ERROR_INVALID_ARGUMENT).
@@ -124,6 +125,12 @@ HARWICK_C_API const char* harwick_last_error(void);
 /* Null callback: records are dropped. */
 HARWICK_C_API harwick_status harwick_set_trace_callback(harwick_trace_callback callback,
                                                         void* context);
+
+/* A JSON configuration longer than this many bytes is refused by harwick_network_open
+   (HARWICK_ERROR_CONFIG), also one that is not a regular file and never ends, such as a device.
+   0 restores the default of 268435456 (256 MiB); a configuration of 100,000 ECUs takes about
+   70 MiB. For the whole process. */
+HARWICK_C_API harwick_status harwick_set_config_size_limit(size_t bytes);
 
 /* Reads the file, sets the network up and starts it. On failure *out stays as it was and
    nothing of the attempt is left open. */
