@@ -48,6 +48,7 @@ private:
     std::uint8_t mProtocolVersion;
     std::vector<std::uint8_t> mHeaderBytes;
     VFrame mFrame;
+    std::uint32_t mPayloadLength = 0;
     bool mbInPayload = false;
     std::uint64_t mSkipRemaining = 0;
     bool mbBroken = false;
