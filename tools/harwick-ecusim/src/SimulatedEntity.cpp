@@ -41,8 +41,8 @@ std::vector<VOutgoing> VSimulatedEntity::AnswerTcp(VTesterSession& ioSession,
     if (Is(frame, EPayloadType::eDiagnosticMessage))
         return Diagnose(ioSession, frame);
     if (Is(frame, EPayloadType::eEntityStatusRequest))
-        return {{Frame(EPayloadType::eEntityStatusResponse, DoIp::Encode(DoIp::VEntityStatusResponse{
-                                                                0x00, 16, 1, 0x10000u}))}};
+        return {{Frame(EPayloadType::eEntityStatusResponse,
+                       DoIp::Encode(DoIp::VEntityStatusResponse{0x00, 16, 1, 0x10000u}))}};
     if (Is(frame, EPayloadType::ePowerModeRequest))
         return {{Frame(EPayloadType::ePowerModeResponse,
                        DoIp::Encode(DoIp::VPowerModeResponse{0x01}))}};
@@ -71,8 +71,8 @@ std::vector<VOutgoing> VSimulatedEntity::Diagnose(const VTesterSession& session,
                                                   const DoIp::VFrame& frame)
 {
     const auto message = *DoIp::DecodeDiagnosticMessage(frame.mPayload);
-    DoIp::VDiagnosticAck ack{message.mTargetAddress, message.mSourceAddress,
-                             DoIp::kDiagnosticAckCode, {}};
+    DoIp::VDiagnosticAck ack{
+        message.mTargetAddress, message.mSourceAddress, DoIp::kDiagnosticAckCode, {}};
     const bool functional = message.mTargetAddress == mConfig.mFunctionalAddress;
     VEcuState* pEcu = FindEcu(message.mTargetAddress);
     if (!session.mTesterAddress || *session.mTesterAddress != message.mSourceAddress)
@@ -102,7 +102,8 @@ void VSimulatedEntity::Answer(VEcuState& ioEcu, std::uint16_t tester, const VByt
     if (!response)
         return;
     const std::uint16_t ecu = ioEcu.mEcu.mLogicalAddress;
-    auto message = [&](const VBytes& userData) {
+    auto message = [&](const VBytes& userData)
+    {
         return Frame(EPayloadType::eDiagnosticMessage,
                      DoIp::Encode(DoIp::VDiagnosticMessage{ecu, tester, userData}));
     };

@@ -211,8 +211,8 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
         for (std::size_t j = 0; j < i; ++j)
         {
             if (config.mEcus[j].mLogicalAddress == config.mEcus[i].mLogicalAddress)
-                place.At("logicalAddress").Fail("the address of ECU " + std::to_string(j) +
-                                                " again");
+                place.At("logicalAddress")
+                    .Fail("the address of ECU " + std::to_string(j) + " again");
         }
     }
     return config;

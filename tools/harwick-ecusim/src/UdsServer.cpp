@@ -107,12 +107,18 @@ std::optional<VBytes> Serve(VEcuState& ioEcu, const VBytes& request)
 {
     switch (request[0])
     {
-    case 0x10: return SessionControl(ioEcu, request);
-    case 0x3E: return TesterPresent(request);
-    case 0x22: return ReadDataByIdentifier(ioEcu, request);
-    case 0x2E: return WriteDataByIdentifier(ioEcu, request);
-    case 0x19: return ReadDtcInformation(ioEcu, request);
-    default: return Negative(request[0], kServiceNotSupported);
+    case 0x10:
+        return SessionControl(ioEcu, request);
+    case 0x3E:
+        return TesterPresent(request);
+    case 0x22:
+        return ReadDataByIdentifier(ioEcu, request);
+    case 0x2E:
+        return WriteDataByIdentifier(ioEcu, request);
+    case 0x19:
+        return ReadDtcInformation(ioEcu, request);
+    default:
+        return Negative(request[0], kServiceNotSupported);
     }
 }
 

@@ -57,12 +57,13 @@ public:
 private:
     void Read()
     {
-        mSocket.async_read_some(asio::buffer(mBuffer),
-                                [self = shared_from_this()](const std::error_code& error,
-                                                            std::size_t size) {
-                                    if (!error)
-                                        self->Take(size);
-                                });
+        mSocket.async_read_some(
+            asio::buffer(mBuffer),
+            [self = shared_from_this()](const std::error_code& error, std::size_t size)
+            {
+                if (!error)
+                    self->Take(size);
+            });
     }
 
     void Take(std::size_t size)
@@ -95,18 +96,21 @@ private:
             return Send(std::move(answer.mFrame));
         mTimers.emplace_back(mSocket.get_executor(), answer.mDelay);
         auto position = std::prev(mTimers.end());
-        position->async_wait([self = shared_from_this(), position,
-                              frame = std::move(answer.mFrame)](const std::error_code& error) {
-            self->mTimers.erase(position);
-            if (!error)
-                self->Send(frame);
-        });
+        position->async_wait(
+            [self = shared_from_this(), position,
+             frame = std::move(answer.mFrame)](const std::error_code& error)
+            {
+                self->mTimers.erase(position);
+                if (!error)
+                    self->Send(frame);
+            });
     }
 
     void Write()
     {
         asio::async_write(mSocket, asio::buffer(mWrites.front()),
-                          [self = shared_from_this()](const std::error_code& error, std::size_t) {
+                          [self = shared_from_this()](const std::error_code& error, std::size_t)
+                          {
                               if (error)
                                   return self->Close();
                               self->mWrites.pop_front();
@@ -207,41 +211,46 @@ void VEcuSimulator::VImpl::Stop()
 {
     if (!mThread.joinable())
         return;
-    asio::post(mIo, [this] {
-        std::error_code ignored;
-        mAcceptor.close(ignored);
-        mUdp.close(ignored);
-        for (const auto& weakSession : mSessions)
-        {
-            if (auto pSession = weakSession.lock())
-                pSession->Close();
-        }
-        mSessions.clear();
-        mWork.reset();
-    });
+    asio::post(mIo,
+               [this]
+               {
+                   std::error_code ignored;
+                   mAcceptor.close(ignored);
+                   mUdp.close(ignored);
+                   for (const auto& weakSession : mSessions)
+                   {
+                       if (auto pSession = weakSession.lock())
+                           pSession->Close();
+                   }
+                   mSessions.clear();
+                   mWork.reset();
+               });
     mThread.join();
 }
 
 void VEcuSimulator::VImpl::Accept()
 {
-    mAcceptor.async_accept([this](const std::error_code& error, tcp::socket socket) {
-        if (error)
-            return;
-        ++mAccepted;
-        std::error_code ignored;
-        socket.set_option(tcp::no_delay(true), ignored);
-        auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity);
-        mSessions.remove_if([](const auto& weakSession) { return weakSession.expired(); });
-        mSessions.push_back(pSession);
-        pSession->Start();
-        Accept();
-    });
+    mAcceptor.async_accept(
+        [this](const std::error_code& error, tcp::socket socket)
+        {
+            if (error)
+                return;
+            ++mAccepted;
+            std::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity);
+            mSessions.remove_if([](const auto& weakSession) { return weakSession.expired(); });
+            mSessions.push_back(pSession);
+            pSession->Start();
+            Accept();
+        });
 }
 
 void VEcuSimulator::VImpl::ReceiveDatagram()
 {
     mUdp.async_receive_from(asio::buffer(mDatagram), mDatagramFrom,
-                            [this](const std::error_code& error, std::size_t size) {
+                            [this](const std::error_code& error, std::size_t size)
+                            {
                                 if (error == asio::error::operation_aborted || !mUdp.is_open())
                                     return;
                                 if (!error)
@@ -277,15 +286,17 @@ void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
 
 void VEcuSimulator::VImpl::SendAliveCheck()
 {
-    asio::post(mIo, [this] {
-        const DoIp::VBytes request =
-            mEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {});
-        for (const auto& weakSession : mSessions)
-        {
-            if (auto pSession = weakSession.lock())
-                pSession->Send(request);
-        }
-    });
+    asio::post(mIo,
+               [this]
+               {
+                   const DoIp::VBytes request =
+                       mEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {});
+                   for (const auto& weakSession : mSessions)
+                   {
+                       if (auto pSession = weakSession.lock())
+                           pSession->Send(request);
+                   }
+               });
 }
 
 VEcuSimulator::VEcuSimulator(VSimulatorConfig config)
@@ -298,8 +309,7 @@ VEcuSimulator::~VEcuSimulator()
     Stop();
 }
 
-void VEcuSimulator::Start(const std::string& address, std::uint16_t tcpPort,
-                          std::uint16_t udpPort)
+void VEcuSimulator::Start(const std::string& address, std::uint16_t tcpPort, std::uint16_t udpPort)
 {
     mpImpl->Start(address, tcpPort, udpPort);
 }

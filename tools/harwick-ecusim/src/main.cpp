@@ -47,11 +47,11 @@ int main(int argc, char** argv)
     {
         VEcuSimulator simulator(ReadSimulatorConfig(configPath));
         simulator.Start(address, port, udpPort);
-        const std::string shown = address.find(':') == std::string::npos ? address
-                                                                         : "[" + address + "]";
+        const std::string shown =
+            address.find(':') == std::string::npos ? address : "[" + address + "]";
         std::cout << "listening on " << shown << ":" << simulator.TcpPort() << "\n"
-                  << "vehicle identification on " << shown << ":" << simulator.UdpPort()
-                  << " (UDP)" << std::endl;
+                  << "vehicle identification on " << shown << ":" << simulator.UdpPort() << " (UDP)"
+                  << std::endl;
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
