@@ -25,18 +25,6 @@ void PrintTo(const VSeed& seed, std::ostream* pStream)
     *pStream << seed.mName;
 }
 
-std::string CaseName(const testing::TestParamInfo<VSeed>& info)
-{
-    std::string name = info.param.mName;
-    name.erase(name.rfind('.'));
-    for (char& character : name)
-    {
-        if (character == '-')
-            character = '_';
-    }
-    return name;
-}
-
 class DoIpFrameSeed : public testing::TestWithParam<VSeed>
 {
 };
@@ -64,5 +52,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, DoIpFrameSeed,
                                          VSeed{"length-far-beyond.bin", 0, 1, false},
                                          VSeed{"wrong-version.bin", 0, 0, true},
                                          VSeed{"invalid-length.bin", 0, 0, true},
-                                         VSeed{"cut-mid-frame.bin", 0, 0, false}),
-                         CaseName);
+                                         VSeed{"cut-mid-frame.bin", 0, 0, false}));
