@@ -67,7 +67,13 @@ public:
     {
     }
 
-    ~VImpl() { Close(); }
+    ~VImpl()
+    {
+        Close();
+        // Closed from the listener, Close could not wait for the I/O thread; now it can.
+        if (mThread.joinable())
+            mThread.join();
+    }
 
     void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
     VRoutingActivation ActivateRouting(std::uint16_t testerAddress,
@@ -176,7 +182,9 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
                                     const asio::ip::tcp::endpoint&) { outcome = connectError; });
         });
     mIo.run_for(timeout);
-    if (!outcome)
+    // A connection made while the attempt is being called off still came too late.
+    const bool timedOut = !outcome;
+    if (timedOut)
     {
         resolver.cancel();
         std::error_code ignored;
@@ -194,7 +202,7 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mSocket.close(ignored);
         throw Error(EDoIpError::eClosed, "closed while connecting");
     }
-    if (!outcome)
+    if (timedOut)
         throw Error(EDoIpError::eTimeout,
                     "no connection within " + std::to_string(timeout.count()) + " ms");
     if (*outcome)
