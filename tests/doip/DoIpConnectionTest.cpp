@@ -459,6 +459,7 @@ TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
 TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
 {
     std::promise<void> read;
+    bool socketClosed = false;
     VScriptedEntity entity(
         [&](VScriptedPeer& peer)
         {
@@ -466,7 +467,7 @@ TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
             peer.ReadDiagnostic();
             peer.ReadDiagnostic();
             read.set_value();
-            peer.SeesClose();
+            socketClosed = peer.SeesClose();
         });
     Open(entity);
     auto first = std::async(std::launch::async, [&] { return Send(kEngine); });
@@ -478,6 +479,7 @@ TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
     EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eClosed);
     mConnection.Close();
     entity.Join();
+    EXPECT_TRUE(socketClosed);
     EXPECT_TRUE(mListener.Faults().empty());
     EXPECT_TRUE(mListener.Losses().empty());
 }
