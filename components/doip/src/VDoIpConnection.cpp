@@ -144,15 +144,16 @@ private:
 
 void VDoIpConnection::VImpl::CheckUsable(const char* pCall) const
 {
-    if (std::this_thread::get_id() == mIoThreadId)
-        throw Error(EDoIpError::eWrongThread,
-                    std::string(pCall) + " called from the connection's own listener");
     if (mState == EState::eClosed)
         throw Error(EDoIpError::eClosed, "the connection is closed");
     if (mState == EState::eIdle)
         throw Error(EDoIpError::eClosed, "the connection is not open");
     if (mState == EState::eLost)
         throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
+    // Only while the I/O thread runs: a thread made after it ended may be given its id.
+    if (std::this_thread::get_id() == mIoThreadId)
+        throw Error(EDoIpError::eWrongThread,
+                    std::string(pCall) + " called from the connection's own listener");
 }
 
 void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout)
