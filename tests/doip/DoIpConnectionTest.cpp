@@ -68,6 +68,18 @@ TEST_F(DoIpConnection, ToAPortNobodyListensOnIsRefusedByName)
     EXPECT_FALSE(mConnection.IsOpen());
 }
 
+TEST_F(DoIpConnection, ToAListenerThatNeverAcceptsTimesOut)
+{
+    VFullListener listener;
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = ErrorOf([&] { mConnection.Connect(listener.Endpoint(), 200ms); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("no connection within 200 ms"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(mConnection.IsOpen());
+}
+
 TEST_F(DoIpConnection, ToAHostNobodyKnowsFailsToResolve)
 {
     const auto error = ErrorOf([&] { mConnection.Connect({"no-such-host.invalid", 13400}, 2s); });
