@@ -14,7 +14,6 @@ namespace HarwickManager
 namespace
 {
 
-using BuilderSupport::EMaker;
 using BuilderSupport::VModuleFile;
 using BuilderSupport::VResourceKind;
 
@@ -25,26 +24,17 @@ const VModuleFile kSkerryModuleForProxy = {"Skerry.dll", BuilderSupport::eWithou
 const VModuleFile kSkerryModuleForTimers = {
     "SkerryModule050.dll", BuilderSupport::eWithoutInitialize, "SkerryModule could not be loaded"};
 
-// Transmitters and receivers alike, by type alone.
-EMaker MakerOf(const VResourceId& id)
-{
-    const char* const type = id.GetType();
-    if (Vocabulary::IsWord(type, Vocabulary::kFrNw))
-        return BuilderSupport::eProxyModule;
-    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
-        return BuilderSupport::eTolmachModule;
-    return BuilderSupport::eNoMaker;
-}
-
 const char* const kSkerryModuleName = "SkerryModule";
 
 const VResourceKind kTransmitters = {
-    &MakerOf,
+    Vocabulary::kFlexRayBuilder,
+    Vocabulary::eTransmitter,
     {"SkerryModule050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading SkerryModule dll failed."},
     kSkerryModuleName};
 
-const VResourceKind kReceivers = {&MakerOf,
+const VResourceKind kReceivers = {Vocabulary::kFlexRayBuilder,
+                                  Vocabulary::eReceiver,
                                   {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
                                    "Builder could not create resource."},
                                   kSkerryModuleName};
