@@ -22,7 +22,6 @@ struct VScriptedReply
 
 struct VSentMessage
 {
-    std::uint16_t mSource;
     std::uint16_t mTarget;
     std::vector<unsigned char> mBytes;
 };
@@ -44,8 +43,7 @@ public:
     // Runs on the sending thread, before the message counts as sent; may throw.
     void OnSend(std::function<void(std::uint16_t target)> onSend);
 
-    void Send(std::uint16_t sourceAddress, std::uint16_t targetAddress,
-              const std::vector<unsigned char>& bytes) override;
+    void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) override;
 
     std::vector<VSentMessage> Sent() const;
     // Waits (bounded) until this many messages were sent.

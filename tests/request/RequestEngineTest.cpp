@@ -20,7 +20,6 @@ namespace
 
 using VBytes = std::vector<unsigned char>;
 
-const std::uint16_t kTester = 0x0E80;
 const std::uint16_t kEngine = 0x0010;
 const std::uint16_t kGearbox = 0x0011;
 const std::uint16_t kFunctional = 0xE400;
@@ -35,7 +34,6 @@ protected:
     VEngineRequest Physical(std::uint16_t target, VBytes bytes) const
     {
         VEngineRequest request;
-        request.mSourceAddress = kTester;
         request.mTargetAddress = target;
         request.mResponders = {{target == kEngine ? "Engine" : "Gearbox", target}};
         request.mBytes = std::move(bytes);
@@ -74,7 +72,7 @@ protected:
                               { mEngine.Deliver(source, bytes); }};
 };
 
-TEST_F(RequestEngineTest, ReturnsTheEcusResponseAndSendsFromTheTesterToTheEcu)
+TEST_F(RequestEngineTest, ReturnsTheEcusResponseAndSendsTheRequestToTheEcu)
 {
     mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
     const std::vector<VDiagResponse> responses = mEngine.Request(Physical(kEngine, kReadVin));
@@ -83,7 +81,6 @@ TEST_F(RequestEngineTest, ReturnsTheEcusResponseAndSendsFromTheTesterToTheEcu)
     EXPECT_EQ(kVin, responses[0].mBytes);
     const std::vector<VSentMessage> sent = mTransport.Sent();
     ASSERT_EQ(1u, sent.size());
-    EXPECT_EQ(kTester, sent[0].mSource);
     EXPECT_EQ(kEngine, sent[0].mTarget);
     EXPECT_EQ(kReadVin, sent[0].mBytes);
 }
@@ -250,6 +247,24 @@ TEST_F(RequestEngineTest, EndingFailsWhatIsOutstandingWithTheReasonAndRefusesWha
     EXPECT_EQ("the network was stopped", failure.second);
     EXPECT_EQ(ERequestFailure::eEnded, FailureOf(Physical(kGearbox, kReadVin)).first);
     EXPECT_EQ(1u, mTransport.Sent().size());
+}
+
+// The transport fails the send because the network is going: the caller learns of the end.
+TEST_F(RequestEngineTest, ASendCutShortByTheEndFailsWithTheEndsReason)
+{
+    std::promise<void> ended;
+    std::shared_future<void> wasEnded = ended.get_future().share();
+    mTransport.OnSend(
+        [&](std::uint16_t)
+        {
+            wasEnded.wait();
+            throw VRequestError(ERequestFailure::eUnreachable, "connection closed");
+        });
+    auto cutShort = std::async(std::launch::async,
+                               [this] { return FailureOf(Physical(kEngine, kReadVin)); });
+    mEngine.End(ERequestFailure::eEnded, "the network was stopped");
+    ended.set_value();
+    EXPECT_EQ(ERequestFailure::eEnded, cutShort.get().first);
 }
 
 TEST_F(RequestEngineTest, ASendFailureReachesTheCallerAndLeavesTheEcuFree)

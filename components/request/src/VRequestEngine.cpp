@@ -98,11 +98,13 @@ std::vector<VDiagResponse> VRequestEngine::Request(const VEngineRequest& request
     lock.unlock();
     try
     {
-        mTransport.Send(request.mSourceAddress, request.mTargetAddress, request.mBytes);
+        mTransport.Send(request.mTargetAddress, request.mBytes);
     }
     catch (...)
     {
+        // A send cut short by the end fails as the end does, not with the transport's reason.
         lock.lock();
+        ThrowIfEnded();
         throw;
     }
     lock.lock();

@@ -19,7 +19,8 @@ struct VRequestParty
 struct VDiagRequest
 {
     VRequestParty mTarget;
-    // The member ECUs of a functional group, each of which may answer; empty for an ECU.
+    // A functional group's request, which its members answer.
+    bool mbFunctional = false;
     std::vector<VRequestParty> mMembers;
     std::vector<unsigned char> mBytes;
     // Replaces the target's CP_P2Max when not 0.

@@ -9,8 +9,8 @@ class IRequestTransport
 public:
     virtual ~IRequestTransport();
 
-    // Returns once the message is on its way (for DoIP: acknowledged by the entity). Throws
-    // VRequestError when it cannot be sent.
-    virtual void Send(std::uint16_t sourceAddress, std::uint16_t targetAddress,
-                      const std::vector<unsigned char>& bytes) = 0;
+    // Sends from the tester's address, which the transport knows, to the target. Returns once the
+    // message is on its way (for DoIP: acknowledged by the entity). Throws VRequestError when it
+    // cannot be sent.
+    virtual void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) = 0;
 };

@@ -22,7 +22,6 @@ struct VResponder
 
 struct VEngineRequest
 {
-    std::uint16_t mSourceAddress = 0;
     std::uint16_t mTargetAddress = 0;
     // One for an ECU; the members for a functional group.
     std::vector<VResponder> mResponders;
