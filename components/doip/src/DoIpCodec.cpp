@@ -35,24 +35,37 @@ bool IsValidPayloadLength(std::uint16_t payloadType, std::uint32_t length)
 {
     switch (static_cast<EPayloadType>(payloadType))
     {
-    case EPayloadType::eGenericNack: return length == 1;
-    case EPayloadType::eVehicleIdentificationRequest: return length == 0;
-    case EPayloadType::eVehicleIdentificationRequestEid: return length == 6;
-    case EPayloadType::eVehicleIdentificationRequestVin: return length == kVinLength;
+    case EPayloadType::eGenericNack:
+        return length == 1;
+    case EPayloadType::eVehicleIdentificationRequest:
+        return length == 0;
+    case EPayloadType::eVehicleIdentificationRequestEid:
+        return length == 6;
+    case EPayloadType::eVehicleIdentificationRequestVin:
+        return length == kVinLength;
     case EPayloadType::eVehicleAnnouncement:
         return IsOneOf(length, kAnnouncementLength, kAnnouncementLength + 1);
-    case EPayloadType::eRoutingActivationRequest: return IsOneOf(length, 7, 11);
-    case EPayloadType::eRoutingActivationResponse: return IsOneOf(length, 9, 13);
-    case EPayloadType::eAliveCheckRequest: return length == 0;
-    case EPayloadType::eAliveCheckResponse: return length == 2;
-    case EPayloadType::eEntityStatusRequest: return length == 0;
-    case EPayloadType::eEntityStatusResponse: return IsOneOf(length, 3, 7);
-    case EPayloadType::ePowerModeRequest: return length == 0;
-    case EPayloadType::ePowerModeResponse: return length == 1;
+    case EPayloadType::eRoutingActivationRequest:
+        return IsOneOf(length, 7, 11);
+    case EPayloadType::eRoutingActivationResponse:
+        return IsOneOf(length, 9, 13);
+    case EPayloadType::eAliveCheckRequest:
+        return length == 0;
+    case EPayloadType::eAliveCheckResponse:
+        return length == 2;
+    case EPayloadType::eEntityStatusRequest:
+        return length == 0;
+    case EPayloadType::eEntityStatusResponse:
+        return IsOneOf(length, 3, 7);
+    case EPayloadType::ePowerModeRequest:
+        return length == 0;
+    case EPayloadType::ePowerModeResponse:
+        return length == 1;
     // A diagnostic message carries at least one byte of UDS, an acknowledgement its code.
     case EPayloadType::eDiagnosticMessage:
     case EPayloadType::eDiagnosticAck:
-    case EPayloadType::eDiagnosticNack: return length > kAddressPairLength;
+    case EPayloadType::eDiagnosticNack:
+        return length > kAddressPairLength;
     }
     return false;
 }
@@ -92,8 +105,8 @@ VBytes Encode(const VGenericNack& message)
 VBytes Encode(const VVehicleAnnouncement& message)
 {
     VBytes bytes(message.mVin.begin(),
-                 message.mVin.begin() + static_cast<std::ptrdiff_t>(
-                                            std::min(message.mVin.size(), kVinLength)));
+                 message.mVin.begin() +
+                     static_cast<std::ptrdiff_t>(std::min(message.mVin.size(), kVinLength)));
     bytes.resize(kVinLength, 0);
     PutU16(bytes, message.mLogicalAddress);
     PutArray(bytes, message.mEid);

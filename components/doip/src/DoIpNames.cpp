@@ -20,7 +20,6 @@ std::string Named(std::uint8_t code, const char* pName)
     return Hex(code, 2) + " " + (pName ? pName : "reserved");
 }
 
-
 struct VPayloadTypeName
 {
     EPayloadType mType;

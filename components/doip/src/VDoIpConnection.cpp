@@ -159,7 +159,8 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
     std::optional<std::error_code> outcome;
     resolver.async_resolve(
         endpoint.mHost, std::to_string(endpoint.mPort),
-        [&](const std::error_code& error, const asio::ip::tcp::resolver::results_type& results) {
+        [&](const std::error_code& error, const asio::ip::tcp::resolver::results_type& results)
+        {
             if (error)
             {
                 outcome = error;
@@ -218,8 +219,7 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerA
     request.mActivationType = activationType;
     Post(EncodeFrame(EPayloadType::eRoutingActivationRequest, Encode(request),
                      mSettings.mProtocolVersion));
-    const bool done =
-        mChanged.wait_for(lock, timeout, [&] { return waiter.mbDone; });
+    const bool done = mChanged.wait_for(lock, timeout, [&] { return waiter.mbDone; });
     mpActivation = nullptr;
     if (!done)
         throw Error(EDoIpError::eTimeout, "no routing activation response within " +
@@ -297,9 +297,8 @@ void VDoIpConnection::VImpl::Post(VBytes frame)
 void VDoIpConnection::VImpl::StartRead()
 {
     mSocket.async_read_some(asio::buffer(mReadBuffer),
-                            [this](const std::error_code& error, std::size_t size) {
-                                OnRead(error, size);
-                            });
+                            [this](const std::error_code& error, std::size_t size)
+                            { OnRead(error, size); });
 }
 
 void VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t size)
@@ -332,7 +331,8 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
 {
     switch (static_cast<EPayloadType>(frame.mPayloadType))
     {
-    case EPayloadType::eRoutingActivationResponse: {
+    case EPayloadType::eRoutingActivationResponse:
+    {
         std::lock_guard<std::mutex> lock(mMutex);
         if (!mpActivation)
             return;
@@ -341,7 +341,8 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
         mChanged.notify_all();
         return;
     }
-    case EPayloadType::eAliveCheckRequest: {
+    case EPayloadType::eAliveCheckRequest:
+    {
         std::uint16_t testerAddress = 0;
         {
             std::lock_guard<std::mutex> lock(mMutex);
@@ -351,7 +352,8 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
                           Encode(VAliveCheckResponse{testerAddress}), mSettings.mProtocolVersion));
         return;
     }
-    case EPayloadType::eDiagnosticMessage: {
+    case EPayloadType::eDiagnosticMessage:
+    {
         const VDiagnosticMessage message = *DecodeDiagnosticMessage(frame.mPayload);
         if (mpListener)
             mpListener->OnDiagnosticMessage(message.mSourceAddress, message.mTargetAddress,
@@ -362,12 +364,12 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
         return HandleAck(*DecodeDiagnosticAck(frame.mPayload), true);
     case EPayloadType::eDiagnosticNack:
         return HandleAck(*DecodeDiagnosticAck(frame.mPayload), false);
-    case EPayloadType::eGenericNack: {
+    case EPayloadType::eGenericNack:
+    {
         const std::uint8_t code = frame.mPayload[0];
-        const VDoIpError error = Error(EDoIpError::eHeaderNack,
-                                       "the entity refused a message with generic header NACK " +
-                                           GenericNackName(code),
-                                       code);
+        const VDoIpError error = Error(
+            EDoIpError::eHeaderNack,
+            "the entity refused a message with generic header NACK " + GenericNackName(code), code);
         {
             std::lock_guard<std::mutex> lock(mMutex);
             FailWaiters(error);
@@ -386,9 +388,9 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     // The acknowledgement's source is the address the message went to.
-    auto found = std::find_if(mAckWaiters.begin(), mAckWaiters.end(), [&](VAckWaiter* pWaiter) {
-        return pWaiter->mTargetAddress == ack.mSourceAddress;
-    });
+    auto found = std::find_if(mAckWaiters.begin(), mAckWaiters.end(),
+                              [&](VAckWaiter* pWaiter)
+                              { return pWaiter->mTargetAddress == ack.mSourceAddress; });
     if (found == mAckWaiters.end())
         return;
     VAckWaiter* pWaiter = *found;
@@ -433,7 +435,8 @@ void VDoIpConnection::VImpl::Write(VBytes frame)
 void VDoIpConnection::VImpl::StartWrite()
 {
     asio::async_write(mSocket, asio::buffer(mWrites.front()),
-                      [this](const std::error_code& error, std::size_t) {
+                      [this](const std::error_code& error, std::size_t)
+                      {
                           if (error == asio::error::operation_aborted)
                               return;
                           if (error)
@@ -471,7 +474,8 @@ void VDoIpConnection::VImpl::FailWaiters(const VDoIpError& error)
         pWaiter->mbDone = true;
     }
     mAckWaiters.clear();
-    if (mpActivation)
+    // A response that came before the loss stands.
+    if (mpActivation && !mpActivation->mbDone)
     {
         mpActivation->mError = error;
         mpActivation->mbDone = true;

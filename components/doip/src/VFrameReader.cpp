@@ -10,7 +10,8 @@ namespace
 bool IsIdentificationRequest(std::uint16_t payloadType)
 {
     return payloadType >= static_cast<std::uint16_t>(EPayloadType::eVehicleIdentificationRequest) &&
-           payloadType <= static_cast<std::uint16_t>(EPayloadType::eVehicleIdentificationRequestVin);
+           payloadType <=
+               static_cast<std::uint16_t>(EPayloadType::eVehicleIdentificationRequestVin);
 }
 
 } // namespace
@@ -45,7 +46,8 @@ std::vector<VReadEvent> VFrameReader::Feed(const std::uint8_t* pData, std::size_
                 TakeHeader(events);
             continue;
         }
-        const std::size_t take = std::min<std::size_t>(mPayloadLength - mFrame.mPayload.size(), left);
+        const std::size_t take =
+            std::min<std::size_t>(mPayloadLength - mFrame.mPayload.size(), left);
         mFrame.mPayload.insert(mFrame.mPayload.end(), pData + used, pData + used + take);
         used += take;
         if (mFrame.mPayload.size() == mPayloadLength)
@@ -65,7 +67,8 @@ void VFrameReader::TakeHeader(std::vector<VReadEvent>& events)
     const bool versionTaken =
         header.mVersion == mProtocolVersion ||
         (header.mVersion == kDefaultVersion && IsIdentificationRequest(header.mPayloadType));
-    auto fault = [&](EGenericNack code, bool fatal) {
+    auto fault = [&](EGenericNack code, bool fatal)
+    {
         events.emplace_back(VReadFault{code, header, fatal});
         mbBroken = fatal;
         if (!fatal)

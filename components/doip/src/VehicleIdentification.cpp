@@ -22,8 +22,8 @@ std::optional<VVehicleAnnouncement> ReadAnnouncement(const std::uint8_t* pData, 
     for (VReadEvent& event : reader.Feed(pData, size))
     {
         const VFrame* pFrame = std::get_if<VFrame>(&event);
-        if (pFrame && pFrame->mPayloadType ==
-                          static_cast<std::uint16_t>(EPayloadType::eVehicleAnnouncement))
+        if (pFrame &&
+            pFrame->mPayloadType == static_cast<std::uint16_t>(EPayloadType::eVehicleAnnouncement))
             return DecodeVehicleAnnouncement(pFrame->mPayload);
         return std::nullopt;
     }
@@ -47,7 +47,8 @@ struct VCollector
     void Receive()
     {
         mrSocket.async_receive_from(asio::buffer(mBuffer), mFrom,
-                                    [this](const std::error_code& error, std::size_t size) {
+                                    [this](const std::error_code& error, std::size_t size)
+                                    {
                                         if (error)
                                             return;
                                         Take(size);

@@ -11,19 +11,19 @@ namespace DoIp
 
 enum class EDoIpError
 {
-    eInvalidArgument,    // an endpoint text that is no HOST:PORT, an empty payload, ...
-    eResolveFailed,      // the host name is not known
-    eConnectionRefused,  // nothing listens at the endpoint
-    eConnectFailed,      // any other reason the TCP connection could not be made
-    eTimeout,            // no connection, activation response or acknowledgement in time
-    eActivationDenied,   // routing activation response with a code other than 0x10; Code()
-    eHeaderNack,         // the entity refused a message of ours with a generic header NACK; Code()
-    eDiagnosticNack,     // the entity refused a diagnostic message with 0x8003; Code()
-    eProtocolViolation,  // the entity sent a frame we refuse; Code() is our generic NACK code
-    eConnectionClosed,   // the entity closed the connection (MidFrame(): inside a frame)
-    eClosed,             // Close() was called, or the connection was never opened
-    eNotActivated,       // a diagnostic message before routing activation succeeded
-    eWrongThread         // a blocking call from the connection's own I/O thread (the listener)
+    eInvalidArgument,   // an endpoint text that is no HOST:PORT, an empty payload, ...
+    eResolveFailed,     // the host name is not known
+    eConnectionRefused, // nothing listens at the endpoint
+    eConnectFailed,     // any other reason the TCP connection could not be made
+    eTimeout,           // no connection, activation response or acknowledgement in time
+    eActivationDenied,  // routing activation response with a code other than 0x10; Code()
+    eHeaderNack,        // the entity refused a message of ours with a generic header NACK; Code()
+    eDiagnosticNack,    // the entity refused a diagnostic message with 0x8003; Code()
+    eProtocolViolation, // the entity sent a frame we refuse; Code() is our generic NACK code
+    eConnectionClosed,  // the entity closed the connection (MidFrame(): inside a frame)
+    eClosed,            // Close() was called, or the connection was never opened
+    eNotActivated,      // a diagnostic message before routing activation succeeded
+    eWrongThread        // a blocking call from the connection's own I/O thread (the listener)
 };
 
 class VDoIpError : public std::runtime_error

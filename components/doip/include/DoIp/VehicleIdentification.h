@@ -19,8 +19,8 @@ struct VIdentifiedEntity
 // sends to (a broadcast address only if the caller names one), and collects the responses
 // (0x0004) that arrive within window, in arrival order. Anything else received is ignored.
 // Throws VDoIpError (eInvalidArgument, eResolveFailed, eConnectFailed) when it cannot send.
-std::vector<VIdentifiedEntity> IdentifyVehicles(const VEndpoint& target,
-                                                std::chrono::milliseconds window,
-                                                std::uint8_t protocolVersion = kProtocolVersion2012);
+std::vector<VIdentifiedEntity>
+IdentifyVehicles(const VEndpoint& target, std::chrono::milliseconds window,
+                 std::uint8_t protocolVersion = kProtocolVersion2012);
 
 } // namespace DoIp
