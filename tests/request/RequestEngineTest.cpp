@@ -260,8 +260,8 @@ TEST_F(RequestEngineTest, ASendCutShortByTheEndFailsWithTheEndsReason)
             wasEnded.wait();
             throw VRequestError(ERequestFailure::eUnreachable, "connection closed");
         });
-    auto cutShort = std::async(std::launch::async,
-                               [this] { return FailureOf(Physical(kEngine, kReadVin)); });
+    auto cutShort =
+        std::async(std::launch::async, [this] { return FailureOf(Physical(kEngine, kReadVin)); });
     mEngine.End(ERequestFailure::eEnded, "the network was stopped");
     ended.set_value();
     EXPECT_EQ(ERequestFailure::eEnded, cutShort.get().first);
