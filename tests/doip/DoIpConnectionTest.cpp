@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DoIp/VDoIpConnection.h"
+#include "DoIpTestSupport.h"
 #include "RecordingListener.h"
 #include "ScriptedEntity.h"
 
@@ -16,26 +17,9 @@ using ::testing::HasSubstr;
 namespace
 {
 
-constexpr std::uint16_t kTester = 0x0E80;
-constexpr std::uint16_t kEngine = 0x1001;
-constexpr std::uint16_t kBrake = 0x1002;
 constexpr std::uint32_t kMax = 4096;
 
 const VBytes kReadVin{0x22, 0xF1, 0x90};
-
-// Runs a blocking call and gives the error it ended with.
-template <typename TCall> std::optional<VDoIpError> ErrorOf(TCall call)
-{
-    try
-    {
-        call();
-    }
-    catch (const VDoIpError& error)
-    {
-        return error;
-    }
-    return std::nullopt;
-}
 
 VBytes HeaderOnly(std::uint8_t version, std::uint16_t type, std::uint32_t length)
 {
@@ -232,10 +216,7 @@ TEST_F(DoIpConnection, AcknowledgementFromAnotherSourceAddressIsNotTheWaitersOne
         });
     Open(entity);
     EXPECT_FALSE(Send(kEngine));
-    const auto messages = mListener.WaitForMessages(2);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].mSource, kBrake);
-    EXPECT_EQ(messages[1].mSource, kEngine);
+    EXPECT_THAT(Sources(mListener.WaitForMessages(2)), ElementsAre(kBrake, kEngine));
 }
 
 TEST_F(DoIpConnection, MatchesInterleavedAcknowledgementsAndResponsesOfTwoEcus)
@@ -266,11 +247,8 @@ TEST_F(DoIpConnection, MatchesInterleavedAcknowledgementsAndResponsesOfTwoEcus)
     ASSERT_TRUE(brakeError);
     EXPECT_EQ(brakeError->Code(), 0x06);
     const auto messages = mListener.WaitForMessages(3);
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0].mSource, kEngine);
+    ASSERT_THAT(Sources(messages), ElementsAre(kEngine, kBrake, kEngine));
     EXPECT_THAT(messages[0].mUserData, ElementsAre(0x7F, 0x22, 0x78));
-    EXPECT_EQ(messages[1].mSource, kBrake);
-    EXPECT_EQ(messages[2].mSource, kEngine);
     EXPECT_THAT(messages[2].mUserData, ElementsAre(0x62, 0xF1, 0x90));
 }
 

@@ -3,6 +3,7 @@
 
 #include "DoIp/VDoIpConnection.h"
 #include "DoIp/VehicleIdentification.h"
+#include "DoIpTestSupport.h"
 #include "EcuSim/VEcuSimulator.h"
 #include "RecordingListener.h"
 
@@ -15,9 +16,6 @@ using ::testing::HasSubstr;
 namespace
 {
 
-constexpr std::uint16_t kTester = 0x0E80;
-constexpr std::uint16_t kEngine = 0x1001;
-constexpr std::uint16_t kBrake = 0x1002;
 constexpr std::uint16_t kFunctional = 0xE400;
 const std::string kVin = "WHARWICK000000001";
 
@@ -149,20 +147,14 @@ TEST_F(EcuSimulator, AnswersOfAFastEcuOvertakeAPendingOne)
     mConnection.SendDiagnostic(kEngine, {0x22, 0xF1, 0x90}, 2s);
     mConnection.SendDiagnostic(kBrake, {0x22, 0xF1, 0x90}, 2s);
     const auto messages = mListener.WaitForMessages(3);
-    ASSERT_EQ(messages.size(), 3u);
-    EXPECT_EQ(messages[0].mSource, kEngine);
+    ASSERT_THAT(Sources(messages), ElementsAre(kEngine, kBrake, kEngine));
     EXPECT_THAT(messages[0].mUserData, ElementsAre(0x7F, 0x22, 0x78));
-    EXPECT_EQ(messages[1].mSource, kBrake);
-    EXPECT_EQ(messages[2].mSource, kEngine);
     EXPECT_EQ(messages[2].mUserData.at(0), 0x62);
 }
 
 TEST_F(EcuSimulator, FunctionalRequestIsAnsweredByEveryEcu)
 {
-    const auto messages = Request(kFunctional, {0x3E, 0x00}, 2);
-    ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[0].mSource, kEngine);
-    EXPECT_EQ(messages[1].mSource, kBrake);
+    EXPECT_THAT(Sources(Request(kFunctional, {0x3E, 0x00}, 2)), ElementsAre(kEngine, kBrake));
 }
 
 TEST_F(EcuSimulator, FunctionalRequestForAMissingDidLeavesThatEcuSilent)
@@ -176,32 +168,20 @@ TEST_F(EcuSimulator, FunctionalRequestForAMissingDidLeavesThatEcuSilent)
 
 TEST_F(EcuSimulator, UnknownTargetAddressIsRefusedWithNack)
 {
-    try
-    {
-        mConnection.SendDiagnostic(0x1234, {0x22, 0xF1, 0x90}, 2s);
-        FAIL() << "no NACK";
-    }
-    catch (const VDoIpError& error)
-    {
-        EXPECT_EQ(error.Kind(), EDoIpError::eDiagnosticNack);
-        EXPECT_EQ(error.Code(), 0x03);
-    }
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(0x1234, {0x22, 0xF1, 0x90}, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eDiagnosticNack);
+    EXPECT_EQ(error->Code(), 0x03);
 }
 
 TEST_F(EcuSimulator, AnotherTesterOutsideTheTesterRangeIsDenied)
 {
     VDoIpConnection second(nullptr);
     second.Connect({"127.0.0.1", mSimulator.TcpPort()}, 2s);
-    try
-    {
-        second.ActivateRouting(0x0001, 2s);
-        FAIL() << "activated";
-    }
-    catch (const VDoIpError& error)
-    {
-        EXPECT_EQ(error.Kind(), EDoIpError::eActivationDenied);
-        EXPECT_EQ(error.Code(), 0x00);
-    }
+    const auto error = ErrorOf([&] { second.ActivateRouting(0x0001, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x00);
     EXPECT_EQ(mSimulator.AcceptedConnections(), 2u);
 }
 

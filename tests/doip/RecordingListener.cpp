@@ -1,5 +1,13 @@
 #include "RecordingListener.h"
 
+std::vector<std::uint16_t> Sources(const std::vector<VReceivedMessage>& messages)
+{
+    std::vector<std::uint16_t> sources;
+    for (const VReceivedMessage& message : messages)
+        sources.push_back(message.mSource);
+    return sources;
+}
+
 void VRecordingListener::OnDiagnosticMessage(std::uint16_t sourceAddress,
                                              std::uint16_t targetAddress,
                                              const std::vector<std::uint8_t>& userData)

@@ -16,6 +16,9 @@ struct VReceivedMessage
     std::vector<std::uint8_t> mUserData;
 };
 
+// The messages' source addresses, in order.
+std::vector<std::uint16_t> Sources(const std::vector<VReceivedMessage>& messages);
+
 class VRecordingListener : public DoIp::IDoIpListener
 {
 public:

@@ -30,11 +30,16 @@ enum class EState
     eClosed
 };
 
+std::string Hex(unsigned value, int digits)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
+    return text;
+}
+
 std::string Hex4(std::uint16_t value)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
+    return Hex(value, 4);
 }
 
 struct VAckWaiter
@@ -411,7 +416,7 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
                       mSettings.mProtocolVersion));
     const VDoIpError error =
         Error(EDoIpError::eProtocolViolation,
-              "refused a frame (version " + Hex4(fault.mHeader.mVersion) + ", type " +
+              "refused a frame (version " + Hex(fault.mHeader.mVersion, 2) + ", type " +
                   Hex4(fault.mHeader.mPayloadType) + ", payload length " +
                   std::to_string(fault.mHeader.mPayloadLength) + "): " + GenericNackName(code),
               code);
