@@ -19,3 +19,8 @@ if(WIN32)
     target_compile_definitions(Harwick::Asio INTERFACE _WIN32_WINNT=0x0601 WIN32_LEAN_AND_MEAN NOMINMAX)
     target_link_libraries(Harwick::Asio INTERFACE ws2_32 mswsock)
 endif()
+# GCC warns that ThreadSanitizer does not model the fences of Asio's handler blocks; the mutexes
+# around them are what orders the handlers, and those it sees.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_FLAGS MATCHES "-fsanitize=thread")
+    target_compile_options(Harwick::Asio INTERFACE -Wno-tsan)
+endif()
