@@ -3,7 +3,6 @@
 #include <iostream>
 #include <memory>
 
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ExitCode.h"
 #include "NetworkRequest.h"
 #include "NetworkSession.h"
@@ -68,30 +67,22 @@ int RunRequest(const VRequestOptions& options)
         return ExitCode::kBadUsage;
     }
     VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
-    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(options.mInput, std::cerr);
-    if (!config)
-        return ExitCode::kBadUsage;
-    const std::optional<EBuilderKind> builder = ResolveBuilder(options.mBuilder, *config);
-    if (!builder)
-        return ExitCode::kBadUsage;
-    const std::optional<std::string> moduleDirectory =
-        ModuleDirectoryToUse(options.mModuleDirectory);
-    if (!moduleDirectory)
-        return ExitCode::kSetUpFailed;
-    SetComModuleDirectory(moduleDirectory->c_str());
-
-    std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
-        *builder, options.mBuilder.mApplName.value_or(""), options.mBuilder.mGateway);
-    int exitCode = ExitCode::kSetUpFailed;
+    int exitCode = ExitCode::kDone;
+    std::optional<VSetUpInputs> inputs =
+        PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
+    if (!inputs)
+        return exitCode;
+    INetworkSession& session = *inputs->mpSession;
+    exitCode = ExitCode::kSetUpFailed;
     try
     {
-        exitCode = SendAndReport(pSession->SetUp(*config), options, *bytes);
+        exitCode = SendAndReport(session.SetUp(inputs->mConfig), options, *bytes);
     }
     catch (const VException& exception)
     {
         ReportFailure("set-up", exception, log);
     }
-    if (!TearDown(*pSession, log))
+    if (!TearDown(session, log))
         return ExitCode::kSetUpFailed;
     return exitCode;
 }

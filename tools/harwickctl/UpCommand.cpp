@@ -3,7 +3,6 @@
 #include <iostream>
 #include <optional>
 
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigLoading.h"
 #include "ExitCode.h"
 #include "NetworkSession.h"
@@ -35,21 +34,13 @@ std::optional<VNetworkView> BuildAndView(INetworkSession& session,
 int RunUp(const VUpOptions& options)
 {
     VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
-    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(options.mInput, std::cerr);
-    if (!config)
-        return ExitCode::kBadUsage;
-    const std::optional<EBuilderKind> builder = ResolveBuilder(options.mBuilder, *config);
-    if (!builder)
-        return ExitCode::kBadUsage;
-    const std::optional<std::string> moduleDirectory =
-        ModuleDirectoryToUse(options.mModuleDirectory);
-    if (!moduleDirectory)
-        return ExitCode::kSetUpFailed;
-    SetComModuleDirectory(moduleDirectory->c_str());
-
-    std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
-        *builder, options.mBuilder.mApplName.value_or(""), options.mBuilder.mGateway);
-    const std::optional<VNetworkView> view = BuildAndView(*pSession, *config, log);
+    int exitCode = ExitCode::kDone;
+    std::optional<VSetUpInputs> inputs =
+        PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
+    if (!inputs)
+        return exitCode;
+    std::unique_ptr<INetworkSession> pSession = std::move(inputs->mpSession);
+    const std::optional<VNetworkView> view = BuildAndView(*pSession, inputs->mConfig, log);
     const bool bTornDown = TearDown(*pSession, log);
     pSession.reset();
     if (!view || !bTornDown)
