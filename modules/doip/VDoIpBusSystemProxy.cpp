@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "GatewayDiscovery.h"
 #include "LogSink/Log.h"
 #include "Request/ComParamNumbers.h"
 #include "Utility/VFatalException.h"
@@ -17,6 +18,9 @@ const std::chrono::milliseconds kControlTimeout(2000);
 const unsigned long kDefaultTesterAddress = 0x0E00;
 
 const char* const kGatewayParameter = "DoIpGateway";
+const char* const kIdentificationParameter = "DoIpVehicleIdentification";
+const char* const kGatewayPortParameter = "DoIpGatewayPort";
+const unsigned long kStandardPort = 13400;
 
 std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
 {
@@ -61,20 +65,29 @@ void VDoIpBusSystemProxy::SetComParamProvider(IComParamProvider* pProvider)
 
 void VDoIpBusSystemProxy::Start()
 {
+    const std::vector<VComParam>& comParams = mRecording.GetComParams();
     const std::string endpoint = GatewayEndpoint();
-    if (endpoint.empty())
+    const std::string identification = FieldOf(comParams, kIdentificationParameter);
+    if (endpoint.empty() && identification.empty())
         throw VFatalException((Owner() +
                                ": no DoIP entity to connect to: give its HOST:PORT to "
                                "the builder or as the bus-system parameter " +
-                               kGatewayParameter)
+                               kGatewayParameter + ", or the address to identify it at as " +
+                               kIdentificationParameter)
                                   .c_str());
     try
     {
         const unsigned long tester =
-            FindComParamNumber(mRecording.GetComParams(), "CP_DoIPLogicalTesterAddress", 0xFFFF,
-                               Owner())
+            FindComParamNumber(comParams, "CP_DoIPLogicalTesterAddress", 0xFFFF, Owner())
                 .value_or(kDefaultTesterAddress);
-        mConnection.Connect(DoIp::ParseEndpoint(endpoint), kControlTimeout);
+        const unsigned long port =
+            FindComParamNumber(comParams, kGatewayPortParameter, 0xFFFF, Owner())
+                .value_or(kStandardPort);
+        mConnection.Connect(
+            !endpoint.empty()
+                ? DoIp::ParseEndpoint(endpoint)
+                : DiscoverGateway(identification, static_cast<std::uint16_t>(port), Owner()),
+            kControlTimeout);
         mConnection.ActivateRouting(static_cast<std::uint16_t>(tester), kControlTimeout);
         mTesterAddress = static_cast<std::uint16_t>(tester);
     }

@@ -33,9 +33,11 @@ public:
     void Deinitialize() override;
     const VResourceId& GetResourceId() const override;
     void SetComParamProvider(IComParamProvider* pProvider) override;
-    // The endpoint of the initialisation text, else the bus-system parameter "DoIpGateway".
-    // Throws VFatalException naming the entity and the cause when it cannot be reached or refuses
-    // the routing activation; a proxy is started once.
+    // The endpoint of the initialisation text, else the bus-system parameter "DoIpGateway", else
+    // the one entity that answers a vehicle identification request to "DoIpVehicleIdentification"
+    // (on the TCP port "DoIpGatewayPort", 13400 by default). Throws VFatalException naming the
+    // entity and the cause when it cannot be reached or refuses the routing activation; a proxy is
+    // started once.
     void Start() override;
     // Ends every outstanding request, closes the connection and returns once no request thread
     // is inside any more.

@@ -230,6 +230,27 @@ TEST_F(DoIpRequestTest, TheConfigurationsGatewayServesWhenTheHostGivesNone)
     EXPECT_EQ(1u, Request("EngineControl", kReadVin).size());
 }
 
+TEST_F(DoIpRequestTest, TheGatewayIsFoundByVehicleIdentificationAtTheAddressGiven)
+{
+    mVehicle.SetComParam("Vehicle_DoIP", "DoIpGateway", "");
+    mVehicle.SetComParam("Vehicle_DoIP", "DoIpVehicleIdentification",
+                         "127.0.0.1:" + std::to_string(mVehicle.Simulator().UdpPort()));
+    mVehicle.SetComParam("Vehicle_DoIP", "DoIpGatewayPort",
+                         std::to_string(mVehicle.Simulator().TcpPort()));
+    Open("");
+    EXPECT_EQ(1u, Request("EngineControl", kReadVin).size());
+}
+
+TEST_F(DoIpRequestTest, NoEntityAnsweringTheVehicleIdentificationFailsTheSetUp)
+{
+    const std::string silent = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    mVehicle.SetComParam("Vehicle_DoIP", "DoIpGateway", "");
+    mVehicle.SetComParam("Vehicle_DoIP", "DoIpVehicleIdentification", silent);
+    EXPECT_THAT(SetUpFailure(""), HasSubstr("DoIP gateway Vehicle_DoIP: 0 DoIP entities answered "
+                                            "the vehicle identification request to " +
+                                            silent));
+}
+
 TEST_F(DoIpRequestTest, AGatewayThatIsNotThereFailsTheSetUpNamingItsEndpoint)
 {
     const std::string gateway = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
@@ -242,7 +263,8 @@ TEST_F(DoIpRequestTest, NoEndpointAnywhereFailsTheSetUpSayingWhereOneIsGiven)
 {
     mVehicle.SetComParam("Vehicle_DoIP", "DoIpGateway", "");
     EXPECT_EQ("DoIP gateway Vehicle_DoIP: no DoIP entity to connect to: give its HOST:PORT to the "
-              "builder or as the bus-system parameter DoIpGateway",
+              "builder or as the bus-system parameter DoIpGateway, or the address to identify it "
+              "at as DoIpVehicleIdentification",
               SetUpFailure(""));
 }
 
