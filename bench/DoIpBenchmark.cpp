@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <stdexcept>
@@ -22,6 +23,7 @@
 #include "HeapCount.h"
 #include "NetworkRequest.h"
 #include "NetworkSession.h"
+#include "Request/VRequestError.h"
 
 namespace
 {
@@ -240,7 +242,9 @@ constexpr unsigned kRequests = 10000;
 // client has no one to hand another thread's responses to.
 template <typename TRequest> double ThroughputRun(TRequest request)
 {
-    return SecondsOf(
+    std::mutex failureMutex;
+    std::string failure;
+    const double seconds = SecondsOf(
         [&]
         {
             std::vector<std::thread> threads;
@@ -248,19 +252,36 @@ template <typename TRequest> double ThroughputRun(TRequest request)
                 threads.emplace_back(
                     [&, thread]
                     {
-                        unsigned ecu = thread;
-                        for (unsigned done = 0; done < kRequests / kThreads; ++done)
+                        try
                         {
-                            request(thread, ecu);
-                            ecu = ecu + kThreads < kEcus ? ecu + kThreads : thread;
+                            unsigned ecu = thread;
+                            for (unsigned done = 0; done < kRequests / kThreads; ++done)
+                            {
+                                request(thread, ecu);
+                                ecu = ecu + kThreads < kEcus ? ecu + kThreads : thread;
+                            }
+                        }
+                        catch (const VRequestError& error)
+                        {
+                            std::lock_guard<std::mutex> lock(failureMutex);
+                            failure = error.GetMessage().c_str();
+                        }
+                        catch (const std::exception& error)
+                        {
+                            std::lock_guard<std::mutex> lock(failureMutex);
+                            failure = error.what();
                         }
                     });
             for (std::thread& thread : threads)
                 thread.join();
         });
+    if (!failure.empty())
+        throw std::runtime_error(failure);
+    return seconds;
 }
 
 void Throughput(benchmark::State& state)
+try
 {
     VBench bench(kEcus);
     std::vector<std::unique_ptr<VPlainClient>> plain;
@@ -282,6 +303,10 @@ void Throughput(benchmark::State& state)
     state.counters["library_requests_per_s"] = kRequests / Median(library);
     state.counters["baseline_requests_per_s"] = kRequests / Median(baseline);
     state.counters["ratio"] = Median(library) / Median(baseline);
+}
+catch (const std::exception& error)
+{
+    state.SkipWithError(error.what());
 }
 
 // What one open connection holds on the heap: a network of one ECU set up, less before.
