@@ -26,6 +26,7 @@ constexpr const char* kFunc = "Func";
 // The builders as the table names them, and as harwickctl's --builder does.
 constexpr const char* kRteBuilder = "rte";
 constexpr const char* kFlexRayBuilder = "flexray";
+constexpr const char* kDoIpBuilder = "doip";
 
 // Which of a builder's two modules makes a transmitter or receiver.
 enum EMaker
@@ -62,6 +63,7 @@ constexpr VServedType kServedTypes[] = {
     {kRteBuilder, eTransmitterAndReceiver, "AutosarFrTp", kAnyRole, eTolmachModule},
     {kFlexRayBuilder, eTransmitterAndReceiver, "FrNw", kAnyRole, eProxyModule},
     {kFlexRayBuilder, eTransmitterAndReceiver, "AutosarFrTp", kAnyRole, eTolmachModule},
+    {kDoIpBuilder, eTransmitterAndReceiver, "DoIp", kAnyRole, eProxyModule},
 };
 
 // Which module of the builder makes a resource of that kind, type and role.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "HarwickManager/BuilderVocabulary.h"
+#include "HarwickManager/DoIpBuilder.h"
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/KestStandardFlexRayBuilder.h"
 #include "HarwickManager/KestStandardRteBuilder.h"
@@ -28,6 +29,7 @@ class VBuilderLockAccess
 public:
     static CRITICAL_SECTION* LockOf(VKestStandardRteBuilder& builder) { return &builder.mLock; }
     static CRITICAL_SECTION* LockOf(VKestStandardFlexRayBuilder& builder) { return &builder.mLock; }
+    static CRITICAL_SECTION* LockOf(VDoIpBuilder& builder) { return &builder.mLock; }
 };
 
 } // namespace HarwickManager
@@ -122,6 +124,16 @@ struct VFlexRayBuilderKind
     static const char* TableName() { return HarwickManager::Vocabulary::kFlexRayBuilder; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
+};
+
+// The DoIP builder has one module for everything, and no transport-protocol module.
+struct VDoIpBuilderKind
+{
+    typedef HarwickManager::VDoIpBuilder Builder;
+    static Builder* Make(IDiagComManager& manager)
+    {
+        return new Builder(manager, "127.0.0.1:13400");
+    }
 };
 
 template <typename TKind> class VBuilderTest : public testing::Test, public VBuilderScene
