@@ -252,7 +252,8 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/malformed.json"), NULL,
                    "broken/malformed.json: line 4, column 77: malformed JSON");
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/missing-channel.json"), NULL, "/ecus/0");
-    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("no-such-file.json"), NULL, "no-such-file.json");
+    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("no-such-file.json"), NULL,
+                   "no-such-file.json: cannot be opened: No such file or directory");
     CheckOpenFails(HARWICK_ERROR_MODULES, Example("vehicle.json"), &missingModules,
                    "module directory does not exist: /no/such/modules");
     /* The FlexRay builder loads its network module before the director makes a network. */
@@ -262,6 +263,18 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     /* The last error belongs to the last call only. */
     CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), NULL, &network));
     CHECK_TEXT("", harwick_last_error());
+    CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
+}
+
+/* The limit holds from the next open on; 0 is the default again. */
+static void AConfigurationLongerThanTheLimitIsRefused(void)
+{
+    harwick_network* network = NULL;
+    CHECK_STATUS(HARWICK_OK, harwick_set_config_size_limit(100));
+    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("vehicle.json"), NULL,
+                   " bytes long, longer than 100 bytes, the limit for a JSON configuration");
+    CHECK_STATUS(HARWICK_OK, harwick_set_config_size_limit(0));
+    CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), NULL, &network));
     CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
 }
 
@@ -436,6 +449,7 @@ static const struct VCase kCases[] = {
     {"TraceCallbackReceivesTheRecordsOfOpenAndClose",
      TraceCallbackReceivesTheRecordsOfOpenAndClose},
     {"VersionAndStatusTextsAreTheHeaders", VersionAndStatusTextsAreTheHeaders},
+    {"AConfigurationLongerThanTheLimitIsRefused", AConfigurationLongerThanTheLimitIsRefused},
 };
 
 int main(int argc, char** argv)

@@ -11,14 +11,15 @@ int RunConvert(const VInput& input, const std::string& outputPath)
     const std::optional<VSubnetComParamConfigColl> config = LoadConfig(input, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
-    const std::string json = WriteConfigJson(*config);
     if (outputPath.empty())
     {
-        std::cout << json;
+        WriteConfigJson(*config, std::cout);
         return ExitCode::kDone;
     }
     std::ofstream file(PathFromUtf8(outputPath), std::ios::binary);
-    if (!(file << json) || !file.flush())
+    if (file)
+        WriteConfigJson(*config, file);
+    if (!file || !file.flush())
     {
         std::cerr << outputPath << ": cannot be written\n";
         return ExitCode::kBadUsage;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ struct VConfigFileOptions
     std::vector<std::string> mVariants;
     // PDX only: an archive entry that unpacks to more is refused.
     std::size_t mMaxArchiveEntryBytes = 64u * 1024u * 1024u;
+    // JSON only: a longer file is refused, also one that is not a regular file and never ends,
+    // such as a device. A configuration of 100,000 ECUs takes about 70 MiB.
+    std::size_t mMaxJsonBytes = kDefaultMaxJsonBytes;
+
+    static constexpr std::size_t kDefaultMaxJsonBytes = 256u * 1024u * 1024u;
 };
 
 // The configuration that a file describes (see docs/configuration.md), whole or not at all: every
@@ -50,7 +56,8 @@ bool HasOdxReader();
 std::optional<EConfigFormat> ConfigFormatNamed(const std::string& name);
 
 // The configuration in the JSON format, which LoadConfigFile reads back to an equal one as long
-// as the keys of each kind of resource are unique.
+// as the keys of each kind of resource are unique; written as it is made, or as one text.
+void WriteConfigJson(const VSubnetComParamConfigColl& config, std::ostream& out);
 std::string WriteConfigJson(const VSubnetComParamConfigColl& config);
 
 // A JSON text held in memory, read as a JSON file would be; the messages name it by sourceName
