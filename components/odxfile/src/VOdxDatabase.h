@@ -26,9 +26,15 @@ public:
     VOdxElement Resolve(const VOdxElement& reference,
                         std::initializer_list<const char*> tags) const;
 
+    // Counts a parameter value made from the files against the bound of the reading, which the
+    // copies that each ECU and group gets would otherwise pass many times over.
+    void ChargeValue(std::size_t bytes, const VOdxElement& place) const;
+
 private:
     void Index(const VOdxDocument& document);
 
+    VMarkupAllowance mMarkup;
+    mutable VAllowance mValueBytes{OdxLimits::kMaxValueBytes};
     std::vector<std::unique_ptr<VOdxDocument>> mDocuments;
     std::map<std::string, std::vector<VOdxElement>> mById;
 };

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "OdxError.h"
+#include "OdxLimits.h"
 #include "OdxSource.h"
 
 class VOdxDocument;
@@ -32,20 +33,23 @@ public:
     // Every element below this one that has the attribute, in file order.
     std::vector<VOdxElement> DescendantsWith(const char* attribute) const;
 
-    // The element's text without surrounding white space.
+    // The element's text without surrounding white space, which must be printable (no control
+    // character, no line break), as every text taken from the files must.
     std::string Text() const;
-    // The text of SHORT-NAME, which must be there and not be empty.
+    // The text of SHORT-NAME, which must be there, not be empty and not be longer than ODX allows.
     std::string ShortName() const;
     std::string Attribute(const char* name) const;
     std::string OptionalAttribute(const char* name) const;
 
     bool operator==(const VOdxElement& other) const { return mNode == other.mNode; }
     const VOdxDocument& Document() const { return *mpDocument; }
-    // "<BASE-VARIANT> EngineControl", for messages.
+    // "<BASE-VARIANT> EngineControl", for messages, printable whatever the file holds.
     std::string Describe() const;
     [[noreturn]] void Fail(const std::string& problem) const;
 
 private:
+    std::string Printed(std::string text, const char* what) const;
+
     const VOdxDocument* mpDocument;
     pugi::xml_node mNode;
 };
@@ -54,8 +58,9 @@ private:
 class VOdxDocument
 {
 public:
-    // Malformed XML is refused with its line and column.
-    VOdxDocument(VOdxSource source, const char* rootTag);
+    // Malformed XML is refused with its line and column, and so is a document that would take the
+    // elements or attributes of the reading past what is left of them.
+    VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance);
     VOdxDocument(const VOdxDocument&) = delete;
     VOdxDocument& operator=(const VOdxDocument&) = delete;
 
@@ -66,6 +71,7 @@ public:
     std::string PlaceOf(std::ptrdiff_t offset) const;
 
 private:
+    void Check(VMarkupAllowance& allowance) const;
     std::ptrdiff_t Clamped(std::ptrdiff_t offset) const;
 
     VOdxSource mSource;
