@@ -89,6 +89,14 @@ std::vector<VOdxElement> VOdxElement::Items(const char* list, const char* item) 
     return listElement ? listElement->Children(item) : std::vector<VOdxElement>();
 }
 
+std::optional<VOdxElement> VOdxElement::FirstElement() const
+{
+    for (const pugi::xml_node child : mNode.children())
+        if (child.type() == pugi::node_element)
+            return VOdxElement(*mpDocument, child);
+    return std::nullopt;
+}
+
 std::vector<VOdxElement> VOdxElement::Elements() const
 {
     std::vector<VOdxElement> elements;
@@ -107,6 +115,14 @@ std::vector<VOdxElement> VOdxElement::DescendantsWith(const char* attribute) con
     for (const pugi::xml_node node : walker.mFound)
         found.emplace_back(*mpDocument, node);
     return found;
+}
+
+std::optional<VOdxElement> VOdxElement::Parent() const
+{
+    const pugi::xml_node parent = mNode.parent();
+    if (parent.type() != pugi::node_element)
+        return std::nullopt;
+    return VOdxElement(*mpDocument, parent);
 }
 
 std::string VOdxElement::Text() const
