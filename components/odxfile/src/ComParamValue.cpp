@@ -86,8 +86,8 @@ VParamValue VComParamReader::ValueOf(const VComParamDef& def, const VOdxElement&
     const std::optional<VOdxElement> complex = reference.OptionalChild("COMPLEX-VALUE");
     const char* expected = def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE";
     if (!simple && !complex)
-        reference.Fail("<" + reference.Tag() + "> for " + def.mName + " without a value: " +
-                       FoundInstead(reference) + "; expected " + expected);
+        reference.Fail("<" + reference.Tag() + "> for " + def.mName +
+                       " without a value: " + FoundInstead(reference) + "; expected " + expected);
     if (def.mbComplex != bool(complex))
         (simple ? *simple : *complex)
             .Fail(def.mName + " is a " + def.mElement.Tag() + "; expected " + expected +
