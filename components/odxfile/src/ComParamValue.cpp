@@ -1,5 +1,7 @@
 #include "ComParamValue.h"
 
+#include <algorithm>
+
 #include "OdxNumber.h"
 
 namespace
@@ -15,6 +17,19 @@ std::vector<VOdxElement> ValueElements(const VOdxElement& complexValue)
         if (element.Tag() == "SIMPLE-VALUE" || element.Tag() == "COMPLEX-VALUE")
             values.push_back(element);
     return values;
+}
+
+// What a reference holds in place of a value, for the message that it has none.
+std::string FoundInstead(const VOdxElement& reference)
+{
+    const std::size_t kShown = 3;
+    const std::vector<VOdxElement> elements = reference.Elements();
+    if (elements.empty())
+        return "found no element in it";
+    std::string tags;
+    for (std::size_t index = 0; index < std::min(kShown, elements.size()); ++index)
+        tags += (index == 0 ? "<" : ", <") + elements[index].Tag() + ">";
+    return "found only " + tags + (elements.size() > kShown ? ", ..." : "");
 }
 
 std::string Flattened(const std::vector<VComParam>& members)
@@ -48,19 +63,19 @@ VComParamDef VComParamReader::DefinitionOf(const VOdxElement& reference) const
 
 VParamValue VComParamReader::ValueOf(const VComParamDef& def, const VOdxElement& reference) const
 {
-    const std::optional<VOdxElement> simple = reference.Tag() == "LINK-COMPARAM-REF"
-                                                  ? reference.OptionalChild("VALUE")
-                                                  : reference.OptionalChild("SIMPLE-VALUE");
+    // A link's value was once written as VALUE; files written either way are read.
+    std::optional<VOdxElement> simple = reference.OptionalChild("SIMPLE-VALUE");
+    if (!simple && reference.Tag() == "LINK-COMPARAM-REF")
+        simple = reference.OptionalChild("VALUE");
     const std::optional<VOdxElement> complex = reference.OptionalChild("COMPLEX-VALUE");
+    const char* expected = def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE";
     if (!simple && !complex)
         reference.Fail("<" + reference.Tag() + "> for " + def.mName +
-                       " without a value; expected " +
-                       (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE"));
+                       " without a value: " + FoundInstead(reference) + "; expected " + expected);
     if (def.mbComplex != bool(complex))
         (simple ? *simple : *complex)
-            .Fail(def.mName + " is a " + def.mElement.Tag() + "; expected " +
-                  (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE") + ", found <" +
-                  (simple ? simple->Tag() : complex->Tag()) + ">");
+            .Fail(def.mName + " is a " + def.mElement.Tag() + "; expected " + expected +
+                  ", found <" + (simple ? simple->Tag() : complex->Tag()) + ">");
     if (!def.mbComplex)
         return VParamValue{def.mName, SimpleText(def, *simple), {}};
     // A parameter of several values, such as a table, holds one COMPLEX-VALUE per entry.

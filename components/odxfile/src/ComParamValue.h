@@ -36,7 +36,8 @@ public:
     VComParamDef Definition(const VOdxElement& comParam) const;
     // The definition a COMPARAM-REF or LINK-COMPARAM-REF names.
     VComParamDef DefinitionOf(const VOdxElement& reference) const;
-    // The value a COMPARAM-REF (SIMPLE-VALUE or COMPLEX-VALUE) or LINK-COMPARAM-REF (VALUE) sets.
+    // The value a COMPARAM-REF or LINK-COMPARAM-REF sets: SIMPLE-VALUE or COMPLEX-VALUE (a link's
+    // also VALUE).
     VParamValue ValueOf(const VComParamDef& def, const VOdxElement& reference) const;
     // The subset's default, if it has one.
     std::optional<VParamValue> DefaultOf(const VComParamDef& def) const;

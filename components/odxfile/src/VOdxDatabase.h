@@ -1,15 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "VOdxElement.h"
 
 // The ODX files of one vehicle, parsed, with every element that has an ID found by it, so that an
-// ID-REF in one file can name an element of another. Throws VOdxError.
+// ID-REF in one file can name an element of another. IDs are unique within a diagnostic layer, not
+// within a file: two layers of one file may each hold an element of the same ID. Throws VOdxError.
 class VOdxDatabase
 {
 public:
@@ -21,8 +25,10 @@ public:
     // Every top element of that tag, such as VEHICLE-INFO-SPEC.
     std::vector<VOdxElement> Tops(const char* tag) const;
 
-    // The element that the reference's ID-REF (within its DOCREF, if given) names, which must be
-    // of one of the tags.
+    // The element that the reference's ID-REF names, which must be of one of the tags: with a
+    // DOCREF, in the file (or, with DOCTYPE LAYER, the layer) of that short name; without one, in
+    // the referring layer, else in the referring file, else in any file, wherever that finds
+    // exactly one.
     VOdxElement Resolve(const VOdxElement& reference,
                         std::initializer_list<const char*> tags) const;
 
@@ -31,13 +37,34 @@ public:
     void ChargeValue(std::size_t bytes, const VOdxElement& place) const;
 
 private:
-    void Index(const VOdxDocument& document);
+    // An ID within its file and its diagnostic layer (0: outside any layer).
+    using VKey = std::tuple<std::string, std::size_t, std::size_t>;
+    using VIndex = std::map<VKey, std::vector<VOdxElement>>;
+
+    struct VScope
+    {
+        std::size_t mDocument;
+        std::optional<VOdxElement> mLayer;
+    };
+
+    void Index(std::size_t document);
+    std::size_t DocumentIndexOf(const VOdxElement& element) const;
+    std::vector<VScope> NamedScopes(const VOdxElement& reference, const std::string& docRef) const;
+    // The elements of the ID in the scope: one layer, a whole file (no layer) or every file.
+    std::vector<VOdxElement> Found(const std::string& id, const std::optional<VScope>& scope) const;
 
     VMarkupAllowance mMarkup;
     mutable VAllowance mValueBytes{OdxLimits::kMaxValueBytes};
     std::vector<std::unique_ptr<VOdxDocument>> mDocuments;
-    std::map<std::string, std::vector<VOdxElement>> mById;
+    std::map<const VOdxDocument*, std::size_t> mDocumentIndexes;
+    std::multimap<std::string, std::size_t> mDocumentsByName;
+    std::multimap<std::string, VOdxElement> mLayersByName;
+    VIndex mById;
 };
+
+// The diagnostic layer (PROTOCOL, FUNCTIONAL-GROUP, BASE-VARIANT, ECU-VARIANT, ECU-SHARED-DATA)
+// that the element is or is in, if any.
+std::optional<VOdxElement> LayerOf(const VOdxElement& element);
 
 // "a COMPARAM or a COMPLEX-COMPARAM"
 std::string TagList(std::initializer_list<const char*> tags);

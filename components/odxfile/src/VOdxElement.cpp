@@ -92,6 +92,14 @@ std::vector<VOdxElement> VOdxElement::Items(const char* list, const char* item) 
     return listElement ? listElement->Children(item) : std::vector<VOdxElement>();
 }
 
+std::optional<VOdxElement> VOdxElement::FirstElement() const
+{
+    for (const pugi::xml_node child : mNode.children())
+        if (child.type() == pugi::node_element)
+            return VOdxElement(*mpDocument, child);
+    return std::nullopt;
+}
+
 std::vector<VOdxElement> VOdxElement::Elements() const
 {
     std::vector<VOdxElement> elements;
@@ -118,6 +126,14 @@ std::string VOdxElement::Printed(std::string text, const char* what) const
     if (FindUnprintable(text, ETextUse::eValue, problem) != std::string::npos)
         Fail(what + (" " + Quoted(text) + " holds ") + problem);
     return text;
+}
+
+std::optional<VOdxElement> VOdxElement::Parent() const
+{
+    const pugi::xml_node parent = mNode.parent();
+    if (parent.type() != pugi::node_element)
+        return std::nullopt;
+    return VOdxElement(*mpDocument, parent);
 }
 
 std::string VOdxElement::Text() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
     std::vector<VOdxElement> Children(const char* tag) const;
     // The items of a list child, such as ("COMPARAM-REFS", "COMPARAM-REF"); none without the list.
     std::vector<VOdxElement> Items(const char* list, const char* item) const;
+    // The first child element, whatever its tag.
+    std::optional<VOdxElement> FirstElement() const;
     // Every child element, whatever its tag.
     std::vector<VOdxElement> Elements() const;
     // Every element below this one that has the attribute, in file order.
@@ -41,7 +44,12 @@ public:
     std::string Attribute(const char* name) const;
     std::string OptionalAttribute(const char* name) const;
 
+    // The element this one is in; none for the root.
+    std::optional<VOdxElement> Parent() const;
+
     bool operator==(const VOdxElement& other) const { return mNode == other.mNode; }
+    // The same for the same element as long as the document lives, for indexes.
+    std::size_t Identity() const { return mNode.hash_value(); }
     const VOdxDocument& Document() const { return *mpDocument; }
     // "<BASE-VARIANT> EngineControl", for messages, printable whatever the file holds.
     std::string Describe() const;
