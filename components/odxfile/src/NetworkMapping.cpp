@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
+#include "DoIpAddresses.h"
 #include "EcuPlans.h"
 #include "LayerAncestry.h"
 #include "NodeResources.h"
@@ -39,7 +44,7 @@ VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
 {
     if (!link)
         return VParamLayer{};
-    return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), {}};
+    return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), nullptr};
 }
 
 std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
@@ -49,6 +54,19 @@ std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
     const std::vector<VParamLayer> inherited = ParamLayers(visits);
     layers.insert(layers.end(), inherited.begin(), inherited.end());
     return layers;
+}
+
+// The layers that are the ECU's own rather than its protocol's or shared.
+std::vector<VLayerVisit> OwnLayers(const std::vector<VLayerVisit>& visits)
+{
+    std::vector<VLayerVisit> own;
+    for (const VLayerVisit& visit : visits)
+    {
+        const std::string tag = visit.mLayer.Tag();
+        if (tag == "ECU-VARIANT" || tag == "BASE-VARIANT" || tag == "FUNCTIONAL-GROUP")
+            own.push_back(visit);
+    }
+    return own;
 }
 
 // The parameters of functional addressing (CP_CanFuncReqId and its kin).
@@ -61,11 +79,29 @@ std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values)
     return values;
 }
 
+std::string NamesOf(const std::vector<VOdxElement>& layers)
+{
+    const std::size_t kShown = 4;
+    std::string names;
+    for (std::size_t index = 0; index < std::min(kShown, layers.size()); ++index)
+        names += (index == 0 ? "" : ", ") + layers[index].ShortName();
+    return names + (layers.size() > kShown ? ", ..." : "");
+}
+
+// A protocol stack and the resolver of its parameters, for one protocol on one physical link.
+struct VStackEntry
+{
+    VProtocolStack mStack;
+    VParamResolver mResolver;
+};
+
 class VNetworkMapper
 {
 public:
-    VNetworkMapper(const VOdxDatabase& database, const std::vector<std::string>& variants)
-        : mDatabase(database), mPlans(PlanEcus(database, variants))
+    VNetworkMapper(const VOdxDatabase& database, const std::vector<std::string>& variants,
+                   VOdxNotes& notes)
+        : mDatabase(database), mGraph(database), mNotes(notes),
+          mPlans(PlanEcus(database, mGraph, variants))
     {
     }
 
@@ -90,8 +126,16 @@ private:
     struct VGroupPlan
     {
         VOdxElement mLayer;
-        VProtocolStack mStack;
+        const VStackEntry* mpStack;
         std::vector<VResourceDesc> mMembers;
+        std::unordered_set<std::string> mMemberKeys;
+    };
+
+    // The bus-type values an ECU's own layers set, to be held against the bus system's.
+    struct VOwnBusValues
+    {
+        std::string mEcuKey;
+        std::vector<VSetValue> mValues;
     };
 
     // Nodes are named by their keys and their resources after them, so no two may share one.
@@ -106,7 +150,7 @@ private:
                     "; expected each name once");
     }
 
-    VOdxElement ProtocolOf(const VEcuPlan& plan, const std::vector<VLayerVisit>& visits) const
+    VOdxElement ProtocolOf(const VEcuPlan& plan, const std::vector<VLayerVisit>& visits)
     {
         if (plan.mLogicalLink)
         {
@@ -115,12 +159,18 @@ private:
             if (protocolRef)
                 return mDatabase.Resolve(*protocolRef, {"PROTOCOL"});
         }
-        const VLayerVisit* pProtocol = FirstOfKind(visits, "PROTOCOL");
-        if (!pProtocol)
-            visits.front().mLayer.Fail(visits.front().mLayer.Describe() +
-                                       " inherits from no PROTOCOL; expected PARENT-REFs that "
-                                       "reach one");
-        return pProtocol->mLayer;
+        const VOdxElement& layer = visits.front().mLayer;
+        const std::vector<VOdxElement> protocols = ProtocolsOf(visits);
+        if (protocols.empty())
+            layer.Fail(layer.Describe() +
+                       " inherits from no PROTOCOL; expected PARENT-REFs that reach one");
+        if (protocols.size() > 1)
+            mNotes.Add(layer, layer.Describe() + " inherits from " +
+                                  std::to_string(protocols.size()) + " PROTOCOLs, " +
+                                  NamesOf(protocols) + "; took the first, " +
+                                  protocols.front().ShortName() +
+                                  " (a LOGICAL-LINK's PROTOCOL-REF chooses another)");
+        return protocols.front();
     }
 
     // A configuration has one bus system: one physical vehicle link, or without a
@@ -145,63 +195,118 @@ private:
                                    "VEHICLE-INFO-SPEC");
     }
 
+    static std::string LinkTypeOf(const std::optional<VOdxElement>& physicalLink)
+    {
+        return physicalLink ? physicalLink->OptionalAttribute("TYPE") : "";
+    }
+
+    const VStackEntry& StackFor(const VOdxElement& protocol, const std::string& linkType)
+    {
+        std::unique_ptr<VStackEntry>& pEntry = mStacks[{protocol.Identity(), linkType}];
+        if (!pEntry)
+        {
+            VProtocolStack stack = StackOf(mDatabase, protocol, linkType, mNotes);
+            VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mStackName,
+                                    stack.mSubsets);
+            pEntry = std::make_unique<VStackEntry>(VStackEntry{std::move(stack), resolver});
+        }
+        return *pEntry;
+    }
+
+    const std::vector<VLayerVisit>& ProtocolAncestry(const VOdxElement& protocol)
+    {
+        const auto known = mProtocolAncestries.find(protocol.Identity());
+        if (known != mProtocolAncestries.end())
+            return known->second;
+        return mProtocolAncestries.emplace(protocol.Identity(), mGraph.Ancestry(protocol))
+            .first->second;
+    }
+
     VEcuDesc MapEcu(const VEcuPlan& plan)
     {
-        const std::vector<VLayerVisit> visits =
-            Ancestry(mDatabase, plan.mVariant ? *plan.mVariant : plan.mBaseVariant);
+        const VOdxElement& layer = plan.mVariant ? *plan.mVariant : plan.mBaseVariant;
+        const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
         const VOdxElement protocol = ProtocolOf(plan, visits);
         CheckSameBus(plan, protocol);
-        const VProtocolStack stack = StackOf(mDatabase, protocol);
-        const VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mSubsets);
-        const std::vector<VParamValue> values =
-            resolver.Resolve(WithLink(plan.mLogicalLink, visits), EParamScope::eNode);
-        VEcuDesc ecu = EcuResources(plan.mKey, stack, CountUudtReceivers(values));
+        const VStackEntry& entry = StackFor(protocol, LinkTypeOf(plan.mPhysicalLink));
+        const std::vector<VParamValue> values = entry.mResolver.Resolve(
+            WithLink(plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
+            EParamScope::eNode);
+        VEcuDesc ecu = EcuResources(plan.mKey, entry.mStack, CountUudtReceivers(values));
         ecu.mComParams = ComParamsOf(values);
+        if (entry.mStack.mTransport == ETransport::eDoIp)
+            AddLogicalEcuAddress(ecu.mComParams, values,
+                                 {layer.ShortName(), plan.mBaseVariant.ShortName()}, layer);
+        mOwnBusValues.push_back(VOwnBusValues{
+            plan.mKey, entry.mResolver.SetBy(WithLink(plan.mLogicalLink, OwnLayers(visits)),
+                                             EParamScope::eBusSystem)});
         for (const VLayerVisit& visit : visits)
             if (visit.mLayer.Tag() == "FUNCTIONAL-GROUP")
-                JoinGroup(visit.mLayer, stack, ecu.mId);
+                JoinGroup(visit.mLayer, entry, ecu.mId);
         return ecu;
     }
 
-    void JoinGroup(const VOdxElement& layer, const VProtocolStack& stack, const VResourceDesc& ecu)
+    void JoinGroup(const VOdxElement& layer, const VStackEntry& stack, const VResourceDesc& ecu)
     {
-        auto group =
-            std::find_if(mGroups.begin(), mGroups.end(),
-                         [&layer](const VGroupPlan& plan) { return plan.mLayer == layer; });
-        if (group == mGroups.end())
-            group = mGroups.insert(mGroups.end(), VGroupPlan{layer, stack, {}});
-        const bool bMember =
-            std::any_of(group->mMembers.begin(), group->mMembers.end(),
-                        [&ecu](const VResourceDesc& member) { return member.mKey == ecu.mKey; });
-        if (!bMember)
-            group->mMembers.push_back(ecu);
+        const auto known = mGroupIndexes.emplace(layer.Identity(), mGroups.size());
+        if (known.second)
+            mGroups.push_back(VGroupPlan{layer, &stack, {}, {}});
+        VGroupPlan& group = mGroups[known.first->second];
+        if (group.mMemberKeys.insert(ecu.mKey).second)
+            group.mMembers.push_back(ecu);
     }
 
     VFuncGroupDesc MapGroup(std::size_t index) const
     {
         const VGroupPlan& plan = mGroups[index];
-        VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mStack);
+        VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mpStack->mStack);
         group.mEcus = plan.mMembers;
-        const VParamResolver resolver(mDatabase, plan.mStack.mProtocolName, plan.mStack.mSubsets);
-        group.mComParams = ComParamsOf(FunctionalOnly(
-            resolver.Resolve(ParamLayers(Ancestry(mDatabase, plan.mLayer)), EParamScope::eNode)));
+        group.mComParams = ComParamsOf(FunctionalOnly(plan.mpStack->mResolver.Resolve(
+            ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode)));
         return group;
     }
 
-    void MapBusSystem(VSubnetComParamConfigColl& config) const
+    void MapBusSystem(VSubnetComParamConfigColl& config)
     {
-        const VProtocolStack stack = StackOf(mDatabase, *mBusProtocol);
-        const VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mSubsets);
-        const std::vector<VParamValue> values = resolver.Resolve(
-            WithLink(mBusLink, Ancestry(mDatabase, *mBusProtocol)), EParamScope::eBusSystem);
-        config.mBusSystem =
-            VResourceDesc{mBusLink ? mBusLink->ShortName() : stack.mProtocolName, "BusSystem", ""};
+        const VStackEntry& entry = StackFor(*mBusProtocol, LinkTypeOf(mBusLink));
+        const std::vector<VParamValue> values = entry.mResolver.Resolve(
+            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
+        config.mBusSystem = VResourceDesc{
+            mBusLink ? mBusLink->ShortName() : entry.mStack.mProtocolName, "BusSystem", ""};
         config.mBusSystemComParams = ComParamsOf(values);
+        NoteOwnBusValues(config);
+    }
+
+    // One bus runs with one set of bus-type values, so an ECU's own are not applied.
+    void NoteOwnBusValues(const VSubnetComParamConfigColl& config)
+    {
+        std::map<std::string, std::string> bus;
+        for (const VComParam& comParam : config.mBusSystemComParams)
+            bus.emplace(comParam.mName, comParam.mValue);
+        for (const VOwnBusValues& own : mOwnBusValues)
+            for (const VSetValue& set : own.mValues)
+            {
+                const auto found = bus.find(set.mValue.mName);
+                if (found != bus.end() && found->second == set.mValue.mText)
+                    continue;
+                mNotes.Add(set.mReference,
+                           "ECU " + own.mEcuKey + " sets " + set.mValue.mName + " to " +
+                               set.mValue.mText + ", its bus system " + config.mBusSystem.mKey +
+                               (found == bus.end() ? " has none" : " has " + found->second) +
+                               "; the bus system's value is taken, as all ECUs of a bus share "
+                               "it");
+            }
     }
 
     const VOdxDatabase& mDatabase;
+    VLayerGraph mGraph;
+    VOdxNotes& mNotes;
     std::vector<VEcuPlan> mPlans;
+    std::map<std::pair<std::size_t, std::string>, std::unique_ptr<VStackEntry>> mStacks;
+    std::unordered_map<std::size_t, std::vector<VLayerVisit>> mProtocolAncestries;
     std::vector<VGroupPlan> mGroups;
+    std::unordered_map<std::size_t, std::size_t> mGroupIndexes;
+    std::vector<VOwnBusValues> mOwnBusValues;
     std::map<std::string, VOdxElement> mNamed;
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
@@ -210,7 +315,7 @@ private:
 } // namespace
 
 VSubnetComParamConfigColl MapNetwork(const VOdxDatabase& database,
-                                     const std::vector<std::string>& variants)
+                                     const std::vector<std::string>& variants, VOdxNotes& notes)
 {
-    return VNetworkMapper(database, variants).Map();
+    return VNetworkMapper(database, variants, notes).Map();
 }
