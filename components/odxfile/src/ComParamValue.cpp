@@ -1,29 +1,14 @@
 #include "ComParamValue.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
+
+#include "OdxNumber.h"
 
 namespace
 {
 
 const char kSimple[] = "COMPARAM";
 const char kComplex[] = "COMPLEX-COMPARAM";
-
-bool ParsesWhole(const std::string& text, bool bSigned, bool bFloat)
-{
-    if (text.empty())
-        return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    if (bFloat)
-        std::strtod(text.c_str(), &pEnd);
-    else if (bSigned)
-        std::strtoll(text.c_str(), &pEnd, 0);
-    else if (text[0] != '-')
-        std::strtoull(text.c_str(), &pEnd, 0);
-    return pEnd && *pEnd == '\0' && errno == 0;
-}
 
 std::vector<VOdxElement> ValueElements(const VOdxElement& complexValue)
 {
@@ -59,9 +44,8 @@ std::string Flattened(const std::vector<VComParam>& members)
 
 bool IsValidCanId(const std::string& text)
 {
-    if (!ParsesWhole(text, false, false))
-        return false;
-    return std::strtoull(text.c_str(), nullptr, 0) <= 0x1FFFFFFFull;
+    const std::optional<std::uint64_t> value = UnsignedValue(text);
+    return value && *value <= 0x1FFFFFFFull;
 }
 
 VComParamReader::VComParamReader(const VOdxDatabase& database) : mDatabase(database) {}
@@ -124,7 +108,9 @@ std::optional<VParamValue> VComParamReader::DefaultOf(const VComParamDef& def) c
             return std::nullopt;
         entry.push_back(VComParam{member.mName, *text});
     }
-    return VParamValue{def.mName, Flattened(entry), {entry}};
+    std::string text = Flattened(entry);
+    Charge(text, entry, def.mElement);
+    return VParamValue{def.mName, std::move(text), {entry}};
 }
 
 VParamValue VComParamReader::Complex(const VComParamDef& def,
@@ -134,7 +120,9 @@ VParamValue VComParamReader::Complex(const VComParamDef& def,
     for (const VOdxElement& entry : entries)
     {
         value.mEntries.push_back(Entry(def, ValueElements(entry), entry));
-        value.mText += (value.mText.empty() ? "" : ",") + Flattened(value.mEntries.back());
+        const std::string text = Flattened(value.mEntries.back());
+        Charge(text, value.mEntries.back(), entry);
+        value.mText += (value.mText.empty() ? "" : ",") + text;
     }
     if (entries.empty())
         value.mText = "{}";
@@ -205,15 +193,23 @@ std::string VComParamReader::SimpleText(const VComParamDef& def, const VOdxEleme
     const std::string text = value.Text();
     const std::optional<VOdxElement> dopRef = def.mElement.OptionalChild("DATA-OBJECT-PROP-REF");
     if (!dopRef)
+    {
+        mDatabase.ChargeValue(text.size(), value);
         return text;
+    }
     const VOdxElement dop = mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"});
     const std::optional<VOdxElement> physicalType = dop.OptionalChild("PHYSICAL-TYPE");
     const std::string type = physicalType ? physicalType->OptionalAttribute("BASE-DATA-TYPE") : "";
-    const bool bUnsigned = type == "A_UINT32";
-    const bool bSigned = type == "A_INT32";
-    const bool bFloat = type == "A_FLOAT32" || type == "A_FLOAT64";
-    if ((bUnsigned || bSigned || bFloat) && !ParsesWhole(text, bSigned, bFloat))
+    const std::optional<ENumberType> numberType = NumberTypeNamed(type);
+    if (numberType && !IsNumberOf(text, *numberType))
         value.Fail("value " + Quoted(text) + " of " + def.mName + ": expected an " + type +
                    " number");
+    mDatabase.ChargeValue(text.size(), value);
     return text;
+}
+
+void VComParamReader::Charge(const std::string& text, const std::vector<VComParam>& entry,
+                             const VOdxElement& place) const
+{
+    mDatabase.ChargeValue(text.size() + entry.size() * sizeof(VComParam), place);
 }

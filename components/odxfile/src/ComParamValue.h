@@ -50,6 +50,9 @@ private:
     std::optional<std::string> MemberDefault(const VComParamDef& member) const;
     std::vector<VComParamDef> Members(const VComParamDef& def) const;
     VParamValue Complex(const VComParamDef& def, const std::vector<VOdxElement>& entries) const;
+    // Counts an entry of a complex value, flattened and as members.
+    void Charge(const std::string& text, const std::vector<VComParam>& entry,
+                const VOdxElement& place) const;
 
     const VOdxDatabase& mDatabase;
 };

@@ -70,7 +70,7 @@ VOdxDatabase::VOdxDatabase(std::vector<VOdxSource> sources)
 {
     for (VOdxSource& source : sources)
     {
-        mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX"));
+        mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX", mMarkup));
         Index(mDocuments.size() - 1);
     }
 }
@@ -216,4 +216,12 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
     if (!IsOneOf(target.Tag(), tags))
         reference.Fail(named + " names " + target.Describe() + "; expected " + TagList(tags));
     return target;
+}
+
+void VOdxDatabase::ChargeValue(std::size_t bytes, const VOdxElement& place) const
+{
+    if (!mValueBytes.Take(bytes))
+        place.Fail("parameter values made from the files come to more than " +
+                   std::to_string(mValueBytes.Limit()) +
+                   " bytes; expected fewer or shorter values for each ECU and group");
 }

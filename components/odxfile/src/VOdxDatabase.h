@@ -32,6 +32,10 @@ public:
     VOdxElement Resolve(const VOdxElement& reference,
                         std::initializer_list<const char*> tags) const;
 
+    // Counts a parameter value made from the files against the bound of the reading, which the
+    // copies that each ECU and group gets would otherwise pass many times over.
+    void ChargeValue(std::size_t bytes, const VOdxElement& place) const;
+
 private:
     // An ID within its file and its diagnostic layer (0: outside any layer).
     using VKey = std::tuple<std::string, std::size_t, std::size_t>;
@@ -49,6 +53,8 @@ private:
     // The elements of the ID in the scope: one layer, a whole file (no layer) or every file.
     std::vector<VOdxElement> Found(const std::string& id, const std::optional<VScope>& scope) const;
 
+    VMarkupAllowance mMarkup;
+    mutable VAllowance mValueBytes{OdxLimits::kMaxValueBytes};
     std::vector<std::unique_ptr<VOdxDocument>> mDocuments;
     std::map<const VOdxDocument*, std::size_t> mDocumentIndexes;
     std::multimap<std::string, std::size_t> mDocumentsByName;

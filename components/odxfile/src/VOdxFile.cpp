@@ -10,10 +10,10 @@ namespace
 // a problem of no file in particular names the file that was asked for.
 std::string Message(const std::string& container, const std::string& asked, const VOdxError& error)
 {
-    std::string message = container.empty() && error.mFile.empty() ? asked : container;
+    std::string message = Printable(container.empty() && error.mFile.empty() ? asked : container);
     for (const std::string* pPart : {&error.mFile, &error.mPlace})
         if (!pPart->empty())
-            message += (message.empty() ? "" : ": ") + *pPart;
+            message += (message.empty() ? "" : ": ") + Printable(*pPart);
     return message + ": " + error.mProblem;
 }
 

@@ -1,6 +1,6 @@
 #include "VZipArchive.h"
 
-#include <memory>
+#include <filesystem>
 
 #include <zip.h>
 
@@ -8,6 +8,8 @@
 
 namespace
 {
+
+const zip_uint16_t kUnicodePathField = 0x7075;
 
 std::string ErrorText(int code)
 {
@@ -24,11 +26,29 @@ std::string TooLarge(std::size_t maxBytes)
            " bytes; expected a smaller entry";
 }
 
+std::string PastAllowance(const VAllowance& bytes)
+{
+    return "brings the files read to more than " + std::to_string(bytes.Limit()) +
+           " bytes; expected less ODX data";
+}
+
+// A step that Windows reads as "..": two dots or more, with nothing but spaces and dots.
+bool ClimbsOnWindows(const std::string& step)
+{
+    return step.find("..") != std::string::npos &&
+           step.find_first_not_of(". ") == std::string::npos;
+}
+
 // Frees the entry's reader when reading ends, also by an exception.
 struct VEntryCloser
 {
     void operator()(zip_file_t* pFile) const { zip_fclose(pFile); }
 };
+
+[[noreturn]] void Refuse(const std::string& name, const std::string& problem)
+{
+    throw VOdxError{Printable(name), "", problem};
+}
 
 } // namespace
 
@@ -36,77 +56,165 @@ bool StaysInside(const std::string& name)
 {
     if (name.empty() || name[0] == '/' || name[0] == '\\')
         return false;
-    if (name.size() > 1 && name[1] == ':')
-        return false;
+    if (name.find(':') != std::string::npos)
+        return false; // a drive, or a stream of another file on Windows
     std::size_t begin = 0;
     while (begin <= name.size())
     {
         const std::size_t end = name.find_first_of("/\\", begin);
         const std::size_t stop = end == std::string::npos ? name.size() : end;
-        if (name.compare(begin, stop - begin, "..") == 0)
+        if (ClimbsOnWindows(name.substr(begin, stop - begin)))
             return false;
         begin = stop + 1;
     }
     return true;
 }
 
-VZipArchive::VZipArchive(const std::string& path)
+void VZipArchive::VDiscarder::operator()(struct zip* pArchive) const
+{
+    zip_discard(pArchive);
+}
+
+VZipArchive::VArchivePointer VZipArchive::Open(const std::string& path, int flags)
 {
     int code = 0;
-    mpArchive = zip_open(path.c_str(), ZIP_RDONLY, &code);
-    if (!mpArchive)
+    VArchivePointer pArchive(zip_open(path.c_str(), flags, &code));
+    if (pArchive)
+        return pArchive;
+    if ((flags & ZIP_CHECKCONS) != 0)
         throw VOdxError{"", "",
-                        code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS
-                            ? "not a zip archive; expected a PDX file, which is one"
-                            : "cannot be opened: " + ErrorText(code)};
-    try
-    {
-        CheckNames();
-    }
-    catch (...)
-    {
-        zip_discard(mpArchive);
-        throw;
-    }
+                        "inconsistent zip archive (" + ErrorText(code) +
+                            "): a local header differs from the central directory, or an "
+                            "entry's data runs into it; expected a consistent archive"};
+    throw VOdxError{"", "",
+                    code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS
+                        ? "not a zip archive; expected a PDX file, which is one"
+                        : "cannot be opened: " + ErrorText(code)};
 }
 
-VZipArchive::~VZipArchive()
+// The archive is checked as read plainly, then opened again with libzip's consistency checks,
+// which compare every local header with the central directory.
+VZipArchive::VZipArchive(const std::string& path) : mpArchive(Open(path, ZIP_RDONLY))
 {
-    zip_discard(mpArchive);
+    std::error_code error;
+    const std::uintmax_t archiveBytes = std::filesystem::file_size(path, error);
+    CheckEntries(error ? 0 : archiveBytes);
+    mpArchive = Open(path, ZIP_RDONLY | ZIP_CHECKCONS);
 }
 
-void VZipArchive::CheckNames() const
+VZipArchive::~VZipArchive() = default;
+
+void VZipArchive::CheckEntries(std::uint64_t archiveBytes) const
 {
-    const zip_int64_t count = zip_get_num_entries(mpArchive, 0);
+    const zip_int64_t count = zip_get_num_entries(mpArchive.get(), 0);
+    if (count > static_cast<zip_int64_t>(OdxLimits::kMaxArchiveEntries))
+        throw VOdxError{"", "",
+                        "holds " + std::to_string(count) + " entries; expected at most " +
+                            std::to_string(OdxLimits::kMaxArchiveEntries)};
+    std::set<std::string> names;
+    std::uint64_t compressedBytes = 0;
     for (zip_int64_t index = 0; index < count; ++index)
     {
-        const char* pName = zip_get_name(mpArchive, static_cast<zip_uint64_t>(index), 0);
-        const std::string name = pName ? pName : "";
-        if (!StaysInside(name))
-            throw VOdxError{name, "",
-                            "entry name climbs out of the archive; expected a relative name "
-                            "without \"..\""};
+        CheckEntry(static_cast<std::uint64_t>(index), names);
+        CheckData(static_cast<std::uint64_t>(index), archiveBytes, compressedBytes);
     }
+}
+
+void VZipArchive::CheckEntry(std::uint64_t index, std::set<std::string>& names) const
+{
+    zip_t* const pArchive = mpArchive.get();
+    const char* pRaw = zip_get_name(pArchive, index, ZIP_FL_ENC_RAW);
+    const std::string name = pRaw ? pRaw : "";
+    std::string problem;
+    if (FindUnprintable(name, ETextUse::eValue, problem) != std::string::npos)
+        Refuse(name, "entry name holds " + problem);
+    if (!StaysInside(name))
+        Refuse(name,
+               "entry name climbs out of the archive; expected a relative name without \"..\"");
+    const char* pDecoded = zip_get_name(pArchive, index, 0);
+    if (!pDecoded || name != pDecoded)
+        Refuse(name, "entry name reads as " + Quoted(pDecoded ? pDecoded : "") +
+                         " by its Unicode path field; expected one name for the entry");
+    for (const zip_flags_t where : {ZIP_FL_CENTRAL, ZIP_FL_LOCAL})
+    {
+        const zip_int16_t fields =
+            zip_file_extra_fields_count_by_id(pArchive, index, kUnicodePathField, where);
+        for (zip_int16_t field = 0; field < fields; ++field)
+        {
+            zip_uint16_t length = 0;
+            const zip_uint8_t* pField =
+                zip_file_extra_field_get_by_id(pArchive, index, kUnicodePathField,
+                                               static_cast<zip_uint16_t>(field), &length, where);
+            // A version byte and the CRC of the entry's own name come before the name.
+            const std::string other =
+                pField && length >= 5
+                    ? std::string(reinterpret_cast<const char*>(pField) + 5, length - 5u)
+                    : "";
+            if (other != name)
+                Refuse(name, "entry name reads as " + Quoted(other) +
+                                 " by its Unicode path field; expected one name for the entry");
+        }
+    }
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    zip_file_get_external_attributes(pArchive, index, 0, &system, &attributes);
+    const zip_uint32_t fileType = (attributes >> 16) & 0170000u;
+    if (system == ZIP_OPSYS_UNIX && fileType == 0120000u)
+        Refuse(name, "a symbolic link; expected a file");
+    if (system == ZIP_OPSYS_UNIX && fileType != 0 && fileType != 0100000u && fileType != 0040000u)
+        Refuse(name, "a special file (a device, FIFO or socket); expected a file");
+    if (!names.insert(name).second)
+        Refuse(name, "duplicate entry; expected each name once in the archive");
+}
+
+// Entries whose data overlap make a small archive unpack to much; such data add up to more than
+// the archive holds.
+void VZipArchive::CheckData(std::uint64_t index, std::uint64_t archiveBytes,
+                            std::uint64_t& compressedBytes) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(mpArchive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+        return;
+    const std::string name = stat.name ? stat.name : "";
+    const std::string size = std::to_string(archiveBytes);
+    if (stat.comp_size > archiveBytes)
+        Refuse(name, "compressed size of " + std::to_string(stat.comp_size) +
+                         " bytes runs past the end of the archive, which has " + size +
+                         "; expected data inside the archive");
+    compressedBytes += stat.comp_size;
+    if (compressedBytes > archiveBytes)
+        Refuse(name, "the compressed data of the entries up to this one come to more than the " +
+                         size +
+                         " bytes of the archive: entries overlap; expected each byte in "
+                         "one entry");
 }
 
 bool VZipArchive::Has(const std::string& name) const
 {
-    return zip_name_locate(mpArchive, name.c_str(), 0) >= 0;
+    return zip_name_locate(mpArchive.get(), name.c_str(), 0) >= 0;
 }
 
-std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes) const
+std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes,
+                              VAllowance& bytes) const
 {
+    zip_t* const pArchive = mpArchive.get();
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat(mpArchive, name.c_str(), 0, &stat) != 0)
+    if (zip_stat(pArchive, name.c_str(), 0, &stat) != 0)
         throw VOdxError{name, "", "no such entry in the archive"};
     if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxBytes)
         throw VOdxError{name, "", TooLarge(maxBytes)};
-    const std::unique_ptr<zip_file_t, VEntryCloser> pFile(zip_fopen(mpArchive, name.c_str(), 0));
+    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > bytes.Left())
+        throw VOdxError{name, "", PastAllowance(bytes)};
+    const std::unique_ptr<zip_file_t, VEntryCloser> pFile(zip_fopen(pArchive, name.c_str(), 0));
     if (!pFile)
-        throw VOdxError{name, "", "cannot be unpacked: " + std::string(zip_strerror(mpArchive))};
-    // The size in the directory is the archive's claim; the limit holds for what is unpacked.
+        throw VOdxError{name, "", "cannot be unpacked: " + std::string(zip_strerror(pArchive))};
+    // The size in the directory is the archive's claim; the limits hold for what is unpacked.
     std::string text;
+    if (stat.valid & ZIP_STAT_SIZE)
+        text.reserve(static_cast<std::size_t>(stat.size));
     char buffer[65536];
     for (;;)
     {
@@ -118,6 +226,8 @@ std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes) con
             return text;
         if (text.size() + static_cast<std::size_t>(count) > maxBytes)
             throw VOdxError{name, "", TooLarge(maxBytes)};
+        if (!bytes.Take(static_cast<std::size_t>(count)))
+            throw VOdxError{name, "", PastAllowance(bytes)};
         text.append(buffer, static_cast<std::size_t>(count));
     }
 }
