@@ -14,7 +14,7 @@ bool InScope(const VComParamDef& def, EParamScope scope)
 
 VParamResolver::VParamResolver(const VOdxDatabase& database, std::string protocolName,
                                std::string stackName, const std::vector<VOdxElement>& subsets)
-    : mReader(database), mProtocolName(std::move(protocolName)), mStackName(std::move(stackName))
+    : mDatabase(database), mReader(database), mProtocolName(std::move(protocolName)), mStackName(std::move(stackName))
 {
     for (const VOdxElement& subset : subsets)
     {
@@ -34,6 +34,25 @@ bool VParamResolver::Counts(const VOdxElement& reference) const
     return !stack || stack->Attribute("SHORT-NAME") == mStackName;
 }
 
+const VParamResolver::VRead& VParamResolver::Read(const VOdxElement& reference) const
+{
+    const auto known = mRead.find(reference.Identity());
+    if (known != mRead.end())
+    {
+        // Each ECU gets a copy of the value, so each copy counts against the reading's bound.
+        if (known->second.mValue)
+            mDatabase.ChargeValue(known->second.mValue->mText.size(), reference);
+        return known->second;
+    }
+    VRead read{Counts(reference), std::nullopt, std::nullopt};
+    if (read.mbCounts)
+    {
+        read.mDef = mReader.DefinitionOf(reference);
+        read.mValue = mReader.ValueOf(*read.mDef, reference);
+    }
+    return mRead.emplace(reference.Identity(), std::move(read)).first->second;
+}
+
 VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& nearestFirst) const
 {
     VChoice choice{mSubsetDefs, {}, {}};
@@ -44,15 +63,15 @@ VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& n
     for (const VParamLayer& layer : nearestFirst)
         for (const VOdxElement& reference : layer.mReferences)
         {
-            if (!Counts(reference))
+            const VRead& read = Read(reference);
+            if (!read.mbCounts)
                 continue;
-            const VComParamDef def = mReader.DefinitionOf(reference);
+            const VComParamDef& def = *read.mDef;
             const std::size_t identity = def.mElement.Identity();
             if (known.insert(identity).second)
                 choice.mDefs.push_back(def);
             const VExcludedNames* pExcluded = layer.mpExcluded ? layer.mpExcluded.get() : &kNone;
-            choice.mSettings.push_back(
-                VSetting{def, mReader.ValueOf(def, reference), reference, pExcluded});
+            choice.mSettings.push_back(VSetting{&read, reference, pExcluded});
             if (!pExcluded->Excludes(def.mName))
                 choice.mNearest.emplace(identity, choice.mSettings.size() - 1);
         }
@@ -71,7 +90,7 @@ std::vector<VParamValue> VParamResolver::Resolve(const std::vector<VParamLayer>&
         const auto nearest = choice.mNearest.find(def.mElement.Identity());
         if (nearest != choice.mNearest.end())
         {
-            values.push_back(choice.mSettings[nearest->second].mValue);
+            values.push_back(*choice.mSettings[nearest->second].mpRead->mValue);
             continue;
         }
         std::optional<VParamValue> fallback = mReader.DefaultOf(def);
@@ -92,7 +111,7 @@ std::vector<VSetValue> VParamResolver::SetBy(const std::vector<VParamLayer>& nea
         if (!InScope(def, scope) || nearest == choice.mNearest.end())
             continue;
         const VSetting& setting = choice.mSettings[nearest->second];
-        values.push_back(VSetValue{setting.mValue, setting.mReference});
+        values.push_back(VSetValue{*setting.mpRead->mValue, setting.mReference});
     }
     return values;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -48,10 +49,16 @@ public:
                                  EParamScope scope) const;
 
 private:
+    // A reference as read once, however many ECUs inherit it.
+    struct VRead
+    {
+        bool mbCounts; // not bound to another protocol or stack
+        std::optional<VComParamDef> mDef;
+        std::optional<VParamValue> mValue; // read for every reference, so that none goes unchecked
+    };
     struct VSetting
     {
-        VComParamDef mDef;
-        VParamValue mValue; // read for every reference, so that none goes unchecked
+        const VRead* mpRead;
         VOdxElement mReference;
         const VExcludedNames* mpExcluded;
     };
@@ -64,11 +71,14 @@ private:
 
     VChoice Choose(const std::vector<VParamLayer>& nearestFirst) const;
     bool Counts(const VOdxElement& reference) const;
+    const VRead& Read(const VOdxElement& reference) const;
 
+    const VOdxDatabase& mDatabase;
     VComParamReader mReader;
     std::string mProtocolName;
     std::string mStackName;
     std::vector<VComParamDef> mSubsetDefs;
+    mutable std::unordered_map<std::size_t, VRead> mRead; // by the reference
 };
 
 // The layers of the visits, nearest first.

@@ -297,8 +297,12 @@ private:
 
     void CheckReferences(std::size_t at, std::size_t end) const
     {
-        for (std::size_t amp = mText.find('&', at); amp < end; amp = mText.find('&', amp + 1))
-            CheckReference(amp, end);
+        // Searched within the range only: a search to the end of the text for every text and
+        // attribute would make reading quadratic.
+        const std::string_view range(mText.data() + at, end - at);
+        for (std::size_t amp = range.find('&'); amp != std::string_view::npos;
+             amp = range.find('&', amp + 1))
+            CheckReference(at + amp, end);
     }
 
     // XML's five entities and references to the characters it allows; nothing else is defined,
