@@ -383,4 +383,42 @@ TEST_F(OdxFieldDataTest, DoIpEcuAddressComesFromTheTableEntryOfItsOwnLayer)
               "0x1002");
 }
 
+// Levels of two groups, each inheriting from both of the level below: 2^levels ways from the
+// top down to the protocol, through 2 * levels layers.
+std::string Diamond(int levels)
+{
+    std::string groups;
+    for (int level = 0; level < levels; ++level)
+        for (const char* side : {"a", "b"})
+        {
+            const std::string below = "G" + std::to_string(level - 1);
+            groups += Group("G" + std::to_string(level) + side,
+                            level == 0 ? Parent("PR") : Parent(below + "a") + Parent(below + "b"));
+        }
+    const std::string top = "G" + std::to_string(levels - 1);
+    return Container(Protocols(Protocol("PR", "CAN", Ref("CP_P2Max", "7"))) + Groups(groups) +
+                     Bases(Base("Engine", Parent(top + "a") + Parent(top + "b"))));
+}
+
+TEST_F(OdxFieldDataTest, LayerReachedOnManyWaysCountsOnceTowardsTheLimit)
+{
+    const VSubnetComParamConfigColl config = LoadLayers(Diamond(10));
+
+    EXPECT_EQ(config.mFuncGroups.size(), 20u);
+    EXPECT_EQ(ValueOf(config.mEcus[0].mComParams, "CP_P2Max"), "7");
+}
+
+TEST_F(OdxFieldDataTest, MoreThanAThousandLayersAreRefused)
+{
+    std::string chain = Group("G0", Parent("PR"));
+    for (int level = 1; level < 1000; ++level)
+        chain += Group("G" + std::to_string(level), Parent("G" + std::to_string(level - 1)));
+    const std::string layers = Container(Protocols(Protocol("PR", "CAN")) + Groups(chain) +
+                                         Bases(Base("Engine", Parent("G999"))));
+
+    EXPECT_THAT(ErrorOfLoading(WriteOdxD(layers)),
+                testing::EndsWith("more than 1000 inherited layers; expected PARENT-REFs that end "
+                                  "soon"));
+}
+
 } // namespace
