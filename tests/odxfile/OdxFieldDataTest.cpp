@@ -355,6 +355,24 @@ TEST_F(OdxFieldDataTest, DoIpEcuHasDoIpResourcesAndItsLogicalAddresses)
                                 {"CP_DoIPLogicalEcuAddress", "0x1001"}}));
     EXPECT_EQ(ValueOf(config.mEcus[0].mComParams, "CP_DoIPLogicalEcuAddress"), "0x1000");
     EXPECT_EQ(config.mBusSystem, (VResourceDesc{"PR", "BusSystem", ""}));
+    EXPECT_EQ(config.mBusSystemComParams,
+              (std::vector<VComParam>{{"CP_DoIPLogicalTesterAddress", "0x0E80"}}));
+}
+
+TEST_F(OdxFieldDataTest, DoIpEcuThatAsksForAnotherTesterAddressIsNoted)
+{
+    std::string layers = DoIpLayers();
+    const std::string gateway = Ref("IP.CP_DoIPLogicalGatewayAddress", "0x1000");
+    layers.replace(layers.rfind(gateway), gateway.size(),
+                   gateway + Ref("IP.CP_DoIPLogicalTesterAddress", "0x0E81"));
+    std::vector<std::string> notes;
+
+    LoadNoted(WriteOdxD(layers), notes);
+
+    EXPECT_THAT(notes, testing::ElementsAre(testing::EndsWith(
+                           LineOf(layers, "<BASE-VARIANT ID=\"Engine\"") +
+                           ": ECU Engine asks for the tester address 0x0E81, its bus system PR "
+                           "activates routing with 0x0E80; requests to the ECU would be refused")));
 }
 
 TEST_F(OdxFieldDataTest, DoIpGroupSendsToItsFunctionalAddress)
@@ -369,7 +387,9 @@ TEST_F(OdxFieldDataTest, DoIpGroupSendsToItsFunctionalAddress)
     EXPECT_EQ(group.mLinks, (std::vector<VLinkDesc>{{func, tx}}));
     EXPECT_EQ(group.mEcus, (std::vector<VResourceDesc>{{"Gateway", "", ""}, {"Engine", "", ""}}));
     EXPECT_EQ(group.mComParams,
-              (std::vector<VComParam>{{"CP_DoIPLogicalFunctionalAddress", "0xE400"}}));
+              (std::vector<VComParam>{{"CP_DoIPLogicalFunctionalAddress", "0xE400"},
+                                      {"CP_P2Max", "50000"},
+                                      {"CP_P2Star", "5000000"}}));
 }
 
 TEST_F(OdxFieldDataTest, DoIpEcuAddressComesFromTheTableEntryOfItsOwnLayer)

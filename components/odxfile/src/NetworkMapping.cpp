@@ -69,14 +69,28 @@ std::vector<VLayerVisit> OwnLayers(const std::vector<VLayerVisit>& visits)
     return own;
 }
 
-// The parameters of functional addressing (CP_CanFuncReqId and its kin).
-std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values)
+const char kTesterAddress[] = "CP_DoIPLogicalTesterAddress";
+
+// The parameters of functional addressing (CP_CanFuncReqId and its kin); on DoIP also the timing
+// that a functional request waits for its responses with.
+std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values, ETransport transport)
 {
-    values.erase(std::remove_if(values.begin(), values.end(),
-                                [](const VParamValue& value)
-                                { return value.mName.find("Func") == std::string::npos; }),
-                 values.end());
+    const auto bOther = [transport](const VParamValue& value)
+    {
+        const bool bTiming = value.mName == "CP_P2Max" || value.mName == "CP_P2Star";
+        return value.mName.find("Func") == std::string::npos &&
+               !(bTiming && transport == ETransport::eDoIp);
+    };
+    values.erase(std::remove_if(values.begin(), values.end(), bOther), values.end());
     return values;
+}
+
+const std::string* ValueNamed(const std::vector<VComParam>& comParams, const std::string& name)
+{
+    const auto found =
+        std::find_if(comParams.begin(), comParams.end(),
+                     [&name](const VComParam& comParam) { return comParam.mName == name; });
+    return found == comParams.end() ? nullptr : &found->mValue;
 }
 
 std::string NamesOf(const std::vector<VOdxElement>& layers)
@@ -261,8 +275,10 @@ private:
         const VGroupPlan& plan = mGroups[index];
         VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mpStack->mStack);
         group.mEcus = plan.mMembers;
-        group.mComParams = ComParamsOf(FunctionalOnly(plan.mpStack->mResolver.Resolve(
-            ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode)));
+        group.mComParams = ComParamsOf(
+            FunctionalOnly(plan.mpStack->mResolver.Resolve(
+                               ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode),
+                           plan.mpStack->mStack.mTransport));
         return group;
     }
 
@@ -274,7 +290,35 @@ private:
         config.mBusSystem = VResourceDesc{
             mBusLink ? mBusLink->ShortName() : entry.mStack.mProtocolName, "BusSystem", ""};
         config.mBusSystemComParams = ComParamsOf(values);
+        if (entry.mStack.mTransport == ETransport::eDoIp)
+            AddTesterAddress(config, entry);
         NoteOwnBusValues(config);
+    }
+
+    // The connection to the DoIP entity activates routing with one tester address, the
+    // protocol's; an ECU that asks for another is noted, since its requests would be refused.
+    void AddTesterAddress(VSubnetComParamConfigColl& config, const VStackEntry& entry)
+    {
+        const std::vector<VParamValue> values = entry.mResolver.Resolve(
+            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eNode);
+        const auto tester =
+            std::find_if(values.begin(), values.end(),
+                         [](const VParamValue& value) { return value.mName == kTesterAddress; });
+        if (tester == values.end())
+            return;
+        config.mBusSystemComParams.push_back(VComParam{kTesterAddress, tester->mText});
+        for (std::size_t index = 0; index < config.mEcus.size(); ++index)
+        {
+            const std::string* pOwn = ValueNamed(config.mEcus[index].mComParams, kTesterAddress);
+            if (!pOwn || *pOwn == tester->mText)
+                continue;
+            const VEcuPlan& plan = mPlans[index];
+            mNotes.Add(plan.mVariant ? *plan.mVariant : plan.mBaseVariant,
+                       "ECU " + plan.mKey + " asks for the tester address " + *pOwn +
+                           ", its bus system " + config.mBusSystem.mKey +
+                           " activates routing with " + tester->mText +
+                           "; requests to the ECU would be refused");
+        }
     }
 
     // One bus runs with one set of bus-type values, so an ECU's own are not applied.

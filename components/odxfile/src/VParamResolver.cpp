@@ -14,7 +14,8 @@ bool InScope(const VComParamDef& def, EParamScope scope)
 
 VParamResolver::VParamResolver(const VOdxDatabase& database, std::string protocolName,
                                std::string stackName, const std::vector<VOdxElement>& subsets)
-    : mDatabase(database), mReader(database), mProtocolName(std::move(protocolName)), mStackName(std::move(stackName))
+    : mDatabase(database), mReader(database), mProtocolName(std::move(protocolName)),
+      mStackName(std::move(stackName))
 {
     for (const VOdxElement& subset : subsets)
     {
