@@ -403,6 +403,29 @@ TEST_F(OdxFieldDataTest, DoIpEcuAddressComesFromTheTableEntryOfItsOwnLayer)
               "0x1002");
 }
 
+// The DoIP example vehicle is the one that the ECU simulator of examples/doip-ecus.json answers as.
+TEST_F(OdxFieldDataTest, DoIpExampleVehicleHasTheAddressesOfTheSimulatedEcus)
+{
+    const VSubnetComParamConfigColl config =
+        LoadConfigFile(HARWICK_EXAMPLES_DIRECTORY "/odx/doip-vehicle.pdx");
+
+    EXPECT_EQ(config.mBusSystem.mKey, "Vehicle_DoIP");
+    EXPECT_EQ(config.mBusSystemComParams,
+              (std::vector<VComParam>{{"CP_DoIPLogicalTesterAddress", "3712"}}));
+    std::vector<std::string> ecus;
+    for (const VEcuDesc& ecu : config.mEcus)
+        ecus.push_back(ecu.mId.mKey + "@" + ValueOf(ecu.mComParams, "CP_DoIPLogicalEcuAddress") +
+                       " via " + ValueOf(ecu.mComParams, "CP_DoIPLogicalGatewayAddress"));
+    EXPECT_THAT(ecus,
+                testing::ElementsAre("EngineControl@4097 via 4096", "BrakeControl@4098 via 4096",
+                                     "BodyControl@4099 via 4096"));
+    ASSERT_EQ(config.mFuncGroups.size(), 1u);
+    EXPECT_EQ(config.mFuncGroups[0].mId.mKey, "AllEcus");
+    EXPECT_EQ(config.mFuncGroups[0].mEcus.size(), 3u);
+    EXPECT_EQ(ValueOf(config.mFuncGroups[0].mComParams, "CP_DoIPLogicalFunctionalAddress"),
+              "58368");
+}
+
 // Levels of two groups, each inheriting from both of the level below: 2^levels ways from the
 // top down to the protocol, through 2 * levels layers.
 std::string Diamond(int levels)

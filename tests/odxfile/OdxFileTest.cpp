@@ -611,8 +611,10 @@ VEntries SortedEntriesOf(const std::string& archive)
 TEST(OdxExampleTest, ArchivesHoldExactlyTheirSourceFiles)
 {
     const std::filesystem::path odx = HARWICK_EXAMPLES_DIRECTORY "/odx";
-    EXPECT_EQ(SortedEntriesOf((odx / "vehicle.pdx").string()), FilesOf({odx / "vehicle"}))
-        << "run scripts/pack-pdx.py";
+    for (const char* vehicle : {"vehicle", "doip-vehicle"})
+        EXPECT_EQ(SortedEntriesOf((odx / (std::string(vehicle) + ".pdx")).string()),
+                  FilesOf({odx / vehicle}))
+            << vehicle << ": run scripts/pack-pdx.py";
     for (const char* broken :
          {"missing-entry", "malformed-xml", "unresolved-ref", "reference-cycle", "wrong-kind"})
         EXPECT_EQ(SortedEntriesOf((odx / "broken" / (std::string(broken) + ".pdx")).string()),
