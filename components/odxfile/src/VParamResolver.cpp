@@ -24,6 +24,8 @@ VParamResolver::VParamResolver(const VOdxDatabase& database, std::string protoco
         for (const VOdxElement& comParam : subset.Items("COMPLEX-COMPARAMS", "COMPLEX-COMPARAM"))
             mSubsetDefs.push_back(mReader.Definition(comParam));
     }
+    for (const VComParamDef& def : mSubsetDefs)
+        mSubsetIdentities.insert(def.mElement.Identity());
 }
 
 bool VParamResolver::Counts(const VOdxElement& reference) const
@@ -56,10 +58,10 @@ const VParamResolver::VRead& VParamResolver::Read(const VOdxElement& reference) 
 
 VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& nearestFirst) const
 {
-    VChoice choice{mSubsetDefs, {}, {}};
-    std::unordered_set<std::size_t> known;
+    VChoice choice{{}, {}, {}};
     for (const VComParamDef& def : mSubsetDefs)
-        known.insert(def.mElement.Identity());
+        choice.mDefs.push_back(&def);
+    std::unordered_set<std::size_t> others;
     const VExcludedNames kNone;
     for (const VParamLayer& layer : nearestFirst)
         for (const VOdxElement& reference : layer.mReferences)
@@ -69,8 +71,8 @@ VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& n
                 continue;
             const VComParamDef& def = *read.mDef;
             const std::size_t identity = def.mElement.Identity();
-            if (known.insert(identity).second)
-                choice.mDefs.push_back(def);
+            if (mSubsetIdentities.count(identity) == 0 && others.insert(identity).second)
+                choice.mDefs.push_back(&def);
             const VExcludedNames* pExcluded = layer.mpExcluded ? layer.mpExcluded.get() : &kNone;
             choice.mSettings.push_back(VSetting{&read, reference, pExcluded});
             if (!pExcluded->Excludes(def.mName))
@@ -84,8 +86,9 @@ std::vector<VParamValue> VParamResolver::Resolve(const std::vector<VParamLayer>&
 {
     const VChoice choice = Choose(nearestFirst);
     std::vector<VParamValue> values;
-    for (const VComParamDef& def : choice.mDefs)
+    for (const VComParamDef* pDef : choice.mDefs)
     {
+        const VComParamDef& def = *pDef;
         if (!InScope(def, scope))
             continue;
         const auto nearest = choice.mNearest.find(def.mElement.Identity());
@@ -106,10 +109,10 @@ std::vector<VSetValue> VParamResolver::SetBy(const std::vector<VParamLayer>& nea
 {
     const VChoice choice = Choose(nearestFirst);
     std::vector<VSetValue> values;
-    for (const VComParamDef& def : choice.mDefs)
+    for (const VComParamDef* pDef : choice.mDefs)
     {
-        const auto nearest = choice.mNearest.find(def.mElement.Identity());
-        if (!InScope(def, scope) || nearest == choice.mNearest.end())
+        const auto nearest = choice.mNearest.find(pDef->mElement.Identity());
+        if (!InScope(*pDef, scope) || nearest == choice.mNearest.end())
             continue;
         const VSetting& setting = choice.mSettings[nearest->second];
         values.push_back(VSetValue{*setting.mpRead->mValue, setting.mReference});

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "ComParamValue.h"
@@ -64,7 +65,7 @@ private:
     };
     struct VChoice
     {
-        std::vector<VComParamDef> mDefs;
+        std::vector<const VComParamDef*> mDefs;
         std::vector<VSetting> mSettings;
         std::unordered_map<std::size_t, std::size_t> mNearest; // definition -> setting
     };
@@ -78,6 +79,7 @@ private:
     std::string mProtocolName;
     std::string mStackName;
     std::vector<VComParamDef> mSubsetDefs;
+    std::unordered_set<std::size_t> mSubsetIdentities;
     mutable std::unordered_map<std::size_t, VRead> mRead; // by the reference
 };
 
