@@ -137,9 +137,8 @@ void ReadShape(benchmark::State& state, const std::function<VFiles(int)>& shape)
     Write(directory / "Stacks.odx-c", Stacks());
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadConfigFile((directory / "Layers.odx-d").string()));
-    state.counters["per_element"] =
-        benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate |
-                                      benchmark::Counter::kInvert);
+    state.counters["per_element"] = benchmark::Counter(
+        count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     std::filesystem::remove_all(directory);
 }
 
