@@ -4,7 +4,7 @@
 # Windows under Wine; then builds the API reference (which fails on an undocumented exported
 # member), builds and runs a host against the installed developer build, and checks the Debian
 # packages made from it; last, the builders' lock stress test under ThreadSanitizer and the
-# configuration fuzzer for a minute.
+# configuration and ODX fuzzers for a minute together.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -10,7 +10,16 @@ int RunConvert(const VInput& input, const std::string& outputPath)
     const std::optional<VSubnetComParamConfigColl> config = LoadConfig(input, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
-    const std::string json = WriteConfigJson(*config);
+    std::string json;
+    try
+    {
+        json = WriteConfigJson(*config);
+    }
+    catch (const VConfigFileError& error)
+    {
+        std::cerr << input.mPath << ": " << error.GetMessage().c_str() << '\n';
+        return ExitCode::kBadUsage;
+    }
     if (outputPath.empty())
     {
         std::cout << json;

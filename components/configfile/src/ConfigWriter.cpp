@@ -91,5 +91,14 @@ std::string WriteConfigJson(const VSubnetComParamConfigColl& config)
     for (const VFuncGroupDesc& group : config.mFuncGroups)
         groups.push_back(FuncGroupJson(group));
     const VJson document = {{"busSystem", busSystem}, {"ecus", ecus}, {"funcGroups", groups}};
-    return document.dump(2) + "\n";
+    try
+    {
+        return document.dump(2) + "\n";
+    }
+    catch (const VJson::type_error&)
+    {
+        // The readers take UTF-8 only; a configuration made in code may hold other bytes.
+        throw VConfigFileError("the configuration cannot be written as JSON: a name or value is "
+                               "not valid UTF-8");
+    }
 }

@@ -190,22 +190,26 @@ std::vector<VComParamDef> VComParamReader::Members(const VComParamDef& def) cons
 
 std::string VComParamReader::SimpleText(const VComParamDef& def, const VOdxElement& value) const
 {
-    const std::string text = value.Text();
-    const std::optional<VOdxElement> dopRef = def.mElement.OptionalChild("DATA-OBJECT-PROP-REF");
-    if (!dopRef)
-    {
-        mDatabase.ChargeValue(text.size(), value);
-        return text;
-    }
-    const VOdxElement dop = mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"});
-    const std::optional<VOdxElement> physicalType = dop.OptionalChild("PHYSICAL-TYPE");
-    const std::string type = physicalType ? physicalType->OptionalAttribute("BASE-DATA-TYPE") : "";
+    std::string text = value.Text();
+    const std::string type = BaseDataTypeOf(def);
     const std::optional<ENumberType> numberType = NumberTypeNamed(type);
     if (numberType && !IsNumberOf(text, *numberType))
         value.Fail("value " + Quoted(text) + " of " + def.mName + ": expected an " + type +
                    " number");
+    if (numberType)
+        text = CanonicalNumber(text, *numberType);
     mDatabase.ChargeValue(text.size(), value);
     return text;
+}
+
+std::string VComParamReader::BaseDataTypeOf(const VComParamDef& def) const
+{
+    const std::optional<VOdxElement> dopRef = def.mElement.OptionalChild("DATA-OBJECT-PROP-REF");
+    if (!dopRef)
+        return "";
+    const VOdxElement dop = mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"});
+    const std::optional<VOdxElement> physicalType = dop.OptionalChild("PHYSICAL-TYPE");
+    return physicalType ? physicalType->OptionalAttribute("BASE-DATA-TYPE") : "";
 }
 
 void VComParamReader::Charge(const std::string& text, const std::vector<VComParam>& entry,

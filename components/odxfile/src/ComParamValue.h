@@ -44,6 +44,8 @@ public:
 
 private:
     std::string SimpleText(const VComParamDef& def, const VOdxElement& value) const;
+    // The BASE-DATA-TYPE of the definition's DATA-OBJECT-PROP, or "" without one.
+    std::string BaseDataTypeOf(const VComParamDef& def) const;
     std::vector<VComParam> Entry(const VComParamDef& def, const std::vector<VOdxElement>& values,
                                  const VOdxElement& place) const;
     std::string MemberText(const VComParamDef& member, const VOdxElement& value) const;

@@ -111,3 +111,15 @@ std::optional<std::uint64_t> UnsignedValue(const std::string& text)
 {
     return Magnitude(text, 0);
 }
+
+std::string CanonicalNumber(const std::string& text, ENumberType type)
+{
+    if (type != ENumberType::eUInt32 && type != ENumberType::eInt32)
+        return text;
+    const bool bNegative = text[0] == '-';
+    const std::size_t begin = bNegative || text[0] == '+' ? 1 : 0;
+    const std::optional<std::uint64_t> magnitude = Magnitude(text, begin);
+    if (!magnitude || text.compare(begin, 2, "0x") == 0 || text.compare(begin, 2, "0X") == 0)
+        return text;
+    return (bNegative && *magnitude != 0 ? "-" : "") + std::to_string(*magnitude);
+}

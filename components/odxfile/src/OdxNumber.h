@@ -23,3 +23,7 @@ bool IsNumberOf(const std::string& text, ENumberType type);
 
 // The value of an unsigned integer in decimal or "0x" hexadecimal, if it is one and fits.
 std::optional<std::uint64_t> UnsignedValue(const std::string& text);
+
+// The text of a number of the type as its readers take it: a decimal integer without leading
+// zeros, which some would read as octal ("0100" is "100"); every other form unchanged.
+std::string CanonicalNumber(const std::string& text, ENumberType type);

@@ -1,15 +1,15 @@
 #include "VZipArchive.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <zip.h>
 
 #include "OdxError.h"
+#include "ZipHeaders.h"
 
 namespace
 {
-
-const zip_uint16_t kUnicodePathField = 0x7075;
 
 std::string ErrorText(int code)
 {
@@ -50,6 +50,27 @@ struct VEntryCloser
     throw VOdxError{Printable(name), "", problem};
 }
 
+// Entries whose data overlap make a small archive unpack to much, many times the same bytes.
+void CheckApart(const std::vector<VEntryHeaders>& headers)
+{
+    std::vector<const VEntryHeaders*> byOffset;
+    for (const VEntryHeaders& entry : headers)
+        if (entry.mLocalName)
+            byOffset.push_back(&entry);
+    std::sort(byOffset.begin(), byOffset.end(),
+              [](const VEntryHeaders* pA, const VEntryHeaders* pB)
+              { return pA->mOffset < pB->mOffset; });
+    for (std::size_t index = 1; index < byOffset.size(); ++index)
+    {
+        const VEntryHeaders& before = *byOffset[index - 1];
+        const VEntryHeaders& entry = *byOffset[index];
+        if (before.mOffset + before.mBytes > entry.mOffset)
+            Refuse(entry.mCentralName, "its header or data lie within those of " +
+                                           Quoted(before.mCentralName) +
+                                           "; expected entries that do not overlap");
+    }
+}
+
 } // namespace
 
 bool StaysInside(const std::string& name)
@@ -83,9 +104,9 @@ VZipArchive::VArchivePointer VZipArchive::Open(const std::string& path, int flag
         return pArchive;
     if ((flags & ZIP_CHECKCONS) != 0)
         throw VOdxError{"", "",
-                        "inconsistent zip archive (" + ErrorText(code) +
-                            "): a local header differs from the central directory, or an "
-                            "entry's data runs into it; expected a consistent archive"};
+                        "inconsistent zip archive: a local header differs from the central "
+                        "directory, or an entry's data runs into it; expected a consistent "
+                        "archive"};
     throw VOdxError{"", "",
                     code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS
                         ? "not a zip archive; expected a PDX file, which is one"
@@ -98,63 +119,52 @@ VZipArchive::VZipArchive(const std::string& path) : mpArchive(Open(path, ZIP_RDO
 {
     std::error_code error;
     const std::uintmax_t archiveBytes = std::filesystem::file_size(path, error);
-    CheckEntries(error ? 0 : archiveBytes);
+    CheckEntries(path, error ? 0 : archiveBytes);
     mpArchive = Open(path, ZIP_RDONLY | ZIP_CHECKCONS);
 }
 
 VZipArchive::~VZipArchive() = default;
 
-void VZipArchive::CheckEntries(std::uint64_t archiveBytes) const
+void VZipArchive::CheckEntries(const std::string& path, std::uint64_t archiveBytes) const
 {
     const zip_int64_t count = zip_get_num_entries(mpArchive.get(), 0);
     if (count > static_cast<zip_int64_t>(OdxLimits::kMaxArchiveEntries))
         throw VOdxError{"", "",
                         "holds " + std::to_string(count) + " entries; expected at most " +
                             std::to_string(OdxLimits::kMaxArchiveEntries)};
+    const std::optional<std::vector<VEntryHeaders>> headers = ReadEntryHeaders(path);
+    if (!headers || headers->size() != static_cast<std::size_t>(count))
+        throw VOdxError{"", "",
+                        "inconsistent zip archive: its central directory or a local header is "
+                        "not where the archive says; expected a consistent archive"};
     std::set<std::string> names;
-    std::uint64_t compressedBytes = 0;
     for (zip_int64_t index = 0; index < count; ++index)
     {
-        CheckEntry(static_cast<std::uint64_t>(index), names);
-        CheckData(static_cast<std::uint64_t>(index), archiveBytes, compressedBytes);
+        CheckEntry(static_cast<std::uint64_t>(index), (*headers)[static_cast<std::size_t>(index)],
+                   names);
+        CheckSize(static_cast<std::uint64_t>(index), archiveBytes);
     }
+    CheckApart(*headers);
 }
 
-void VZipArchive::CheckEntry(std::uint64_t index, std::set<std::string>& names) const
+void VZipArchive::CheckEntry(std::uint64_t index, const VEntryHeaders& headers,
+                             std::set<std::string>& names) const
 {
     zip_t* const pArchive = mpArchive.get();
-    const char* pRaw = zip_get_name(pArchive, index, ZIP_FL_ENC_RAW);
-    const std::string name = pRaw ? pRaw : "";
+    const std::string& name = headers.mCentralName;
     std::string problem;
     if (FindUnprintable(name, ETextUse::eValue, problem) != std::string::npos)
         Refuse(name, "entry name holds " + problem);
     if (!StaysInside(name))
         Refuse(name,
                "entry name climbs out of the archive; expected a relative name without \"..\"");
-    const char* pDecoded = zip_get_name(pArchive, index, 0);
-    if (!pDecoded || name != pDecoded)
-        Refuse(name, "entry name reads as " + Quoted(pDecoded ? pDecoded : "") +
+    const char* pUsed = zip_get_name(pArchive, index, 0);
+    if (!pUsed || name != pUsed)
+        Refuse(name, "entry name reads as " + Quoted(pUsed ? pUsed : "") +
                          " by its Unicode path field; expected one name for the entry");
-    for (const zip_flags_t where : {ZIP_FL_CENTRAL, ZIP_FL_LOCAL})
-    {
-        const zip_int16_t fields =
-            zip_file_extra_fields_count_by_id(pArchive, index, kUnicodePathField, where);
-        for (zip_int16_t field = 0; field < fields; ++field)
-        {
-            zip_uint16_t length = 0;
-            const zip_uint8_t* pField =
-                zip_file_extra_field_get_by_id(pArchive, index, kUnicodePathField,
-                                               static_cast<zip_uint16_t>(field), &length, where);
-            // A version byte and the CRC of the entry's own name come before the name.
-            const std::string other =
-                pField && length >= 5
-                    ? std::string(reinterpret_cast<const char*>(pField) + 5, length - 5u)
-                    : "";
-            if (other != name)
-                Refuse(name, "entry name reads as " + Quoted(other) +
-                                 " by its Unicode path field; expected one name for the entry");
-        }
-    }
+    if (headers.mLocalName && *headers.mLocalName != name)
+        Refuse(name, "entry name reads as " + Quoted(*headers.mLocalName) +
+                         " in its local header; expected one name for the entry");
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
     zip_file_get_external_attributes(pArchive, index, 0, &system, &attributes);
@@ -167,28 +177,17 @@ void VZipArchive::CheckEntry(std::uint64_t index, std::set<std::string>& names) 
         Refuse(name, "duplicate entry; expected each name once in the archive");
 }
 
-// Entries whose data overlap make a small archive unpack to much; such data add up to more than
-// the archive holds.
-void VZipArchive::CheckData(std::uint64_t index, std::uint64_t archiveBytes,
-                            std::uint64_t& compressedBytes) const
+void VZipArchive::CheckSize(std::uint64_t index, std::uint64_t archiveBytes) const
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(mpArchive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0 ||
-        (stat.valid & ZIP_STAT_COMP_SIZE) == 0)
+        (stat.valid & ZIP_STAT_COMP_SIZE) == 0 || stat.comp_size <= archiveBytes)
         return;
-    const std::string name = stat.name ? stat.name : "";
-    const std::string size = std::to_string(archiveBytes);
-    if (stat.comp_size > archiveBytes)
-        Refuse(name, "compressed size of " + std::to_string(stat.comp_size) +
-                         " bytes runs past the end of the archive, which has " + size +
-                         "; expected data inside the archive");
-    compressedBytes += stat.comp_size;
-    if (compressedBytes > archiveBytes)
-        Refuse(name, "the compressed data of the entries up to this one come to more than the " +
-                         size +
-                         " bytes of the archive: entries overlap; expected each byte in "
-                         "one entry");
+    Refuse(stat.name ? stat.name : "", "compressed size of " + std::to_string(stat.comp_size) +
+                                           " bytes runs past the end of the archive, which has " +
+                                           std::to_string(archiveBytes) +
+                                           "; expected data inside the archive");
 }
 
 bool VZipArchive::Has(const std::string& name) const

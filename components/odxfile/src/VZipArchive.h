@@ -7,6 +7,7 @@
 #include <string>
 
 #include "OdxLimits.h"
+#include "ZipHeaders.h"
 
 struct zip;
 
@@ -36,10 +37,10 @@ private:
     using VArchivePointer = std::unique_ptr<struct zip, VDiscarder>;
 
     static VArchivePointer Open(const std::string& path, int flags);
-    void CheckEntries(std::uint64_t archiveBytes) const;
-    void CheckEntry(std::uint64_t index, std::set<std::string>& names) const;
-    void CheckData(std::uint64_t index, std::uint64_t archiveBytes,
-                   std::uint64_t& compressedBytes) const;
+    void CheckEntries(const std::string& path, std::uint64_t archiveBytes) const;
+    void CheckEntry(std::uint64_t index, const VEntryHeaders& headers,
+                    std::set<std::string>& names) const;
+    void CheckSize(std::uint64_t index, std::uint64_t archiveBytes) const;
 
     VArchivePointer mpArchive;
 };

@@ -284,13 +284,15 @@ private:
         return position + 1;
     }
 
+    // Sorted, so that an element of many attributes costs no more than their number's logarithm
+    // each; the later of two is the one named.
     void CheckNamesOnce(std::vector<std::string_view>& names) const
     {
-        std::vector<std::string_view> sorted = names;
-        std::sort(sorted.begin(), sorted.end());
-        const auto twice = std::adjacent_find(sorted.begin(), sorted.end());
-        if (twice != sorted.end())
-            Fault(static_cast<std::size_t>(twice->data() - mText.data()),
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end())
+            Fault(static_cast<std::size_t>(std::max(twice->data(), (twice + 1)->data()) -
+                                           mText.data()),
                   "malformed XML: attribute " + Quoted(std::string(*twice)) +
                       " given twice in one element; expected each attribute once");
     }

@@ -52,7 +52,7 @@ bool HasOdxReader();
 std::optional<EConfigFormat> ConfigFormatNamed(const std::string& name);
 
 // The configuration in the JSON format, which LoadConfigFile reads back to an equal one as long
-// as the keys of each kind of resource are unique.
+// as the keys of each kind of resource are unique. Text that is not UTF-8 throws VConfigFileError.
 std::string WriteConfigJson(const VSubnetComParamConfigColl& config);
 
 // A JSON text held in memory, read as a JSON file would be; the messages name it by sourceName
