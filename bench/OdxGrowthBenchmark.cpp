@@ -135,6 +135,9 @@ void ReadShape(benchmark::State& state, const std::function<VFiles(int)>& shape)
     Write(directory / "Layers.odx-d", files.mLayers);
     Write(directory / "Subset.odx-cs", files.mSubset);
     Write(directory / "Stacks.odx-c", Stacks());
+    // One reading first, so that the large sizes too are timed in memory the process already has,
+    // as the small ones are after their first iteration.
+    benchmark::DoNotOptimize(LoadConfigFile((directory / "Layers.odx-d").string()));
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadConfigFile((directory / "Layers.odx-d").string()));
     state.counters["per_element"] = benchmark::Counter(

@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "DoIpAddresses.h"
@@ -122,6 +121,8 @@ public:
     VSubnetComParamConfigColl Map()
     {
         VSubnetComParamConfigColl config;
+        mNamed.reserve(mPlans.size());
+        config.mEcus.reserve(mPlans.size());
         for (const VEcuPlan& plan : mPlans)
         {
             Name(plan.mKey, plan.mLogicalLink ? *plan.mLogicalLink : plan.mBaseVariant);
@@ -142,7 +143,6 @@ private:
         VOdxElement mLayer;
         const VStackEntry* mpStack;
         std::vector<VResourceDesc> mMembers;
-        std::unordered_set<std::string> mMemberKeys;
     };
 
     // The bus-type values an ECU's own layers set, to be held against the bus system's.
@@ -264,10 +264,10 @@ private:
     {
         const auto known = mGroupIndexes.emplace(layer.Identity(), mGroups.size());
         if (known.second)
-            mGroups.push_back(VGroupPlan{layer, &stack, {}, {}});
-        VGroupPlan& group = mGroups[known.first->second];
-        if (group.mMemberKeys.insert(ecu.mKey).second)
-            group.mMembers.push_back(ecu);
+            mGroups.push_back(VGroupPlan{layer, &stack, {}});
+        // An ECU meets each of its layers once and no two ECUs share a key, so a member is
+        // never added twice.
+        mGroups[known.first->second].mMembers.push_back(ecu);
     }
 
     VFuncGroupDesc MapGroup(std::size_t index) const
@@ -351,7 +351,7 @@ private:
     std::vector<VGroupPlan> mGroups;
     std::unordered_map<std::size_t, std::size_t> mGroupIndexes;
     std::vector<VOwnBusValues> mOwnBusValues;
-    std::map<std::string, VOdxElement> mNamed;
+    std::unordered_map<std::string, VOdxElement> mNamed;
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
 };

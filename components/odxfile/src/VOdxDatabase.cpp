@@ -89,7 +89,9 @@ void VOdxDatabase::Index(std::size_t document)
                   "or VEHICLE-INFO-SPEC in it");
     mDocumentIndexes.emplace(mDocuments[document].get(), document);
     mDocumentsByName.emplace(DocumentName(*mDocuments[document]), document);
-    for (const VOdxElement& element : root.DescendantsWith("ID"))
+    const std::vector<VOdxElement> identified = root.DescendantsWith("ID");
+    mById.reserve(mById.size() + identified.size());
+    for (const VOdxElement& element : identified)
     {
         const std::optional<VOdxElement> layer = LayerOf(element);
         if (layer && *layer == element)

@@ -62,8 +62,8 @@ private:
     mutable VAllowance mValueBytes{OdxLimits::kMaxValueBytes};
     std::vector<std::unique_ptr<VOdxDocument>> mDocuments;
     std::map<const VOdxDocument*, std::size_t> mDocumentIndexes;
-    std::multimap<std::string, std::size_t> mDocumentsByName;
-    std::multimap<std::string, VOdxElement> mLayersByName;
+    std::unordered_multimap<std::string, std::size_t> mDocumentsByName;
+    std::unordered_multimap<std::string, VOdxElement> mLayersByName;
     // By ID, each list in file order, which is that of (file, layer).
     std::unordered_map<std::string, std::vector<VPlaced>> mById;
     std::unordered_map<std::size_t, std::size_t> mLayerOrder; // layer identity -> its number
