@@ -27,6 +27,16 @@ protected:
         entries.front().second = Catalog(files);
         return entries;
     }
+
+    static VSubnetComParamConfigColl LoadNoted(const std::string& path,
+                                               std::vector<std::string>& notes,
+                                               const std::vector<std::string>& variants = {})
+    {
+        VConfigFileOptions options;
+        options.mVariants = variants;
+        options.mpNotes = &notes;
+        return LoadConfigFile(path, options);
+    }
 };
 
 // A data dictionary with one DOP of that ID, as layers hold them.
@@ -202,6 +212,256 @@ TEST_F(OdxFieldDataTest, ReferenceWithoutAValueNamesWhatItFoundInstead)
                 HasSubstr("Info.odx-v: " + LineOf(info, "<LINK-COMPARAM-REF ID-REF") +
                           ": <LINK-COMPARAM-REF> for CP_P2Max without a value: found no element "
                           "in it; expected a SIMPLE-VALUE"));
+}
+
+// A COMPARAM-SPEC "CanStacks" whose stacks differ in their physical layer only, as the standard's
+// ISO 15765-3-on-15765-2 spec does, and a protocol "PR" on it without a PROT-STACK-SNREF.
+const char kCanStacksFile[] = "CanStacks.odx-c";
+
+std::string CanStacks()
+{
+    std::string stacks;
+    for (const char* physical : {"ISO_11898_3_DWFTCAN", "ISO_11898_2_DWCAN"})
+        stacks += std::string("<PROT-STACK ID=\"PS_") + physical + "\"><SHORT-NAME>PS_" + physical +
+                  "</SHORT-NAME><PDU-PROTOCOL-TYPE>ISO_15765_3_on_ISO_15765_2</PDU-PROTOCOL-TYPE>"
+                  "<PHYSICAL-LINK-TYPE>" +
+                  physical +
+                  "</PHYSICAL-LINK-TYPE><COMPARAM-SUBSET-REFS><COMPARAM-SUBSET-REF ID-REF=\"CPS\"/>"
+                  "</COMPARAM-SUBSET-REFS></PROT-STACK>";
+    std::string spec = Stacks();
+    const std::string kStacks = "ID=\"STACKS\"><SHORT-NAME>Stacks";
+    spec.replace(spec.find(kStacks), kStacks.size(), "ID=\"CAN_STACKS\"><SHORT-NAME>CanStacks");
+    return spec.substr(0, spec.find("<PROT-STACKS>")) + "<PROT-STACKS>" + stacks +
+           "</PROT-STACKS></COMPARAM-SPEC></ODX>";
+}
+
+std::string OnSpec(const std::string& specId)
+{
+    return Container(Protocols("<PROTOCOL ID=\"PR\"><SHORT-NAME>PR</SHORT-NAME><COMPARAM-SPEC-REF "
+                               "ID-REF=\"" +
+                               specId + "\"/></PROTOCOL>") +
+                     Bases(Base("Engine", Parent("PR"))));
+}
+
+TEST_F(OdxFieldDataTest, StacksThatMakeTheSameResourcesLeaveTheChoiceToTheLinkElseTheFirst)
+{
+    const VEntries entries = WithFile(Entries(OnSpec("CAN_STACKS")), kCanStacksFile, CanStacks());
+    const VEntries withLink = WithFile(
+        Entries(OnSpec("CAN_STACKS"), VehicleInfo("", LogicalLink("Engine_Link", "Engine"))),
+        kCanStacksFile, CanStacks());
+    std::vector<std::string> notes;
+    std::vector<std::string> linkNotes;
+
+    const VSubnetComParamConfigColl config = LoadNoted(WritePdx(entries), notes);
+    const VSubnetComParamConfigColl onLink = LoadNoted(WritePdx(withLink), linkNotes);
+
+    EXPECT_EQ(config.mEcus[0].mTransmitters[0].mType, "IsoTp");
+    EXPECT_EQ(onLink.mEcus[0].mTransmitters[0].mType, "IsoTp");
+    EXPECT_THAT(notes, testing::ElementsAre(HasSubstr(
+                           "Layers.odx-d: " + LineOf(OnSpec("CAN_STACKS"), "<PROTOCOL ") +
+                           ": <PROTOCOL> PR names none of the 2 PROT-STACKs "
+                           "of <COMPARAM-SPEC> CanStacks; took PS_ISO_11898_3_DWFTCAN, the first "
+                           "(a PROT-STACK-SNREF chooses another)")));
+    EXPECT_THAT(linkNotes,
+                testing::ElementsAre(HasSubstr(
+                    "took PS_ISO_11898_2_DWCAN, the first for the PHYSICAL-VEHICLE-LINK's type "
+                    "\"ISO_11898_2_DWCAN\"")));
+}
+
+TEST_F(OdxFieldDataTest, StacksWhoseResourcesDifferNeedAStackReference)
+{
+    const std::string layers = OnSpec("STACKS");
+
+    EXPECT_EQ(ErrorOfLoading(WriteOdxD(layers)),
+              mDirectory.PathOf(kLayersFile) + ": " + LineOf(layers, "<PROTOCOL ") +
+                  ": <COMPARAM-SPEC> Stacks has PROT-STACKs of PDU-PROTOCOL-TYPEs "
+                  "\"ISO_15765_3_on_ISO_15765_2\" and \"ISO_14229_3_on_ISO_10681_2\", whose "
+                  "resources differ; expected a PROT-STACK-SNREF that names one");
+}
+
+TEST_F(OdxFieldDataTest, BaseVariantUnderTwoProtocolsTakesTheFirstAndNothingOfTheOther)
+{
+    const std::string layers =
+        Container(Protocols(Protocol("PR", "CAN") + Protocol("PR2", "CAN", Ref("CP_P2Max", "9"))) +
+                  Bases(Base("Engine", Parent("PR") + Parent("PR2"))));
+    std::vector<std::string> notes;
+
+    const VSubnetComParamConfigColl config = LoadNoted(WriteOdxD(layers), notes);
+
+    EXPECT_EQ(config.mBusSystem.mKey, "PR");
+    EXPECT_EQ(ValueOf(config.mEcus[0].mComParams, "CP_P2Max"), "50000");
+    EXPECT_THAT(notes, testing::ElementsAre(testing::EndsWith(
+                           LineOf(layers, "<BASE-VARIANT ID") +
+                           ": <BASE-VARIANT> Engine inherits from 2 PROTOCOLs, PR, PR2; took the "
+                           "first, PR (a LOGICAL-LINK's PROTOCOL-REF chooses another)")));
+}
+
+TEST_F(OdxFieldDataTest, EcuOwnBusValueIsNotAppliedAndNotedWhereItDiffersFromTheBusSystems)
+{
+    const std::string layers =
+        Container(Protocols(Protocol("PR", "CAN", Ref("CP_Baudrate", "250000"))) +
+                  Bases(Base("Engine", Parent("PR"), Ref("CP_Baudrate", "250000")) +
+                        Base("Gearbox", Parent("PR"))) +
+                  Variants(Layer("ECU-VARIANT", "Gearbox_B", Parent("Gearbox"),
+                                 Ref("CP_Baudrate", "125000"))));
+    std::vector<std::string> notes;
+
+    const VSubnetComParamConfigColl config = LoadNoted(WriteOdxD(layers), notes, {"Gearbox_B"});
+
+    EXPECT_EQ(config.mBusSystemComParams, (std::vector<VComParam>{{"CP_Baudrate", "250000"}}));
+    EXPECT_EQ(ValueOf(config.mEcus[1].mComParams, "CP_Baudrate"), "(not set)");
+    EXPECT_THAT(notes, testing::ElementsAre(testing::EndsWith(
+                           LineOf(layers, "<SIMPLE-VALUE>125000") +
+                           ": ECU Gearbox sets CP_Baudrate to 125000, its bus system PR has "
+                           "250000; the bus system's value is taken, as all ECUs of a bus share "
+                           "it")));
+}
+
+// A gateway and an ECU behind it on DoIP, both in the group "FG".
+std::string DoIpLayers()
+{
+    const std::string kGateway = Ref("IP.CP_DoIPLogicalGatewayAddress", "0x1000");
+    return Container(
+        Protocols(Protocol("PR", "IP", Ref("IP.CP_DoIPLogicalTesterAddress", "0x0E80"))) +
+        Groups(Group("FG", Parent("PR"), Ref("IP.CP_DoIPLogicalFunctionalAddress", "0xE400"))) +
+        Bases(Base("Gateway", Parent("FG"),
+                   kGateway + Table({{"0x1000", "Gateway"}}, "IP.CP_UniqueRespIdTable")) +
+              Base("Engine", Parent("FG"),
+                   kGateway + Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable"))));
+}
+
+TEST_F(OdxFieldDataTest, DoIpEcuHasDoIpResourcesAndItsLogicalAddresses)
+{
+    const VSubnetComParamConfigColl config = LoadLayers(DoIpLayers());
+
+    ASSERT_EQ(config.mEcus.size(), 2u);
+    const VEcuDesc& engine = config.mEcus[1];
+    const VResourceDesc phys{"Engine_Phys", "Phys", ""};
+    const VResourceDesc tx{"Engine_Tx", "DoIp", ""};
+    const VResourceDesc rx{"Engine_Rx", "DoIp", ""};
+    EXPECT_EQ(engine.mDiagChannelPhys, phys);
+    EXPECT_EQ(engine.mTransmitters, std::vector<VResourceDesc>{tx});
+    EXPECT_EQ(engine.mReceivers, std::vector<VResourceDesc>{rx});
+    EXPECT_EQ(engine.mLinks, (std::vector<VLinkDesc>{{phys, tx}, {phys, rx}, {rx, tx}}));
+    EXPECT_EQ(
+        engine.mComParams,
+        (std::vector<VComParam>{{"CP_DoIPLogicalGatewayAddress", "0x1000"},
+                                {"CP_DoIPLogicalTesterAddress", "0x0E80"},
+                                {"CP_DoIPLogicalFunctionalAddress", "0xE400"},
+                                {"CP_P2Max", "50000"},
+                                {"CP_P2Star", "5000000"},
+                                {"CP_UniqueRespIdTable",
+                                 "{CP_DoIPLogicalEcuAddress=0x1001,CP_ECULayerShortName=Engine}"},
+                                {"CP_DoIPLogicalEcuAddress", "0x1001"}}));
+    EXPECT_EQ(ValueOf(config.mEcus[0].mComParams, "CP_DoIPLogicalEcuAddress"), "0x1000");
+    EXPECT_EQ(config.mBusSystem, (VResourceDesc{"PR", "BusSystem", ""}));
+    EXPECT_EQ(config.mBusSystemComParams,
+              (std::vector<VComParam>{{"CP_DoIPLogicalTesterAddress", "0x0E80"}}));
+}
+
+TEST_F(OdxFieldDataTest, DoIpEcuThatAsksForAnotherTesterAddressIsNoted)
+{
+    std::string layers = DoIpLayers();
+    const std::string gateway = Ref("IP.CP_DoIPLogicalGatewayAddress", "0x1000");
+    layers.replace(layers.rfind(gateway), gateway.size(),
+                   gateway + Ref("IP.CP_DoIPLogicalTesterAddress", "0x0E81"));
+    std::vector<std::string> notes;
+
+    LoadNoted(WriteOdxD(layers), notes);
+
+    EXPECT_THAT(notes, testing::ElementsAre(testing::EndsWith(
+                           LineOf(layers, "<BASE-VARIANT ID=\"Engine\"") +
+                           ": ECU Engine asks for the tester address 0x0E81, its bus system PR "
+                           "activates routing with 0x0E80; requests to the ECU would be refused")));
+}
+
+TEST_F(OdxFieldDataTest, DoIpGroupSendsToItsFunctionalAddress)
+{
+    const VSubnetComParamConfigColl config = LoadLayers(DoIpLayers());
+
+    ASSERT_EQ(config.mFuncGroups.size(), 1u);
+    const VFuncGroupDesc& group = config.mFuncGroups[0];
+    const VResourceDesc func{"FG_Func", "Func", ""};
+    const VResourceDesc tx{"FG_Tx", "DoIp", ""};
+    EXPECT_EQ(group.mTransmitters, std::vector<VResourceDesc>{tx});
+    EXPECT_EQ(group.mLinks, (std::vector<VLinkDesc>{{func, tx}}));
+    EXPECT_EQ(group.mEcus, (std::vector<VResourceDesc>{{"Gateway", "", ""}, {"Engine", "", ""}}));
+    EXPECT_EQ(group.mComParams,
+              (std::vector<VComParam>{{"CP_DoIPLogicalFunctionalAddress", "0xE400"},
+                                      {"CP_P2Max", "50000"},
+                                      {"CP_P2Star", "5000000"}}));
+}
+
+TEST_F(OdxFieldDataTest, DoIpEcuAddressComesFromTheTableEntryOfItsOwnLayer)
+{
+    const std::string layers = Container(
+        Protocols(Protocol("PR", "IP")) +
+        Bases(Base("Engine", Parent("PR"),
+                   Table({{"0x1001", "Other"}, {"0x1002", "Engine"}}, "IP.CP_UniqueRespIdTable"))));
+
+    EXPECT_EQ(ValueOf(LoadLayers(layers).mEcus[0].mComParams, "CP_DoIPLogicalEcuAddress"),
+              "0x1002");
+}
+
+// The DoIP example vehicle is the one that the ECU simulator of examples/doip-ecus.json answers as.
+TEST_F(OdxFieldDataTest, DoIpExampleVehicleHasTheAddressesOfTheSimulatedEcus)
+{
+    const VSubnetComParamConfigColl config =
+        LoadConfigFile(HARWICK_EXAMPLES_DIRECTORY "/odx/doip-vehicle.pdx");
+
+    EXPECT_EQ(config.mBusSystem.mKey, "Vehicle_DoIP");
+    EXPECT_EQ(config.mBusSystemComParams,
+              (std::vector<VComParam>{{"CP_DoIPLogicalTesterAddress", "3712"}}));
+    std::vector<std::string> ecus;
+    for (const VEcuDesc& ecu : config.mEcus)
+        ecus.push_back(ecu.mId.mKey + "@" + ValueOf(ecu.mComParams, "CP_DoIPLogicalEcuAddress") +
+                       " via " + ValueOf(ecu.mComParams, "CP_DoIPLogicalGatewayAddress"));
+    EXPECT_THAT(ecus,
+                testing::ElementsAre("EngineControl@4097 via 4096", "BrakeControl@4098 via 4096",
+                                     "BodyControl@4099 via 4096"));
+    ASSERT_EQ(config.mFuncGroups.size(), 1u);
+    EXPECT_EQ(config.mFuncGroups[0].mId.mKey, "AllEcus");
+    EXPECT_EQ(config.mFuncGroups[0].mEcus.size(), 3u);
+    EXPECT_EQ(ValueOf(config.mFuncGroups[0].mComParams, "CP_DoIPLogicalFunctionalAddress"),
+              "58368");
+}
+
+// Levels of two groups, each inheriting from both of the level below: 2^levels ways from the
+// top down to the protocol, through 2 * levels layers.
+std::string Diamond(int levels)
+{
+    std::string groups;
+    for (int level = 0; level < levels; ++level)
+        for (const char* side : {"a", "b"})
+        {
+            const std::string below = "G" + std::to_string(level - 1);
+            groups += Group("G" + std::to_string(level) + side,
+                            level == 0 ? Parent("PR") : Parent(below + "a") + Parent(below + "b"));
+        }
+    const std::string top = "G" + std::to_string(levels - 1);
+    return Container(Protocols(Protocol("PR", "CAN", Ref("CP_P2Max", "7"))) + Groups(groups) +
+                     Bases(Base("Engine", Parent(top + "a") + Parent(top + "b"))));
+}
+
+TEST_F(OdxFieldDataTest, LayerReachedOnManyWaysCountsOnceTowardsTheLimit)
+{
+    const VSubnetComParamConfigColl config = LoadLayers(Diamond(10));
+
+    EXPECT_EQ(config.mFuncGroups.size(), 20u);
+    EXPECT_EQ(ValueOf(config.mEcus[0].mComParams, "CP_P2Max"), "7");
+}
+
+TEST_F(OdxFieldDataTest, MoreThanAThousandLayersAreRefused)
+{
+    std::string chain = Group("G0", Parent("PR"));
+    for (int level = 1; level < 1000; ++level)
+        chain += Group("G" + std::to_string(level), Parent("G" + std::to_string(level - 1)));
+    const std::string layers = Container(Protocols(Protocol("PR", "CAN")) + Groups(chain) +
+                                         Bases(Base("Engine", Parent("G999"))));
+
+    EXPECT_THAT(ErrorOfLoading(WriteOdxD(layers)),
+                testing::EndsWith("more than 1000 inherited layers; expected PARENT-REFs that end "
+                                  "soon"));
 }
 
 } // namespace

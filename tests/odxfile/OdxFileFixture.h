@@ -34,6 +34,7 @@ protected:
     {
         mDirectory.Write("Subset.odx-cs", OdxText::Subset());
         mDirectory.Write("Stacks.odx-c", OdxText::Stacks());
+        mDirectory.Write("DoIp.odx-cs", OdxText::DoIpSubset());
         return mDirectory.Write(kLayersFile, layers);
     }
 
@@ -50,7 +51,8 @@ protected:
     {
         VEntries entries{{kLayersFile, layers},
                          {"Subset.odx-cs", OdxText::Subset()},
-                         {"Stacks.odx-c", OdxText::Stacks()}};
+                         {"Stacks.odx-c", OdxText::Stacks()},
+                         {"DoIp.odx-cs", OdxText::DoIpSubset()}};
         if (!vehicleInfo.empty())
             entries.emplace_back("Info.odx-v", vehicleInfo);
         std::vector<std::string> files;

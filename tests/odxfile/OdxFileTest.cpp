@@ -125,20 +125,20 @@ TEST_P(OdxStackTest, StackChoosesTheTypeOfTheResourcesAndMakesUudtReceiversOnCan
 INSTANTIATE_TEST_SUITE_P(Stacks, OdxStackTest,
                          testing::Values(VStackCase{"CAN", "Engine_Tx", "IsoTp", 2},
                                          VStackCase{"FR", "Engine_FrTpTx", "AutosarFrTp", 1},
-                                         VStackCase{"IP", "Engine_Tx", "ISO_14229_5_on_ISO_13400_2",
+                                         VStackCase{"K", "Engine_Tx", "ISO_14230_3_on_ISO_14230_2",
                                                     1}),
                          [](const testing::TestParamInfo<VStackCase>& caseInfo)
                          { return std::string(caseInfo.param.mpStack); });
 
 TEST_F(OdxFileTest, StackThatNoBuilderServesIsReportedByTheCheck)
 {
-    const VSubnetComParamConfigColl config = LoadLayers(TwoEcus("IP"));
+    const VSubnetComParamConfigColl config = LoadLayers(TwoEcus("K"));
 
     const std::vector<VConfigProblem> problems = CheckConfig(config, EBuilderKind::eRte);
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0].mPlace, "/ecus/0/transmitters/0/type");
     EXPECT_THAT(problems[0].mText,
-                HasSubstr("type \"ISO_14229_5_on_ISO_13400_2\", which the rte builder does not "
+                HasSubstr("type \"ISO_14230_3_on_ISO_14230_2\", which the rte builder does not "
                           "serve"));
 }
 
@@ -490,7 +490,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, OdxShapeTest,
     testing::Values(
         VShapeCase{"NoBaseVariant", Container(Protocols(Protocol("PR", "CAN"))),
-                   "no BASE-VARIANT in the files; expected one for each ECU"},
+                   "no BASE-VARIANT in the files, which hold only layers of other kinds: 1 "
+                   "PROTOCOL; expected one for each ECU"},
         VShapeCase{"NoProtocol", Container(Bases(Base("Engine", ""))),
                    "<BASE-VARIANT> Engine inherits from no PROTOCOL; expected PARENT-REFs that "
                    "reach one"},
@@ -610,8 +611,10 @@ VEntries SortedEntriesOf(const std::string& archive)
 TEST(OdxExampleTest, ArchivesHoldExactlyTheirSourceFiles)
 {
     const std::filesystem::path odx = HARWICK_EXAMPLES_DIRECTORY "/odx";
-    EXPECT_EQ(SortedEntriesOf((odx / "vehicle.pdx").string()), FilesOf({odx / "vehicle"}))
-        << "run scripts/pack-pdx.py";
+    for (const char* vehicle : {"vehicle", "doip-vehicle"})
+        EXPECT_EQ(SortedEntriesOf((odx / (std::string(vehicle) + ".pdx")).string()),
+                  FilesOf({odx / vehicle}))
+            << vehicle << ": run scripts/pack-pdx.py";
     for (const char* broken :
          {"missing-entry", "malformed-xml", "unresolved-ref", "reference-cycle", "wrong-kind"})
         EXPECT_EQ(SortedEntriesOf((odx / "broken" / (std::string(broken) + ".pdx")).string()),

@@ -1,7 +1,7 @@
 #include "VOdxDatabase.h"
 
 #include <algorithm>
-#include <limits>
+#include <tuple>
 
 namespace
 {
@@ -73,6 +73,12 @@ VOdxDatabase::VOdxDatabase(std::vector<VOdxSource> sources)
         mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX", mMarkup));
         Index(mDocuments.size() - 1);
     }
+    // Elements outside any layer may follow a layer in its file.
+    for (auto& [id, placed] : mById)
+        std::stable_sort(
+            placed.begin(), placed.end(),
+            [](const VPlaced& a, const VPlaced& b)
+            { return std::tie(a.mDocument, a.mLayer) < std::tie(b.mDocument, b.mLayer); });
 }
 
 void VOdxDatabase::Index(std::size_t document)
@@ -83,7 +89,9 @@ void VOdxDatabase::Index(std::size_t document)
                   "or VEHICLE-INFO-SPEC in it");
     mDocumentIndexes.emplace(mDocuments[document].get(), document);
     mDocumentsByName.emplace(DocumentName(*mDocuments[document]), document);
-    for (const VOdxElement& element : root.DescendantsWith("ID"))
+    const std::vector<VOdxElement> identified = root.DescendantsWith("ID");
+    mById.reserve(mById.size() + identified.size());
+    for (const VOdxElement& element : identified)
     {
         const std::optional<VOdxElement> layer = LayerOf(element);
         if (layer && *layer == element)
@@ -91,8 +99,10 @@ void VOdxDatabase::Index(std::size_t document)
             const std::optional<VOdxElement> shortName = element.OptionalChild("SHORT-NAME");
             mLayersByName.emplace(shortName ? shortName->Text() : "", element);
         }
-        mById[VKey{element.Attribute("ID"), document, layer ? layer->Identity() : kNoLayer}]
-            .push_back(element);
+        std::size_t order = kNoLayer;
+        if (layer)
+            order = mLayerOrder.emplace(layer->Identity(), mLayerOrder.size() + 1).first->second;
+        mById[element.Attribute("ID")].push_back(VPlaced{document, order, element});
     }
 }
 
@@ -126,32 +136,28 @@ std::vector<VOdxElement> VOdxDatabase::Layers(const char* list, const char* item
 std::vector<VOdxElement> VOdxDatabase::Found(const std::string& id,
                                              const std::optional<VScope>& scope) const
 {
+    const auto listed = mById.find(id);
+    if (listed == mById.end())
+        return {};
+    const std::vector<VPlaced>& placed = listed->second;
+    auto begin = placed.begin();
+    auto end = placed.end();
+    if (scope)
+    {
+        const std::size_t layer = scope->mLayer ? mLayerOrder.at(scope->mLayer->Identity()) : 0;
+        const auto before = [&scope, layer](const VPlaced& a, const VPlaced& b)
+        {
+            const bool bLayer = scope->mLayer.has_value();
+            return a.mDocument < b.mDocument ||
+                   (bLayer && a.mDocument == b.mDocument && a.mLayer < b.mLayer);
+        };
+        const VPlaced wanted{scope->mDocument, layer, placed.front().mElement};
+        std::tie(begin, end) = std::equal_range(begin, end, wanted, before);
+    }
     // Two are enough to tell that a reference is ambiguous.
-    const std::size_t kEnough = 2;
-    const std::size_t kAll = std::numeric_limits<std::size_t>::max();
-    VIndex::const_iterator begin;
-    VIndex::const_iterator end;
-    if (scope && scope->mLayer)
-    {
-        const VKey key{id, scope->mDocument, scope->mLayer->Identity()};
-        begin = mById.lower_bound(key);
-        end = mById.upper_bound(key);
-    }
-    else if (scope)
-    {
-        begin = mById.lower_bound(VKey{id, scope->mDocument, 0});
-        end = mById.upper_bound(VKey{id, scope->mDocument, kAll});
-    }
-    else
-    {
-        begin = mById.lower_bound(VKey{id, 0, 0});
-        end = mById.upper_bound(VKey{id, kAll, kAll});
-    }
     std::vector<VOdxElement> found;
-    for (auto it = begin; it != end && found.size() < kEnough; ++it)
-        for (auto element = it->second.begin();
-             element != it->second.end() && found.size() < kEnough; ++element)
-            found.push_back(*element);
+    for (auto it = begin; it != end && found.size() < 2; ++it)
+        found.push_back(it->mElement);
     return found;
 }
 

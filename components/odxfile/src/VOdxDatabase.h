@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "VOdxElement.h"
@@ -37,9 +37,14 @@ public:
     void ChargeValue(std::size_t bytes, const VOdxElement& place) const;
 
 private:
-    // An ID within its file and its diagnostic layer (0: outside any layer).
-    using VKey = std::tuple<std::string, std::size_t, std::size_t>;
-    using VIndex = std::map<VKey, std::vector<VOdxElement>>;
+    // An element of an ID with its file and its diagnostic layer (by the order layers are met
+    // in; 0: outside any layer).
+    struct VPlaced
+    {
+        std::size_t mDocument;
+        std::size_t mLayer;
+        VOdxElement mElement;
+    };
 
     struct VScope
     {
@@ -57,9 +62,11 @@ private:
     mutable VAllowance mValueBytes{OdxLimits::kMaxValueBytes};
     std::vector<std::unique_ptr<VOdxDocument>> mDocuments;
     std::map<const VOdxDocument*, std::size_t> mDocumentIndexes;
-    std::multimap<std::string, std::size_t> mDocumentsByName;
-    std::multimap<std::string, VOdxElement> mLayersByName;
-    VIndex mById;
+    std::unordered_multimap<std::string, std::size_t> mDocumentsByName;
+    std::unordered_multimap<std::string, VOdxElement> mLayersByName;
+    // By ID, each list in file order, which is that of (file, layer).
+    std::unordered_map<std::string, std::vector<VPlaced>> mById;
+    std::unordered_map<std::size_t, std::size_t> mLayerOrder; // layer identity -> its number
 };
 
 // The diagnostic layer (PROTOCOL, FUNCTIONAL-GROUP, BASE-VARIANT, ECU-VARIANT, ECU-SHARED-DATA)

@@ -180,10 +180,15 @@ std::string VOdxElement::Describe() const
     return "<" + Tag() + ">" + (name.empty() ? "" : " " + shown);
 }
 
+VOdxError VOdxElement::Problem(const std::string& problem) const
+{
+    return VOdxError{mpDocument->Name(),
+                     "line " + std::to_string(mpDocument->LineOf(mNode.offset_debug())), problem};
+}
+
 void VOdxElement::Fail(const std::string& problem) const
 {
-    throw VOdxError{mpDocument->Name(),
-                    "line " + std::to_string(mpDocument->LineOf(mNode.offset_debug())), problem};
+    throw Problem(problem);
 }
 
 VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance)

@@ -53,6 +53,8 @@ public:
     const VOdxDocument& Document() const { return *mpDocument; }
     // "<BASE-VARIANT> EngineControl", for messages, printable whatever the file holds.
     std::string Describe() const;
+    // The problem placed at this element: its file and line.
+    VOdxError Problem(const std::string& problem) const;
     [[noreturn]] void Fail(const std::string& problem) const;
 
 private:

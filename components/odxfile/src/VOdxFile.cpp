@@ -24,7 +24,18 @@ VSubnetComParamConfigColl Load(const std::string& container, const std::string& 
     try
     {
         const VOdxDatabase database(readSources());
-        return MapNetwork(database, options.mVariants);
+        VOdxNotes notes;
+        VSubnetComParamConfigColl config = MapNetwork(database, options.mVariants, notes);
+        if (options.mpNotes)
+        {
+            for (const VOdxError& note : notes.Notes())
+                options.mpNotes->push_back(Message(container, asked, note));
+            if (notes.LeftOut() != 0)
+                options.mpNotes->push_back(Message(
+                    container, asked,
+                    VOdxError{"", "", std::to_string(notes.LeftOut()) + " more notes left out"}));
+        }
+        return config;
     }
     catch (const VOdxError& error)
     {

@@ -34,6 +34,9 @@ struct VConfigFileOptions
     std::vector<std::string> mVariants;
     // PDX only: an archive entry that unpacks to more is refused.
     std::size_t mMaxArchiveEntryBytes = 64u * 1024u * 1024u;
+    // ODX only: where the reader adds a message for each reading it chose of data that allows
+    // several and each value it does not apply (harwickctl check prints them); null: nowhere.
+    std::vector<std::string>* mpNotes = nullptr;
 };
 
 // The configuration that a file describes (see docs/configuration.md), whole or not at all: every
