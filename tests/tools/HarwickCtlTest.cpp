@@ -265,6 +265,48 @@ TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
     EXPECT_EQ(WithoutAddresses(fromJson.mOut), WithoutAddresses(fromPdx.mOut));
 }
 
+// Layers on a spec of two CAN stacks without a PROT-STACK-SNREF: read, with a note of the stack
+// taken.
+void WriteLayersWithAChoice(const VTempDirectory& directory)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<ODX MODEL-VERSION=\"2.2.0\">\n";
+    std::string stacks;
+    for (const char* name : {"DW", "FT"})
+        stacks += std::string("<PROT-STACK ID=\"") + name + "\"><SHORT-NAME>" + name +
+                  "</SHORT-NAME><PDU-PROTOCOL-TYPE>ISO_15765_3_on_ISO_15765_2</PDU-PROTOCOL-TYPE>"
+                  "<COMPARAM-SUBSET-REFS><COMPARAM-SUBSET-REF ID-REF=\"CPS\"/>"
+                  "</COMPARAM-SUBSET-REFS></PROT-STACK>\n";
+    directory.Write("Stacks.odx-c", head +
+                                        "<COMPARAM-SPEC ID=\"SPEC\"><SHORT-NAME>Spec</SHORT-NAME>"
+                                        "<PROT-STACKS>" +
+                                        stacks + "</PROT-STACKS></COMPARAM-SPEC></ODX>\n");
+    directory.Write("Subset.odx-cs", head + "<COMPARAM-SUBSET ID=\"CPS\"><SHORT-NAME>Subset"
+                                            "</SHORT-NAME></COMPARAM-SUBSET></ODX>\n");
+    directory.Write("Layers.odx-d",
+                    head + "<DIAG-LAYER-CONTAINER ID=\"DLC\"><SHORT-NAME>Layers</SHORT-NAME>\n"
+                           "<PROTOCOLS><PROTOCOL ID=\"PR\"><SHORT-NAME>PR</SHORT-NAME>"
+                           "<COMPARAM-SPEC-REF ID-REF=\"SPEC\"/></PROTOCOL></PROTOCOLS>\n"
+                           "<BASE-VARIANTS><BASE-VARIANT ID=\"Engine\"><SHORT-NAME>Engine"
+                           "</SHORT-NAME><PARENT-REFS><PARENT-REF ID-REF=\"PR\"/></PARENT-REFS>"
+                           "</BASE-VARIANT></BASE-VARIANTS></DIAG-LAYER-CONTAINER></ODX>\n");
+}
+
+TEST(HarwickCtlCheckTest, ReadingTheOdxReaderChoseIsNotedAndCountsAsNoProblem)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+    const VTempDirectory directory;
+    WriteLayersWithAChoice(directory);
+
+    const VRun run = RunTool({"check", directory.PathOf("Layers.odx-d")});
+
+    EXPECT_EQ(run.mExitCode, 0) << run.mOut << run.mErr;
+    EXPECT_THAT(run.mOut, HasSubstr("note: " + directory.PathOf("Layers.odx-d") +
+                                    ": line 4: <PROTOCOL> PR names none of the 2 PROT-STACKs of "
+                                    "<COMPARAM-SPEC> Spec; took DW, the first"));
+    EXPECT_THAT(run.mOut, HasSubstr("Layers.odx-d: no problems found"));
+}
+
 TEST(HarwickCtlWithoutOdxTest, PdxIsRefusedSayingTheBuildHasNoOdxReader)
 {
     if (HasOdxReader())
