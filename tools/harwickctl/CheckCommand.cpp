@@ -18,8 +18,7 @@ int RunCheck(const VInput& input, std::optional<EBuilderKind> builder)
         return ExitCode::kBadUsage;
     // Readings the ODX reader chose are told, not counted: the file is read all the same.
     for (const std::string& note : notes)
-        std::cout << "note: " << note << '
-';
+        std::cout << "note: " << note << '\n';
     const std::vector<VConfigProblem> problems =
         CheckConfig(*config, GivenOrChosen(builder, *config));
     for (const VConfigProblem& problem : problems)
