@@ -23,6 +23,23 @@ def run_client(*arguments, environment=None):
     )
 
 
+def installed_tree(prefix, with_modules):
+    """The C interface and the com module library copied into <prefix>/lib, as an install lays
+    them out, with the sample modules in <prefix>/lib/harwick/modules or without them; the
+    environment that has the client load them from there."""
+    libraries = prefix / "lib"
+    libraries.mkdir()
+    (prefix / "modules").mkdir()
+    for variable in ("HARWICK_LIBRARY", "HARWICK_COM_MODULE_LIBRARY"):
+        shutil.copy(os.environ[variable], libraries)
+    if with_modules:
+        shutil.copytree(os.environ["HARWICK_MODULE_DIRECTORY"], libraries / "harwick" / "modules",
+                        ignore=shutil.ignore_patterns("CMakeFiles", "*.cmake", "Makefile"))
+    library = libraries / Path(os.environ["HARWICK_LIBRARY"]).name
+    search_path = os.pathsep.join(filter(None, [str(libraries), os.environ.get("LD_LIBRARY_PATH")]))
+    return dict(os.environ, HARWICK_LIBRARY=str(library), LD_LIBRARY_PATH=search_path)
+
+
 class ListEcusClientTest(unittest.TestCase):
     def test_prints_every_ecu_of_the_example_vehicle_with_its_can_identifiers(self):
         run = run_client()
@@ -72,16 +89,23 @@ class ListEcusClientTest(unittest.TestCase):
 
     def test_a_library_without_modules_beside_it_says_how_to_give_them(self):
         with tempfile.TemporaryDirectory() as prefix:
-            lonely = Path(prefix) / "lib" / "libHarwickManagerC.so"
-            lonely.parent.mkdir()
-            shutil.copy(os.environ["HARWICK_LIBRARY"], lonely)
-            run = run_client(environment=dict(os.environ, HARWICK_LIBRARY=str(lonely)))
+            run = run_client(environment=installed_tree(Path(prefix), with_modules=False))
         self.assertEqual(1, run.returncode)
         self.assertIn(
-            "HARWICK_ERROR_MODULES: no module directory next to libHarwickManagerC.so; "
-            "give one with harwick_options.module_directory",
+            "HARWICK_ERROR_MODULES: no module directory: the sample modules' directory of the "
+            f"libraries' tree, {prefix}/lib/harwick/modules, does not exist; give one with "
+            "harwick_options.module_directory",
             run.stderr,
         )
+
+    # <prefix>/modules stands for Debian's /usr/lib/modules, the kernel's, which is no place of
+    # ours even when it exists.
+    def test_an_installed_library_loads_the_modules_of_its_install_tree(self):
+        with tempfile.TemporaryDirectory() as prefix:
+            run = run_client(environment=installed_tree(Path(prefix), with_modules=True))
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertIn("ECU Transmission: CP_CanPhysReqId=0x7E1 CP_CanRespUSDTId=0x7E9",
+                      run.stdout.splitlines())
 
     def test_a_library_that_is_not_there_is_named(self):
         environment = dict(os.environ, HARWICK_LIBRARY="/no/such/libHarwickManagerC.so")

@@ -3,8 +3,6 @@
 #include <iostream>
 #include <optional>
 
-#include "BinaryLocation.h"
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigLoading.h"
 #include "ExitCode.h"
 #include "ModuleDirectory.h"
@@ -14,19 +12,6 @@
 
 namespace
 {
-
-// The directory to load modules from, or nothing after the reason was written to errors.
-std::optional<std::string> ModuleDirectoryToUse(const std::string& given)
-{
-    const VModuleDirectoryChoice choice =
-        ChooseModuleDirectory(given, ExecutablePath(), "--modules");
-    if (choice.mDirectory.empty())
-    {
-        std::cerr << choice.mProblem << '\n';
-        return std::nullopt;
-    }
-    return choice.mDirectory;
-}
 
 void ReportFailure(const char* step, const VException& exception, const VTraceLog& log)
 {
@@ -77,11 +62,12 @@ int RunUp(const VUpOptions& options)
     const std::optional<VSubnetComParamConfigColl> config = LoadConfig(options.mInput, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
-    const std::optional<std::string> moduleDirectory =
-        ModuleDirectoryToUse(options.mModuleDirectory);
-    if (!moduleDirectory)
+    const std::string moduleProblem = UseModuleDirectory(options.mModuleDirectory, "--modules");
+    if (!moduleProblem.empty())
+    {
+        std::cerr << moduleProblem << '\n';
         return ExitCode::kSetUpFailed;
-    SetComModuleDirectory(moduleDirectory->c_str());
+    }
 
     std::unique_ptr<INetworkSession> pSession =
         MakeNetworkSession(options.mBuilder, options.mApplName);

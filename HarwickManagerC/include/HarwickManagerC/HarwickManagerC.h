@@ -13,8 +13,15 @@
  * harwick_status_text, which return text. A failed call leaves its out parameters unchanged and
  * sets the calling thread's last error; a successful call sets it to "".
  *
+ * Out parameters. A function with one out parameter (out, value) needs it: null is
+ * HARWICK_ERROR_INVALID_ARGUMENT. The four with several, harwick_get_version, harwick_resource_id,
+ * harwick_resource_link_at and harwick_resource_com_param_at, take null for each one the caller
+ * does not want; their declarations say "optional".
+ *
  * Lifetime. Everything a network hands out (ECUs, groups, resources, strings) stays valid until
- * that network is closed.
+ * that network is closed. harwick_network_close ends the network handle itself too: closing it
+ * again, or reading it or anything it handed out after the close, is undefined behaviour, as a
+ * freed pointer is in C.
  *
  * Threads.
  *  - harwick_get_version, harwick_status_text and harwick_last_error: any thread, at any time.
@@ -95,9 +102,9 @@ typedef struct harwick_options
     int builder;
     /* The FlexRay builder's application name, which may be ""; null with the RTE builder. */
     const char* appl_name;
-    /* The directory the com modules are loaded from; null for the sample modules beside the
-       library ("../modules" from its directory in the build tree, "harwick/modules" once
-       installed). */
+    /* The directory the com modules are loaded from, in UTF-8. Null or "" means the sample
+       modules of the build or install tree the library belongs to: "<tree>/modules" in a build
+       tree, "<libdir>/harwick/modules" once installed. */
     const char* module_directory;
 } harwick_options;
 
@@ -112,6 +119,7 @@ typedef struct harwick_resource harwick_resource;
 typedef void (*harwick_trace_callback)(void* context, const char* file, unsigned long line,
                                        unsigned long mask, int level, const char* text);
 
+/* The library's version; major, minor and patch are optional. */
 HARWICK_C_API harwick_status harwick_get_version(int* major, int* minor, int* patch);
 
 /* "HARWICK_OK", "HARWICK_ERROR_CONFIG", ...; "unknown status" for any other value. */
@@ -130,7 +138,8 @@ HARWICK_C_API harwick_status harwick_set_trace_callback(harwick_trace_callback c
 HARWICK_C_API harwick_status harwick_network_open(const char* config_path,
                                                   const harwick_options* options,
                                                   harwick_network** out);
-/* Stops and tears the network down and frees it, also when tear-down fails. Null: nothing. */
+/* Stops and tears the network down and frees it, also when tear-down fails; from then on the
+   handle is invalid (see Lifetime). Null: nothing. */
 HARWICK_C_API harwick_status harwick_network_close(harwick_network* network);
 
 HARWICK_C_API harwick_status harwick_network_bus_system(const harwick_network* network,
@@ -176,8 +185,8 @@ HARWICK_C_API harwick_status harwick_func_group_member_count(const harwick_func_
 HARWICK_C_API harwick_status harwick_func_group_member_at(const harwick_func_group* group,
                                                           size_t index, const harwick_ecu** out);
 
-/* The resource id. A resource the builder did not make (a type it does not serve) keeps the
-   configuration's id and has made == 0, no module and no links. */
+/* The resource id; key, type and role are optional. A resource the builder did not make (a type
+   it does not serve) keeps the configuration's id and has made == 0, no module and no links. */
 HARWICK_C_API harwick_status harwick_resource_id(const harwick_resource* resource, const char** key,
                                                  const char** type, const char** role);
 HARWICK_C_API harwick_status harwick_resource_is_made(const harwick_resource* resource, int* out);
@@ -185,14 +194,14 @@ HARWICK_C_API harwick_status harwick_resource_is_made(const harwick_resource* re
 HARWICK_C_API harwick_status harwick_resource_module(const harwick_resource* resource,
                                                      const char** out);
 /* The resources it was made to know, in the order the links were made; kind is "transmitter" or
-   "receiver". */
+   "receiver". The link's kind and key are optional. */
 HARWICK_C_API harwick_status harwick_resource_link_count(const harwick_resource* resource,
                                                          size_t* out);
 HARWICK_C_API harwick_status harwick_resource_link_at(const harwick_resource* resource,
                                                       size_t index, const char** kind,
                                                       const char** key);
 /* The communication parameters handed to a channel or the bus-system proxy; none for a
-   transmitter or receiver. */
+   transmitter or receiver. The parameter's name and value are optional. */
 HARWICK_C_API harwick_status harwick_resource_com_param_count(const harwick_resource* resource,
                                                               size_t* out);
 HARWICK_C_API harwick_status harwick_resource_com_param_at(const harwick_resource* resource,
