@@ -11,6 +11,10 @@ from pathlib import Path
 
 CLIENT = os.environ["HARWICK_PYTHON_CLIENT"]
 EXAMPLES = Path(os.environ["HARWICK_EXAMPLES_DIRECTORY"])
+CLIENT_FOLDER = Path(CLIENT).parent
+sys.path.insert(0, str(CLIENT_FOLDER))
+import harwick  # noqa: E402  (the client's own folder first)
+import harwick_build  # noqa: E402
 
 
 def run_client(*arguments, environment=None):
@@ -112,6 +116,56 @@ class ListEcusClientTest(unittest.TestCase):
         run = run_client(environment=environment)
         self.assertNotEqual(0, run.returncode)
         self.assertIn("/no/such/libHarwickManagerC.so", run.stderr)
+
+
+class HarwickModuleTest(unittest.TestCase):
+    def test_takes_paths_as_str_bytes_and_path_objects(self):
+        for path in (str(EXAMPLES / "vehicle.json"), os.fsencode(EXAMPLES / "vehicle.json"),
+                     EXAMPLES / "vehicle.json"):
+            with self.subTest(path=path), harwick.open_network(path) as network:
+                self.assertEqual(10, len(network.ecus))
+
+    # The reader's message quotes what it last read, here the byte 0xFF, which is no UTF-8.
+    def test_a_file_with_an_ill_formed_utf8_byte_raises_harwick_error(self):
+        with tempfile.NamedTemporaryFile("wb", suffix=".json", delete=False) as config:
+            config.write(b'{"busSystem": {"key": "Vehicle\xff"}}')
+        try:
+            with self.assertRaises(harwick.HarwickError) as raised:
+                with harwick.open_network(config.name):
+                    pass
+        finally:
+            os.unlink(config.name)
+        self.assertEqual("HARWICK_ERROR_CONFIG", raised.exception.status_text)
+        self.assertIn("Vehicle\ufffd", str(raised.exception))
+
+    # Here the message quotes the file name, whose byte 0xFF is no UTF-8.
+    def test_a_message_with_ill_formed_utf8_raises_harwick_error(self):
+        with tempfile.TemporaryDirectory() as folder:
+            broken = os.path.join(os.fsencode(folder), b"broken-\xff.json")
+            with open(broken, "wb") as file:
+                file.write(b"{")
+            for path in (broken, os.fsdecode(broken)):
+                with self.subTest(path=path), self.assertRaises(harwick.HarwickError) as raised:
+                    with harwick.open_network(path):
+                        pass
+                self.assertEqual("HARWICK_ERROR_CONFIG", raised.exception.status_text)
+                self.assertIn("broken-\ufffd.json", str(raised.exception))
+
+    def test_the_build_backends_version_is_the_libraries(self):
+        self.assertEqual(harwick.version(), harwick_build.VERSION)
+
+    # pyproject.toml names a backend in its own folder that needs nothing else: no index is
+    # asked, not even for the backend.
+    def test_pip_installs_the_client_without_a_network(self):
+        with tempfile.TemporaryDirectory() as folder:
+            target = Path(folder) / "site"
+            install = subprocess.run(
+                [sys.executable, "-m", "pip", "install", "--no-index", "--quiet",
+                 "--disable-pip-version-check", "--target", str(target), str(CLIENT_FOLDER)],
+                capture_output=True, text=True, timeout=120)
+            self.assertEqual(0, install.returncode, install.stderr)
+            self.assertTrue((target / "harwick.py").is_file())
+            self.assertTrue((target / f"harwick-{harwick_build.VERSION}.dist-info").is_dir())
 
 
 if __name__ == "__main__":
