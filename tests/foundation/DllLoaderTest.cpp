@@ -102,8 +102,15 @@ TEST_F(DllLoaderTest, TellsTheFileTheDirectoryAndTheReasonOfEveryModuleItCannotL
         const char* mName;
         std::string mReason;
     };
+    // The loader names its directory made absolute, as Windows writes it there.
+    const std::string directory =
+        std::filesystem::absolute(std::filesystem::u8path(kModuleDirectory)).u8string();
     const VCase cases[] = {
-        {"Missing.dll", kModuleDirectory + "/Missing"},
+#ifdef _WIN32
+        {"Missing.dll", "error 126"}, // the module is not found
+#else
+        {"Missing.dll", kModuleDirectory + "/Missing.so: cannot open shared object file"},
+#endif
         {"FoundationNoEntryModule.dll", "no entry point HarwickCreateComModule"},
         {"../x.dll", "not a bare file name"},
     };
@@ -117,11 +124,11 @@ TEST_F(DllLoaderTest, TellsTheFileTheDirectoryAndTheReasonOfEveryModuleItCannotL
 
         ASSERT_EQ(sink.Records().size(), 1u);
         EXPECT_EQ(sink.Records()[0].mLevel, VLevelError);
-        EXPECT_THAT(sink.Texts()[0],
-                    testing::AllOf(testing::StartsWith("Com module " + std::string(failure.mName) +
-                                                       " could not be loaded from " +
-                                                       kModuleDirectory + ": "),
-                                   testing::HasSubstr(failure.mReason), testing::EndsWith("\n")));
+        EXPECT_THAT(
+            sink.Texts()[0],
+            testing::AllOf(testing::StartsWith("Com module " + std::string(failure.mName) +
+                                               " could not be loaded from " + directory + ": "),
+                           testing::HasSubstr(failure.mReason), testing::EndsWith("\n")));
     }
 }
 
@@ -129,8 +136,8 @@ TEST_F(DllLoaderTest, TellsTheFileTheDirectoryAndTheReasonOfEveryModuleItCannotL
 TEST_F(DllLoaderTest, LoadsTheSampleModulesOfItsOwnTreeByDefaultButNothingFromTheCurrentDirectory)
 {
     SetComModuleDirectory(nullptr);
-    EXPECT_EQ(std::filesystem::u8path(GetComModuleDirectory()),
-              std::filesystem::u8path(kSampleModuleDirectory).lexically_normal());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(GetComModuleDirectory()),
+                                            std::filesystem::u8path(kSampleModuleDirectory)));
     const std::filesystem::path previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(kModuleDirectory);
 
@@ -146,8 +153,8 @@ TEST_F(DllLoaderTest, LoadsTheSampleModulesOfItsOwnTreeByDefaultButNothingFromTh
 TEST_F(DllLoaderTest, AnEmptyDirectoryMeansTheDefaultToo)
 {
     SetComModuleDirectory("");
-    EXPECT_EQ(std::filesystem::u8path(GetComModuleDirectory()),
-              std::filesystem::u8path(kSampleModuleDirectory).lexically_normal());
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::u8path(GetComModuleDirectory()),
+                                            std::filesystem::u8path(kSampleModuleDirectory)));
 }
 
 // Only the tree's own place is named: a folder "modules" beside an install tree's libraries (the

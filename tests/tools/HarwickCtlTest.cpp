@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -22,6 +23,12 @@ namespace
 const std::string kExamples = HARWICK_EXAMPLES_DIRECTORY;
 // The sample modules, but the bus-system proxies of both builders throw from Stop.
 const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
+
+// The loader makes a directory absolute, which on Windows gives it a drive and backslashes.
+std::string AsLoaderNamesIt(const std::string& directory)
+{
+    return std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
+}
 
 struct VRun
 {
@@ -521,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {"set-up failed: Network construction failed (cause: Quern module could not "
                       "be loaded); Com module Quern050.dll could not be loaded from " +
-                      kExamples + ": "}},
+                      AsLoaderNamesIt(kExamples) + ": "}},
         VMessageCase{
             false,
             "FlexRayDirectoryWithoutModulesFailsWithTheCause",
@@ -530,7 +537,7 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {"set-up failed: SkerryModule could not be loaded; Com module SkerryModule050.dll "
              "could not be loaded from " +
-             kExamples + ": "}},
+             AsLoaderNamesIt(kExamples) + ": "}},
         VMessageCase{false,
                      "ChannelAsTargetFailsSetUp",
                      {"up", Example("problems/channel-as-target.json")},
