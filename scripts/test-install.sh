@@ -65,7 +65,12 @@ g++ -std=c++17 $flags "$examples/getting-started/getting-started.cpp" -o "$scrat
 # shellcheck disable=SC2046,SC2086 # one library: the C interface alone
 cc -std=c99 $flags "$examples/c-host/list-ecus.c" -o "$scratch/list-ecus" \
     $(pkgconfig --cflags --libs harwickmanagerc) -Wl,-rpath,"$libdir"
+cmake -S "$examples/getting-started" -B "$scratch/getting-started-cmake" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$scratch/getting-started-cmake" >/dev/null
 "$scratch/getting-started" "$examples/vehicle.json" | grep -x "ECU EngineControl" >/dev/null
+"$scratch/getting-started-cmake/getting-started" "$examples/vehicle.json" |
+    grep -x "ECU EngineControl" >/dev/null
 "$scratch/list-ecus" "$examples/vehicle.json" | grep -x "ECU EngineControl: CP_CanPhysReqId=0x7E0" >/dev/null
 expect_failure 1 "malformed JSON" "$scratch/getting-started" "$examples/broken/malformed.json"
 expect_failure 1 "Network construction failed" "$scratch/list-ecus" \
