@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -24,6 +25,12 @@ namespace
 const std::string kExamples = HARWICK_EXAMPLES_DIRECTORY;
 // The sample modules, but the bus-system proxies of both builders throw from Stop.
 const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
+
+// The loader makes a directory absolute, which on Windows gives it a drive and backslashes.
+std::string AsLoaderNamesIt(const std::string& directory)
+{
+    return std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
+}
 
 struct VRun
 {
@@ -520,6 +527,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"check", "--help"},
                      0,
                      {"exit code 2 when anything is found"}},
+        VMessageCase{false, "VersionIsTheProjects", {"--version"}, 0, {"harwickctl 0.5.0"}},
         VMessageCase{false, "NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
         VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
         VMessageCase{false,
@@ -543,6 +551,11 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"--appl-name is required with --builder flexray"}},
         VMessageCase{false,
+                     "ModulesNamingNoDirectoryIsBadUsage",
+                     {"up", Example("vehicle.json"), "--modules", ""},
+                     2,
+                     {"--modules: names no directory"}},
+        VMessageCase{false,
                      "ApplNameWithRteIsBadUsage",
                      {"up", Example("vehicle.json"), "--appl-name", "Tester"},
                      2,
@@ -563,13 +576,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"up", Example("vehicle.json"), "--modules", kExamples},
                      1,
                      {"set-up failed: Network construction failed (cause: Quern module could not "
-                      "be loaded)"}},
-        VMessageCase{false,
-                     "FlexRayDirectoryWithoutModulesFailsWithTheCause",
-                     {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
-                      "Tester", "--modules", kExamples},
-                     1,
-                     {"set-up failed: SkerryModule could not be loaded"}},
+                      "be loaded); Com module Quern050.dll could not be loaded from " +
+                      AsLoaderNamesIt(kExamples) + ": "}},
+        VMessageCase{
+            false,
+            "FlexRayDirectoryWithoutModulesFailsWithTheCause",
+            {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name", "Tester",
+             "--modules", kExamples},
+            1,
+            {"set-up failed: SkerryModule could not be loaded; Com module SkerryModule050.dll "
+             "could not be loaded from " +
+             AsLoaderNamesIt(kExamples) + ": "}},
         VMessageCase{false,
                      "ChannelAsTargetFailsSetUp",
                      {"up", Example("problems/channel-as-target.json")},
