@@ -18,6 +18,10 @@ for preset in dev sanitize clang clang-sanitize windows; do
     ctest --preset "$preset" -j "$jobs"
 done
 
+# The Windows release's install tree, run under Wine from its prefix.
+echo "=== Windows install tree"
+scripts/test-install-windows.sh
+
 echo "=== API reference"
 cmake --build --preset dev --target docs
 scripts/test-install.sh build/dev

@@ -41,7 +41,7 @@ struct VRun
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(path);
+    std::ifstream file(std::filesystem::u8path(path));
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -337,6 +337,46 @@ TEST(HarwickCtlConvertTest, ConversionToStandardOutputIsTheJsonFormat)
     EXPECT_EQ(document.at("busSystem").at("key"), "UDS_on_CAN");
     EXPECT_EQ(document.at("ecus").at(0).at("comParams").at("CP_P2Star"), "8000000");
 }
+
+// A file name that reaches the tool as its argument; on Windows the ANSI code page would lose
+// what it lacks.
+struct VPathCase
+{
+    const char* mpName;
+    const char* mpFileName;
+};
+
+void PrintTo(const VPathCase& pathCase, std::ostream* pStream)
+{
+    *pStream << pathCase.mpName;
+}
+
+class HarwickCtlPathTest : public testing::TestWithParam<VPathCase>
+{
+};
+
+TEST_P(HarwickCtlPathTest, ReadsAndWritesFilesWhosePathsHoldCharactersBeyondAscii)
+{
+    const VTempDirectory directory("Pfad-\xC3\xA4");
+    const std::string fileName = GetParam().mpFileName;
+    const std::string config = directory.Write(fileName, ReadFile(Example("vehicle.json")));
+    const std::string converted = directory.PathOf("json-" + fileName);
+
+    const VRun up = RunTool({"up", config});
+    const VRun convert = RunTool({"convert", config, "-o", converted});
+
+    EXPECT_EQ(up.mExitCode, 0) << up.mErr;
+    EXPECT_THAT(up.mOut, HasSubstr("; nothing left behind."));
+    ASSERT_EQ(convert.mExitCode, 0) << convert.mErr;
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(converted)).at("ecus").size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesBeyondAscii, HarwickCtlPathTest,
+    testing::Values(VPathCase{"InTheWesternAnsiCodePage", "Fahrzeug-\xC3\xA4.json"},
+                    VPathCase{"InNoSingleByteCodePage", "\xE8\xBB\x8A\xE4\xB8\xA1.json"}),
+    [](const testing::TestParamInfo<VPathCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
 
 struct VMessageCase
 {

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "ExitCode.h"
+#include "Platform/SystemText.h"
 
 namespace
 {
@@ -15,7 +16,7 @@ int WriteConverted(const VSubnetComParamConfigColl& config, const std::string& o
         WriteConfigJson(config, std::cout);
         return ExitCode::kDone;
     }
-    std::ofstream file(outputPath, std::ios::binary);
+    std::ofstream file(PathFromUtf8(outputPath), std::ios::binary);
     if (file)
         WriteConfigJson(config, file);
     if (!file || !file.flush())

@@ -13,6 +13,7 @@
 #include "CheckCommand.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
+#include "Platform/SystemText.h"
 #include "RequestCommand.h"
 #include "UpCommand.h"
 
@@ -172,9 +173,12 @@ int main(int argc, char** argv)
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
+    // CLI11 takes what follows the program's name, last first.
+    const std::vector<std::string> given = Utf8Arguments(argc, argv);
+    std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
     try
     {
-        app.parse(argc, argv);
+        app.parse(arguments);
     }
     catch (const CLI::ParseError& error)
     {

@@ -10,6 +10,9 @@
  * what was built, and tears the network down again on close. No C++ type and no exception crosses
  * this interface.
  *
+ * Paths. Every path given (config_path, module_directory) is UTF-8, on Windows too, where the
+ * library opens it with the system's wide calls.
+ *
  * Results. Every call returns a harwick_status, except harwick_last_error and
  * harwick_status_text, which return text. A failed call leaves its out parameters unchanged and
  * sets the calling thread's last error; a successful call sets it to "".

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Platform/SystemText.h"
 #ifdef _WIN32
 #include "Platform/WideText.h"
 #endif
@@ -13,21 +14,11 @@ namespace
 
 // Windows' narrow file calls read a path in the ANSI code page.
 #ifdef _WIN32
-std::filesystem::path PathOf(const std::string& path)
-{
-    return std::filesystem::path(WidenUtf8(path));
-}
-
 std::FILE* OpenFile(const std::string& path)
 {
     return _wfopen(WidenUtf8(path).c_str(), L"rb");
 }
 #else
-std::filesystem::path PathOf(const std::string& path)
-{
-    return std::filesystem::path(path);
-}
-
 std::FILE* OpenFile(const std::string& path)
 {
     return std::fopen(path.c_str(), "rb");
@@ -37,9 +28,9 @@ std::FILE* OpenFile(const std::string& path)
 void RefuseLongFile(const std::string& path, std::size_t maxBytes)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(PathOf(path), error))
+    if (!std::filesystem::is_regular_file(PathFromUtf8(path), error))
         return;
-    const std::uintmax_t bytes = std::filesystem::file_size(PathOf(path), error);
+    const std::uintmax_t bytes = std::filesystem::file_size(PathFromUtf8(path), error);
     if (!error && bytes > maxBytes)
         throw VInputError{std::to_string(bytes) + " bytes long, longer than " +
                           std::to_string(maxBytes) +

@@ -6,6 +6,7 @@
 #include "FileOpening.h"
 #include "JsonConfigParsing.h"
 #include "OdxReading.h"
+#include "Platform/SystemText.h"
 
 namespace
 {
@@ -14,7 +15,7 @@ namespace
 void RefuseDirectory(const std::string& path)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(PathFromUtf8(path), error))
         throw VConfigFileError((path + ": is a directory; expected a file").c_str());
 }
 

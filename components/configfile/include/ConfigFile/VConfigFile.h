@@ -47,7 +47,8 @@ struct VConfigFileOptions
 };
 
 // The configuration that a file describes (see docs/configuration.md), whole or not at all: every
-// problem throws VConfigFileError, also ODX data in a build without the ODX reader.
+// problem throws VConfigFileError, also ODX data in a build without the ODX reader. The path is
+// UTF-8 on every platform.
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path);
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path,
                                          const VConfigFileOptions& options);
