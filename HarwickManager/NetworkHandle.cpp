@@ -139,4 +139,14 @@ void VNetworkHandle::ReserveHandles(unsigned ecuCount, unsigned funcGroupCount)
     mpFuncGroupHandleContainer->Reserve(funcGroupCount);
 }
 
+void VNetworkHandle::ForgetEcuHandle(IEcuHandle* pHandle)
+{
+    mpEcuHandleContainer->RemoveEvery(pHandle);
+}
+
+void VNetworkHandle::ForgetFuncGroupHandle(IFuncGroupHandle* pHandle)
+{
+    mpFuncGroupHandleContainer->RemoveEvery(pHandle);
+}
+
 } // namespace HarwickManager

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/KestStandardFlexRayBuilder.h"
 #include "HarwickManager/KestStandardRteBuilder.h"
@@ -95,8 +96,8 @@ struct VModuleError
 int ModuleErrorOf(const std::function<void()>& call);
 
 // How a builder type is made, the file its BuildBusSystemProxy loads, the name its records give
-// that module, a type of that module's transmitters, and which types its transmitter and receiver
-// operations do not serve.
+// that module, a type of that module's transmitters, its name in the served-types table, and which
+// types its transmitter and receiver operations do not serve.
 struct VRteBuilderKind
 {
     typedef HarwickManager::VKestStandardRteBuilder Builder;
@@ -105,6 +106,7 @@ struct VRteBuilderKind
     static const char* ProxyModuleName() { return "Quern module"; }
     static const char* ProxyFamilyType() { return "IsoTp"; }
     static const char* SourceFile() { return "HarwickManager/KestStandardRteBuilder.cpp"; }
+    static const char* TableName() { return HarwickManager::Vocabulary::kRteBuilder; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
 };
@@ -117,6 +119,7 @@ struct VFlexRayBuilderKind
     static const char* ProxyModuleName() { return "SkerryModule"; }
     static const char* ProxyFamilyType() { return "FrNw"; }
     static const char* SourceFile() { return "HarwickManager/KestStandardFlexRayBuilder.cpp"; }
+    static const char* TableName() { return HarwickManager::Vocabulary::kFlexRayBuilder; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
 };
