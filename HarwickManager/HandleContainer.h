@@ -69,7 +69,14 @@ public:
     unsigned Size() override { return static_cast<unsigned>(mHandles.size()); }
 
     // Room for that many entries in all, so that a list filled to a known size grows once.
-    void Reserve(unsigned count) { mHandles.reserve(count); }
+    // Room for a set-up's entries, in the list and, for a list long enough to have one, in its
+    // index.
+    void Reserve(unsigned count)
+    {
+        mHandles.reserve(count);
+        if (count >= kIndexedFrom)
+            BuildNameIndex(count);
+    }
 
     bool IsEmpty() override { return Size() == 0; }
 
@@ -146,16 +153,19 @@ private:
         return NULL;
     }
 
-    // Indexes every entry of a list long enough to have an index. Failing, it leaves the list
-    // without one, which Find then walks: slower, the same answers.
-    void BuildNameIndex()
+    // Indexes every entry of a list long enough to have an index, or about to be, with room for
+    // that many. Failing, it leaves the list without one, which Find then walks: slower, the same
+    // answers.
+    void BuildNameIndex(std::size_t room = 0)
     {
         DropNameIndex();
-        if (Size() < kIndexedFrom)
+        room = std::max<std::size_t>(room, Size());
+        if (room < kIndexedFrom)
             return;
         try
         {
             mpNameIndex = new VHandleNameIndex();
+            mpNameIndex->Reserve(room);
             for (unsigned position = 0; position < Size(); ++position)
                 IndexEntry(position);
         }
