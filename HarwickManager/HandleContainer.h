@@ -69,7 +69,13 @@ public:
     unsigned Size() override { return static_cast<unsigned>(mHandles.size()); }
 
     // Room for that many entries in all, so that a list filled to a known size grows once.
-    void Reserve(unsigned count) { mHandles.reserve(count); }
+    // Room for a set-up's entries, in the list and, for a list long enough to have one, in its
+    // index.
+    void Reserve(unsigned count)
+    {
+        mHandles.reserve(count);
+        BuildNameIndex(count);
+    }
 
     // From now on Find answers from an index by name. For a network's own lists, where the director
     // looks every member of every group up: an ECU's groups and a group's members are walked,
@@ -77,7 +83,7 @@ public:
     void KeepNameIndex()
     {
         mbIndexed = true;
-        BuildNameIndex();
+        BuildNameIndex(mHandles.capacity());
     }
 
     bool IsEmpty() override { return Size() == 0; }
@@ -154,16 +160,19 @@ private:
         return NULL;
     }
 
-    // Indexes every entry of an indexed list long enough. Failing, it leaves the list without
-    // index, which Find then walks: slower, the same answers.
-    void BuildNameIndex()
+    // Indexes every entry of an indexed list long enough to have an index, or about to be, with
+    // room for that many. Failing, it leaves the list without index, which Find then walks:
+    // slower, the same answers.
+    void BuildNameIndex(std::size_t room = 0)
     {
         DropNameIndex();
-        if (!mbIndexed || Size() < kIndexedFrom)
+        room = std::max<std::size_t>(room, Size());
+        if (!mbIndexed || room < kIndexedFrom)
             return;
         try
         {
             mpNameIndex = new VHandleNameIndex();
+            mpNameIndex->Reserve(room);
             for (unsigned position = 0; position < Size(); ++position)
                 IndexEntry(position);
         }

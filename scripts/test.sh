@@ -3,8 +3,8 @@
 # and the sanitizer presets, under both again with a second compiler (clang), and cross-built for
 # Windows under Wine; then builds the API reference (which fails on an undocumented exported
 # member), builds and runs a host against the installed developer build, and checks the Debian
-# packages made from it; last, the builders' lock stress test and the DoIP request stress test
-# under ThreadSanitizer, and the configuration fuzzer for a minute.
+# packages made from it; last, the builders' lock stress test, the concurrent lookups and the DoIP
+# request stress test under ThreadSanitizer, and the configuration, DoIP frame and ODX fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,4 +34,4 @@ cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
 echo "=== preset: fuzz"
-scripts/fuzz.sh 60
+scripts/fuzz.sh 90

@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "BinaryLocation.h"
 #include "CallGuard.h"
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
 #include "ModuleDirectory.h"
@@ -14,9 +12,6 @@
 
 namespace
 {
-
-// Any address inside this library tells where the library lies.
-const char kInsideThisLibrary = 0;
 
 EBuilderKind CheckOptions(const harwick_options& options, const char* gateway)
 {
@@ -67,13 +62,13 @@ VSubnetComParamConfigColl LoadConfiguration(const char* path)
     }
 }
 
-void UseModuleDirectory(const char* given)
+// Null and "" both mean the sample modules of the tree the libraries belong to.
+void LoadModulesFrom(const char* given)
 {
-    const VModuleDirectoryChoice choice = ChooseModuleDirectory(
-        given ? given : "", BinaryPathOf(&kInsideThisLibrary), "harwick_options.module_directory");
-    if (choice.mDirectory.empty())
-        throw VCallError(HARWICK_ERROR_MODULES, choice.mProblem);
-    SetComModuleDirectory(choice.mDirectory.c_str());
+    const std::string problem =
+        UseModuleDirectory(given ? given : "", "harwick_options.module_directory");
+    if (!problem.empty())
+        throw VCallError(HARWICK_ERROR_MODULES, problem);
 }
 
 // The library names one cause for every link it cannot make; the check names the link.
@@ -109,7 +104,7 @@ std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_opti
     const EBuilderKind builder = CheckOptions(options, gateway);
     VSetUpScope scope("harwick_network_open");
     const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
-    UseModuleDirectory(options.module_directory);
+    LoadModulesFrom(options.module_directory);
     std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
         builder, options.appl_name ? options.appl_name : "", gateway ? gateway : "");
     try

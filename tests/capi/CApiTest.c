@@ -258,7 +258,8 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
                    "module directory does not exist: /no/such/modules");
     /* The FlexRay builder loads its network module before the director makes a network. */
     CheckOpenFails(HARWICK_ERROR_NETWORK, Example("flexray.json"), &flexRayWithoutModules,
-                   "set-up failed: SkerryModule could not be loaded");
+                   "set-up failed: SkerryModule could not be loaded; Com module "
+                   "SkerryModule050.dll could not be loaded from ");
 
     /* The last error belongs to the last call only. */
     CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), NULL, &network));
@@ -432,6 +433,17 @@ static void VersionAndStatusTextsAreTheHeaders(void)
     CHECK_TEXT("unknown status", harwick_status_text(99));
 }
 
+/* "" is no directory of its own: like null, it means the sample modules beside the library. */
+static void EmptyModuleDirectoryMeansTheSampleModules(void)
+{
+    harwick_options options = RteOptions();
+    harwick_network* network = NULL;
+    options.module_directory = "";
+    CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), &options, &network));
+    CHECK(network != NULL);
+    CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
+}
+
 struct VCase
 {
     const char* mName;
@@ -443,6 +455,7 @@ static const struct VCase kCases[] = {
     {"OpensTheFlexRayExampleWithTheFlexRayBuilder", OpensTheFlexRayExampleWithTheFlexRayBuilder},
     {"FailedOpensSayWhyAndLeaveNothingOpen", FailedOpensSayWhyAndLeaveNothingOpen},
     {"DirectorFailureGivesTheLibrarysCause", DirectorFailureGivesTheLibrarysCause},
+    {"EmptyModuleDirectoryMeansTheSampleModules", EmptyModuleDirectoryMeansTheSampleModules},
     {"ReadingCallsRefuseWhatIsNotThere", ReadingCallsRefuseWhatIsNotThere},
     {"OpenAndCloseRepeatedlyLeaveNothingBehind", OpenAndCloseRepeatedlyLeaveNothingBehind},
     {"TwoNetworksMayBeOpenAtOnce", TwoNetworksMayBeOpenAtOnce},

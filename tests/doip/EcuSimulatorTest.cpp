@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -202,6 +204,15 @@ TEST(VehicleIdentification, AtAPortNobodyAnswersFindsNoneWithinTheWindow)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(IdentifyVehicles({"127.0.0.1", UnusedLoopbackPort()}, 100ms).empty());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST_F(EcuSimulator, AliveCheckIsAnsweredByTheConnection)
+{
+    mSimulator.SendAliveCheck();
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (mSimulator.AliveCheckResponses() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(mSimulator.AliveCheckResponses(), 1u);
 }
 
 TEST_F(EcuSimulator, StopEndsTheTestersConnection)

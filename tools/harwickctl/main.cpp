@@ -103,6 +103,7 @@ int main(int argc, char** argv)
                  "and tears it down again, checks a configuration, or converts one to JSON.",
                  "harwickctl");
     app.footer(kExitCodes);
+    app.set_version_flag("--version", "harwickctl " HARWICK_VERSION);
     app.require_subcommand(1);
     // The same options on every platform; on Windows a path may start with a slash, too.
     app.allow_windows_style_options(false);
@@ -124,8 +125,12 @@ int main(int argc, char** argv)
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
     pUp->add_flag("--trace", up.mbTrace, "write every trace record to standard error");
+    // An empty name would quietly mean the default; a user who writes --modules means a directory.
     pUp->add_option("--modules", up.mModuleDirectory,
-                    "directory of the com modules (default: the one next to harwickctl)");
+                    "directory of the com modules (default: the sample modules of the build or "
+                    "install tree harwickctl belongs to)")
+        ->check([](const std::string& directory)
+                { return directory.empty() ? "names no directory" : ""; });
 
     VInputArguments checkInput;
     std::string checkBuilder;

@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 
-#include <filesystem>
-
 #include "Platform/HarwickWindows.h"
 #include "Platform/WideText.h"
 
@@ -17,16 +15,9 @@ const char kInsideThisLibrary = 0;
 // Windows does not tell.
 std::wstring LibraryFolder()
 {
-    HMODULE library = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&kInsideThisLibrary), &library))
-        return std::wstring();
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(library, path, MAX_PATH);
-    if (length == 0 || length == MAX_PATH)
-        return std::wstring();
-    return std::filesystem::path(path).parent_path().native();
+    const std::string path = SharedLibrary::PathOfBinaryHolding(&kInsideThisLibrary);
+    const std::string::size_type end = path.find_last_of("\\/");
+    return end == std::string::npos ? std::wstring() : WidenUtf8(path.substr(0, end));
 }
 
 // A folder the loader searches while this lives; the search path is the whole process's, so the
@@ -84,11 +75,43 @@ void Close(void* handle)
     FreeLibrary(static_cast<HMODULE>(handle));
 }
 
+std::string LastOpenError()
+{
+    const DWORD error = GetLastError();
+    wchar_t* pText = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, error, 0, reinterpret_cast<wchar_t*>(&pText), 0, nullptr);
+    std::wstring text = length ? std::wstring(pText, length) : std::wstring();
+    LocalFree(pText);
+    // The system's text ends in a line break.
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return "error " + std::to_string(error) + (text.empty() ? "" : ": " + NarrowToUtf8(text));
+}
+
+std::string PathOfBinaryHolding(const void* pAddress)
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<LPCWSTR>(pAddress), &module))
+        return "";
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(module, path, MAX_PATH);
+    if (length == 0 || length == MAX_PATH)
+        return "";
+    return NarrowToUtf8(std::wstring(path, length));
+}
+
 } // namespace SharedLibrary
 
 #else
 
 #include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
 
 namespace SharedLibrary
 {
@@ -108,6 +131,26 @@ HarwickCreateComModuleFunction FindEntryPoint(void* handle)
 void Close(void* handle)
 {
     dlclose(handle);
+}
+
+// dlerror names the file and the reason ("cannot open shared object file: No such file or
+// directory", an unresolved symbol, a wrong architecture).
+std::string LastOpenError()
+{
+    const char* text = dlerror();
+    return text ? text : "unknown reason";
+}
+
+std::string PathOfBinaryHolding(const void* pAddress)
+{
+    Dl_info info{};
+    if (dladdr(pAddress, &info) == 0 || !info.dli_fname)
+        return "";
+    // A relative name is the one the binary was loaded by; resolve it before the current
+    // directory changes.
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(info.dli_fname, error);
+    return error ? "" : path.string();
 }
 
 } // namespace SharedLibrary

@@ -86,10 +86,82 @@ void WriteFuncGroup(VJsonWriter& writer, const VFuncGroupDesc& group)
     writer.EndObject();
 }
 
+// The readers take UTF-8 only, and a configuration made in code may hold other bytes: they are
+// refused before anything is written, so that nothing is replaced and no half file is left.
+class VUtf8Check
+{
+public:
+    void Text(const std::string& text) { mbValid = mbValid && IsValidUtf8(text); }
+
+    void Resource(const VResourceDesc& resource)
+    {
+        Text(resource.mKey);
+        Text(resource.mType);
+        Text(resource.mRole);
+    }
+
+    void Resources(const std::vector<VResourceDesc>& resources)
+    {
+        for (const VResourceDesc& resource : resources)
+            Resource(resource);
+    }
+
+    void Node(const VResourceDesc& id, const VResourceDesc& channel,
+              const std::vector<VResourceDesc>& transmitters, const std::vector<VLinkDesc>& links,
+              const std::vector<VComParam>& comParams)
+    {
+        Resource(id);
+        Resource(channel);
+        Resources(transmitters);
+        for (const VLinkDesc& link : links)
+        {
+            Text(link.mSource.mKey);
+            Text(link.mTarget.mKey);
+        }
+        ComParams(comParams);
+    }
+
+    void ComParams(const std::vector<VComParam>& comParams)
+    {
+        for (const VComParam& comParam : comParams)
+        {
+            Text(comParam.mName);
+            Text(comParam.mValue);
+        }
+    }
+
+    bool IsValid() const { return mbValid; }
+
+private:
+    bool mbValid = true;
+};
+
+void RefuseTextThatIsNoUtf8(const VSubnetComParamConfigColl& config)
+{
+    VUtf8Check check;
+    check.Resource(config.mBusSystem);
+    check.ComParams(config.mBusSystemComParams);
+    for (const VEcuDesc& ecu : config.mEcus)
+    {
+        check.Node(ecu.mId, ecu.mDiagChannelPhys, ecu.mTransmitters, ecu.mLinks, ecu.mComParams);
+        check.Resources(ecu.mReceivers);
+    }
+    for (const VFuncGroupDesc& group : config.mFuncGroups)
+    {
+        check.Node(group.mId, group.mDiagChannelFunc, group.mTransmitters, group.mLinks,
+                   group.mComParams);
+        check.Resources(group.mEcus);
+    }
+    if (!check.IsValid())
+        throw VConfigFileError("the configuration cannot be written as JSON: a name or value is "
+                               "not valid UTF-8");
+}
+
 } // namespace
 
 void WriteConfigJson(const VSubnetComParamConfigColl& config, std::ostream& out)
 {
+    RefuseTextThatIsNoUtf8(config);
     {
         VJsonWriter writer(out);
         writer.BeginObject();

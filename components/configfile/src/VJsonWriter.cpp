@@ -81,6 +81,23 @@ const char* EscapeOf(char character)
 
 } // namespace
 
+bool IsValidUtf8(const std::string& text)
+{
+    for (std::size_t index = 0; index < text.size();)
+    {
+        if (static_cast<unsigned char>(text[index]) < 0x80)
+        {
+            ++index;
+            continue;
+        }
+        const std::size_t length = SequenceLength(text, index);
+        if (length == 0)
+            return false;
+        index += length;
+    }
+    return true;
+}
+
 VJsonWriter::VJsonWriter(std::ostream& out) : mOut(out)
 {
     mPending.reserve(2 * kPieceBytes);

@@ -40,6 +40,10 @@ struct VConfigFileOptions
     std::size_t mMaxJsonBytes = kDefaultMaxJsonBytes;
 
     static constexpr std::size_t kDefaultMaxJsonBytes = 256u * 1024u * 1024u;
+
+    // ODX only: where the reader adds a message for each reading it chose of data that allows
+    // several and each value it does not apply (harwickctl check prints them); null: nowhere.
+    std::vector<std::string>* mpNotes = nullptr;
 };
 
 // The configuration that a file describes (see docs/configuration.md), whole or not at all: every
@@ -56,7 +60,8 @@ bool HasOdxReader();
 std::optional<EConfigFormat> ConfigFormatNamed(const std::string& name);
 
 // The configuration in the JSON format, which LoadConfigFile reads back to an equal one as long
-// as the keys of each kind of resource are unique; written as it is made, or as one text.
+// as the keys of each kind of resource are unique; written as it is made, or as one text. Text
+// that is not UTF-8 throws VConfigFileError before anything is written.
 void WriteConfigJson(const VSubnetComParamConfigColl& config, std::ostream& out);
 std::string WriteConfigJson(const VSubnetComParamConfigColl& config);
 

@@ -48,6 +48,9 @@ private:
     bool mbAfterKey = false;
 };
 
+// Whether the text is well-formed UTF-8, as the writer leaves it.
+bool IsValidUtf8(const std::string& text);
+
 // Parameters as an object of their names: a name given more than once is written once, at the
 // place of its first and with the value of its last, as a document would hold them.
 void WriteComParams(VJsonWriter& writer, const std::vector<VComParam>& comParams);
