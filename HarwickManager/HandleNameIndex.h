@@ -17,7 +17,7 @@ class VHandleNameIndex
 public:
     static const unsigned kNone = ~0u;
 
-    VHandleNameIndex() : mCount(0) {}
+    VHandleNameIndex() : mCount(0), mFirstNull(kNone) {}
 
     VHandleNameIndex(const VHandleNameIndex&) = delete;
     VHandleNameIndex& operator=(const VHandleNameIndex&) = delete;
@@ -38,6 +38,24 @@ public:
                 return candidate.mPositionPlusOne - 1;
         }
         return kNone;
+    }
+
+    // The first position noted as a null entry, or kNone.
+    unsigned FirstNull() const { return mFirstNull; }
+
+    // A null entry has no name; the first one is kept, since a walk stops there.
+    void NoteNull(unsigned position)
+    {
+        if (mFirstNull == kNone)
+            mFirstNull = position;
+    }
+
+    // Forgets every position, keeping the table's room.
+    void Clear()
+    {
+        mSlots.assign(mSlots.size(), VSlot{0, 0});
+        mCount = 0;
+        mFirstNull = kNone;
     }
 
     // Indexes the entry at the position, which comes after every position indexed so far; only
@@ -90,6 +108,7 @@ private:
 
     std::vector<VSlot> mSlots;
     std::size_t mCount;
+    unsigned mFirstNull;
 };
 
 } // namespace HarwickManager
