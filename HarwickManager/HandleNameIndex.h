@@ -60,14 +60,22 @@ public:
 
     // Indexes the entry at the position, which comes after every position indexed so far; only
     // the first entry of a name is kept.
+    // One hash and one probe, since every ECU of a network is added.
     template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
     {
-        if (Find(name, nameAt) != kNone)
-            return;
         // At most three quarters full: short probes, and a few bytes per entry.
         if ((mCount + 1) * 4 > mSlots.size() * 3)
             Grow();
-        Place(VSlot{HashOf(name), position + 1});
+        const std::uint32_t hash = HashOf(name);
+        std::size_t slot = hash & Mask();
+        for (; mSlots[slot].mPositionPlusOne != 0; slot = (slot + 1) & Mask())
+        {
+            const VSlot& candidate = mSlots[slot];
+            if (candidate.mHash == hash &&
+                std::strcmp(nameAt(candidate.mPositionPlusOne - 1), name) == 0)
+                return;
+        }
+        mSlots[slot] = VSlot{hash, position + 1};
         ++mCount;
     }
 
