@@ -23,7 +23,7 @@ cmake --build --preset dev --target docs
 scripts/test-install.sh build/dev
 scripts/test-packages.sh build/dev
 
-# Only the stress test is built: the rest of the suite gains nothing from another build here.
+# Only the concurrency tests are built: the rest of the suite gains nothing from another build here.
 echo "=== preset: tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
