@@ -64,12 +64,15 @@ constexpr VServedType kServedTypes[] = {
     {kFlexRayBuilder, eTransmitterAndReceiver, "AutosarFrTp", kAnyRole, eTolmachModule},
 };
 
-// Which module of the builder makes a resource of that kind, type and role.
-inline EMaker MakerOf(const char* builder, EResource resource, const char* type, const char* role)
+// Which module of the builder makes a resource of that kind, type and role. The role is asked
+// for only by a row that names one, since most rows take any.
+template <typename TRoleOf>
+EMaker MakerOf(const char* builder, EResource resource, const char* type, TRoleOf roleOf)
 {
     for (const VServedType& served : kServedTypes)
-        if ((served.mResources & resource) != 0 && IsWord(builder, served.mpBuilder) &&
-            IsWord(type, served.mpType) && (!served.mpRole || IsWord(role, served.mpRole)))
+        if ((served.mResources & resource) != 0 && IsWord(type, served.mpType) &&
+            IsWord(builder, served.mpBuilder) &&
+            (!served.mpRole || IsWord(roleOf(), served.mpRole)))
             return served.mMaker;
     return eNoMaker;
 }

@@ -70,7 +70,12 @@ public:
     unsigned Size() override { return static_cast<unsigned>(mHandles.size()); }
 
     // Room for that many entries in all, so that a list filled to a known size grows once.
-    void Reserve(unsigned count) { mHandles.reserve(count); }
+    void Reserve(unsigned count)
+    {
+        mHandles.reserve(count);
+        if (mpNameIndex != NULL)
+            mpNameIndex->Reserve(count);
+    }
 
     // From now on Find answers from an index by name. For a network's own lists, where the director
     // looks every member of every group up: an ECU's groups and a group's members are walked,

@@ -50,6 +50,16 @@ public:
             mFirstNull = position;
     }
 
+    // Room for that many names, so that a list filled to a known size rehashes nothing.
+    void Reserve(std::size_t count)
+    {
+        std::size_t size = mSlots.empty() ? 16 : mSlots.size();
+        while (count * 4 > size * 3)
+            size *= 2;
+        if (size > mSlots.size())
+            Resize(size);
+    }
+
     // Forgets every position, keeping the table's room.
     void Clear()
     {
@@ -105,9 +115,11 @@ private:
         mSlots[slot] = entry;
     }
 
-    void Grow()
+    void Grow() { Resize(mSlots.empty() ? 16 : mSlots.size() * 2); }
+
+    void Resize(std::size_t size)
     {
-        std::vector<VSlot> old(mSlots.empty() ? 16 : mSlots.size() * 2, VSlot{0, 0});
+        std::vector<VSlot> old(size, VSlot{0, 0});
         old.swap(mSlots);
         for (const VSlot& entry : old)
             if (entry.mPositionPlusOne != 0)
