@@ -222,6 +222,17 @@ private:
                                  "\"; expected UTF-8, the only encoding read");
     }
 
+    // Searches stop at the end of the text or value being checked, so that every byte is looked at
+    // a bounded number of times.
+    std::size_t FindBefore(char wanted, std::size_t at, std::size_t end) const
+    {
+        const auto begin = mText.begin();
+        return static_cast<std::size_t>(std::find(begin + static_cast<std::ptrdiff_t>(at),
+                                                  begin + static_cast<std::ptrdiff_t>(end),
+                                                  wanted) -
+                                        begin);
+    }
+
     std::size_t SkipName(std::size_t at) const
     {
         return std::min(mText.find_first_of(" \t\r\n/>=<\"'", at), mText.size());
@@ -271,7 +282,7 @@ private:
             const std::size_t close = mText.find(mText[position], position + 1);
             if (close == npos)
                 return npos;
-            const std::size_t angle = mText.find('<', position + 1);
+            const std::size_t angle = FindBefore('<', position + 1, close);
             if (angle < close)
                 Fault(angle, "malformed XML: \"<\" in an attribute value; expected it written as "
                              "&lt;");
@@ -299,12 +310,9 @@ private:
 
     void CheckReferences(std::size_t at, std::size_t end) const
     {
-        // Searched within the range only: a search to the end of the text for every text and
-        // attribute would make reading quadratic.
-        const std::string_view range(mText.data() + at, end - at);
-        for (std::size_t amp = range.find('&'); amp != std::string_view::npos;
-             amp = range.find('&', amp + 1))
-            CheckReference(at + amp, end);
+        for (std::size_t amp = FindBefore('&', at, end); amp < end;
+             amp = FindBefore('&', amp + 1, end))
+            CheckReference(amp, end);
     }
 
     // XML's five entities and references to the characters it allows; nothing else is defined,
@@ -312,9 +320,9 @@ private:
     void CheckReference(std::size_t amp, std::size_t end) const
     {
         const std::size_t kLongest = 16; // "&#x0010FFFF;" with a few leading zeros to spare
-        const std::size_t semicolon = mText.find(';', amp);
-        const std::size_t stop = std::min({semicolon, end, amp + kLongest});
-        if (semicolon != stop)
+        const std::size_t stop = std::min(end, amp + kLongest);
+        const std::size_t semicolon = FindBefore(';', amp, stop);
+        if (semicolon == stop)
             Fault(amp, "malformed XML: \"" + Excerpt(mText, amp, std::min(end, amp + kLongest)) +
                            "\" is no reference; expected & written as &amp;");
         const std::string_view name(mText.data() + amp + 1, semicolon - amp - 1);
