@@ -17,7 +17,7 @@ class VHandleNameIndex
 public:
     static const unsigned kNone = ~0u;
 
-    VHandleNameIndex() : mCount(0) {}
+    VHandleNameIndex() : mCount(0), mFirstNull(kNone) {}
 
     VHandleNameIndex(const VHandleNameIndex&) = delete;
     VHandleNameIndex& operator=(const VHandleNameIndex&) = delete;
@@ -26,46 +26,9 @@ public:
     // name of an indexed entry.
     template <typename TNameAt> unsigned Find(const char* name, TNameAt nameAt) const
     {
-        return FindHashed(name, HashOf(name), nameAt);
-    }
-
-    // Indexes the entry at the position, which comes after every position indexed so far; only
-    // the first entry of a name is kept.
-    template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
-    {
-        const std::uint32_t hash = HashOf(name);
-        if (FindHashed(name, hash, nameAt) != kNone)
-            return;
-        if (!HasRoomFor(mCount + 1))
-            Rehash(mSlots.empty() ? kFirstSize : mSlots.size() * 2);
-        Place(VSlot{hash, position + 1});
-        ++mCount;
-    }
-
-    // Room for the entries a set-up is about to add, so that they are placed once.
-    void Reserve(std::size_t count)
-    {
-        std::size_t size = mSlots.empty() ? kFirstSize : mSlots.size();
-        while (!HasRoomFor(count, size))
-            size *= 2;
-        if (size != mSlots.size())
-            Rehash(size);
-    }
-
-private:
-    struct VSlot
-    {
-        std::uint32_t mHash;
-        unsigned mPositionPlusOne; // 0: empty
-    };
-
-    static const std::size_t kFirstSize = 16;
-
-    template <typename TNameAt>
-    unsigned FindHashed(const char* name, std::uint32_t hash, TNameAt nameAt) const
-    {
         if (mSlots.empty())
             return kNone;
+        const std::uint32_t hash = HashOf(name);
         for (std::size_t slot = hash & Mask(); mSlots[slot].mPositionPlusOne != 0;
              slot = (slot + 1) & Mask())
         {
@@ -77,9 +40,61 @@ private:
         return kNone;
     }
 
-    // At most three quarters full: short probes, and a few bytes per entry.
-    bool HasRoomFor(std::size_t count) const { return HasRoomFor(count, mSlots.size()); }
-    static bool HasRoomFor(std::size_t count, std::size_t size) { return count * 4 <= size * 3; }
+    // The first position noted as a null entry, or kNone.
+    unsigned FirstNull() const { return mFirstNull; }
+
+    // A null entry has no name; the first one is kept, since a walk stops there.
+    void NoteNull(unsigned position)
+    {
+        if (mFirstNull == kNone)
+            mFirstNull = position;
+    }
+
+    // Room for that many names, so that a list filled to a known size rehashes nothing.
+    void Reserve(std::size_t count)
+    {
+        std::size_t size = mSlots.empty() ? 16 : mSlots.size();
+        while (count * 4 > size * 3)
+            size *= 2;
+        if (size > mSlots.size())
+            Resize(size);
+    }
+
+    // Forgets every position, keeping the table's room.
+    void Clear()
+    {
+        mSlots.assign(mSlots.size(), VSlot{0, 0});
+        mCount = 0;
+        mFirstNull = kNone;
+    }
+
+    // Indexes the entry at the position, which comes after every position indexed so far; only
+    // the first entry of a name is kept.
+    // One hash and one probe, since every ECU of a network is added.
+    template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
+    {
+        // At most three quarters full: short probes, and a few bytes per entry.
+        if ((mCount + 1) * 4 > mSlots.size() * 3)
+            Grow();
+        const std::uint32_t hash = HashOf(name);
+        std::size_t slot = hash & Mask();
+        for (; mSlots[slot].mPositionPlusOne != 0; slot = (slot + 1) & Mask())
+        {
+            const VSlot& candidate = mSlots[slot];
+            if (candidate.mHash == hash &&
+                std::strcmp(nameAt(candidate.mPositionPlusOne - 1), name) == 0)
+                return;
+        }
+        mSlots[slot] = VSlot{hash, position + 1};
+        ++mCount;
+    }
+
+private:
+    struct VSlot
+    {
+        std::uint32_t mHash;
+        unsigned mPositionPlusOne; // 0: empty
+    };
 
     // FNV-1a: short names, no allocation, and the same on every platform.
     static std::uint32_t HashOf(const char* name)
@@ -100,7 +115,9 @@ private:
         mSlots[slot] = entry;
     }
 
-    void Rehash(std::size_t size)
+    void Grow() { Resize(mSlots.empty() ? 16 : mSlots.size() * 2); }
+
+    void Resize(std::size_t size)
     {
         std::vector<VSlot> old(size, VSlot{0, 0});
         old.swap(mSlots);
@@ -111,6 +128,7 @@ private:
 
     std::vector<VSlot> mSlots;
     std::size_t mCount;
+    unsigned mFirstNull;
 };
 
 } // namespace HarwickManager
