@@ -29,7 +29,8 @@ extern "C" void RequestStop(int)
 int main(int argc, char** argv)
 {
     CLI::App app{"A DoIP entity (ISO 13400-2) with simulated ECUs behind it, on a loopback "
-                 "address; runs until interrupted"};
+                 "address; runs until interrupted",
+                 "harwick-ecusim"};
     std::string configPath;
     std::string address = "127.0.0.1";
     std::uint16_t port = 13400;
