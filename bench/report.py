@@ -2,7 +2,7 @@
 """Turns the benchmark's and the end-to-end runs' results into the table of docs/performance.md
 and the data of the plot.
 
-    bench/report.py setup.json end-to-end.json OUTPUT_DIR [repeated-kept-heap.json]
+    bench/report.py setup.json end-to-end.json OUTPUT_DIR repeated.json repeated-kept-heap.json
 """
 import json
 import os
@@ -49,11 +49,9 @@ def repeated_lines(default, kept):
              "| N | ns/ECU | page faults/ECU and run | ns/ECU, heap kept | page faults/ECU and run, "
              "heap kept |", "|---:|---:|---:|---:|---:|"]
     for ecus in sorted(default):
-        row, other = default[ecus], kept.get(ecus)
-        lines.append(
-            f"| {ecus:,} | {row['lib_ns_per_ecu']:.0f} | {row['lib_faults_per_ecu']:.3f} "
-            + (f"| {other['lib_ns_per_ecu']:.0f} | {other['lib_faults_per_ecu']:.3f} |" if other
-               else "| | |"))
+        row, other = default[ecus], kept[ecus]
+        lines.append(f"| {ecus:,} | {row['lib_ns_per_ecu']:.0f} | {row['lib_faults_per_ecu']:.3f} "
+                     f"| {other['lib_ns_per_ecu']:.0f} | {other['lib_faults_per_ecu']:.3f} |")
     return lines + [""]
 
 
@@ -89,8 +87,7 @@ def main():
                          constructor["base_ns_per_ecu"] / 1000, e2e))
         lines.append("")
     lines += own_share_lines(setup, counts)
-    kept = repeated_rows(sys.argv[4]) if len(sys.argv) > 4 else {}
-    lines += repeated_lines(repeated_rows(sys.argv[1]), kept)
+    lines += repeated_lines(repeated_rows(sys.argv[4]), repeated_rows(sys.argv[5]))
     table = "\n".join(lines)
     with open(os.path.join(output, "table.md"), "w") as file:
         file.write(table + "\n")
