@@ -12,12 +12,22 @@
 namespace
 {
 
+// The lists' Find builds its name index on first use, a write that requests from several threads
+// must not race for: the lists are walked, which only reads them.
+template <typename TContainer> auto* HandleNamed(TContainer& handles, const std::string& name)
+{
+    for (unsigned index = 0; index < handles.Size(); ++index)
+        if (name == handles.At(index)->GetName())
+            return handles.At(index);
+    return decltype(handles.At(0))(nullptr);
+}
+
 IDiagChannel* ChannelNamed(HarwickManager::INetworkHandle& network, const std::string& name)
 {
-    if (HarwickManager::IEcuHandle* pEcu = network.GetEcuHandles()->Find(name.c_str()))
+    if (HarwickManager::IEcuHandle* pEcu = HandleNamed(*network.GetEcuHandles(), name))
         return pEcu->GetDiagChannelPhys();
     if (HarwickManager::IFuncGroupHandle* pGroup =
-            network.GetFuncGroupHandles()->Find(name.c_str()))
+            HandleNamed(*network.GetFuncGroupHandles(), name))
         return pGroup->GetDiagChannelFunc();
     return nullptr;
 }
