@@ -86,16 +86,27 @@ TEST(DoIpRequestStressTest, RequestsToDifferentEcusGoOnWhileAnotherNetworkIsTorn
     VScopedComModuleDirectory moduleDirectory(HARWICK_MODULE_DIRECTORY);
     VDoIpVehicle vehicle;
     VDoIpVehicle otherVehicle;
+    // Without the group, set-up looks no ECU up by name: the first look-ups are the requests'.
+    vehicle.Config().mFuncGroups.clear();
     std::unique_ptr<INetworkSession> pSession =
         MakeNetworkSession(EBuilderKind::eDoIp, "", vehicle.Gateway());
     HarwickManager::INetworkHandle& network = pSession->SetUp(vehicle.Config());
 
+    // The request threads start together, so that their first requests meet.
+    std::atomic<bool> bGo{false};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (const char* ecu : {"EngineControl", "BrakeControl", "BodyControl"})
-        threads.emplace_back([&, ecu] { failures += RequestRepeatedly(network, ecu); });
+        threads.emplace_back(
+            [&, ecu]
+            {
+                while (!bGo)
+                    std::this_thread::yield();
+                failures += RequestRepeatedly(network, ecu);
+            });
     int tearDownFailures = 0;
     threads.emplace_back([&] { tearDownFailures = TearDownWithRequestsOutstanding(otherVehicle); });
+    bGo = true;
     for (std::thread& thread : threads)
         thread.join();
     pSession->TearDown();
