@@ -39,6 +39,29 @@ const VResourceKind kReceivers = {Vocabulary::kFlexRayBuilder,
                                    "Builder could not create resource."},
                                   kSkerryModuleName};
 
+// The network module takes a proxy back only after its Deinitialize, and also when that fails, so
+// that the proxy is not lost; the caller is told of that first failure.
+void DeinitializeAndDestroy(IComModule& module, IBusSystemProxy*& iopProxy)
+{
+    try
+    {
+        iopProxy->Deinitialize();
+    }
+    catch (...)
+    {
+        try
+        {
+            module.DestroyBusSystemProxy(iopProxy);
+        }
+        catch (...)
+        {
+            // The Deinitialize that failed first is the cause.
+        }
+        throw;
+    }
+    module.DestroyBusSystemProxy(iopProxy);
+}
+
 } // namespace
 
 VKestStandardFlexRayBuilder::VKestStandardFlexRayBuilder(IDiagComManager& diagComManager,
@@ -113,8 +136,7 @@ IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                          HARWICK_HERE);
 }
 
-// A failed build hands back the null proxy of a network that never got one. The network module
-// takes a proxy back only after its Deinitialize.
+// A failed build hands back the null proxy of a network that never got one.
 void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
     if (iopProxy == NULL)
@@ -122,8 +144,7 @@ void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopPro
     VGuard guard(&mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpSkerryModule, kSkerryModuleName, HARWICK_HERE))
         return;
-    iopProxy->Deinitialize();
-    mpSkerryModule->DestroyBusSystemProxy(iopProxy);
+    DeinitializeAndDestroy(*mpSkerryModule, iopProxy);
 }
 
 void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)

@@ -102,8 +102,9 @@ struct VDirectorState
     INetworkHandle* mpNetwork;
 };
 
-// The director directly, and the entry class's order of set-up and tear-down.
-class VDirectorSession : public INetworkSession
+// The director directly, and the entry class's order of set-up and tear-down. Final, since its
+// destructor calls TearDown, which a derived class's override could not serve by then.
+class VDirectorSession final : public INetworkSession
 {
 public:
     explicit VDirectorSession(std::unique_ptr<HarwickManager::IBuilder> pBuilder)

@@ -41,13 +41,16 @@ class ListEcusClientTest(unittest.TestCase):
         )
         self.assertEqual(10, sum(line.startswith("ECU ") for line in lines))
 
-    def test_prints_iso_named_can_identifiers_too(self):
+    def test_prints_short_named_can_identifiers_too(self):
+        # The example vehicle names its identifiers the ISO way; an older file's short names are
+        # written into this test's own copy of it.
         vehicle = json.loads((EXAMPLES / "vehicle.json").read_text())
-        names = {"CanIdRequest": "CP_CanPhysReqId", "CanIdResponse": "CP_CanRespUSDTId"}
-        for ecu in vehicle["ecus"]:
-            ecu["comParams"] = {
-                names.get(name, name): value for name, value in ecu["comParams"].items()
-            }
+        transmission = next(ecu for ecu in vehicle["ecus"] if ecu["key"] == "Transmission")
+        transmission["comParams"] = {
+            "CanIdRequest": "0x7E1",
+            "CanIdResponse": "0x7E9",
+            "CP_P2Max": "50000",
+        }
         with tempfile.NamedTemporaryFile("w", suffix=".json", delete=False) as config:
             json.dump(vehicle, config)
         try:
@@ -55,9 +58,10 @@ class ListEcusClientTest(unittest.TestCase):
         finally:
             os.unlink(config.name)
         self.assertEqual(0, run.returncode, run.stderr)
+        lines = run.stdout.splitlines()
+        self.assertIn("ECU Transmission: CanIdRequest=0x7E1 CanIdResponse=0x7E9", lines)
         self.assertIn(
-            "ECU Transmission: CP_CanPhysReqId=0x7E1 CP_CanRespUSDTId=0x7E9",
-            run.stdout.splitlines(),
+            "ECU EngineControl: CP_CanPhysReqId=0x7E0 CP_CanRespUSDTId=0x7E8 CP_CanRespUUDTId=0x5E8", lines
         )
 
     def test_a_broken_file_fails_with_the_readers_place_and_cause(self):

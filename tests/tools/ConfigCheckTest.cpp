@@ -213,10 +213,12 @@ TEST(ConfigCheckServedTypesTest, AcceptsEveryTypeTheBuildersTableServes)
 {
     for (const EBuilderKind builder : {EBuilderKind::eRte, EBuilderKind::eFlexRay})
     {
+        int rows = 0;
         for (const Vocabulary::VServedType& served : Vocabulary::kServedTypes)
         {
             if (!Vocabulary::IsWord(served.mpBuilder, BuilderName(builder)))
                 continue;
+            ++rows;
             SCOPED_TRACE(std::string(BuilderName(builder)) + " " + served.mpType);
             const VResourceDesc resource =
                 Res("Engine_Res", served.mpType, served.mpRole ? served.mpRole : "Any");
@@ -232,6 +234,7 @@ TEST(ConfigCheckServedTypesTest, AcceptsEveryTypeTheBuildersTableServes)
                                     builder),
                         IsEmpty());
         }
+        EXPECT_GT(rows, 0) << "the table has no rows of " << BuilderName(builder);
     }
 }
 
