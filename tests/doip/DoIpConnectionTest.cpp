@@ -68,6 +68,18 @@ TEST_F(DoIpConnection, ToAPortNobodyListensOnIsRefusedByName)
     EXPECT_FALSE(mConnection.IsOpen());
 }
 
+TEST_F(DoIpConnection, ToAListenerThatNeverAcceptsTimesOut)
+{
+    VFullListener listener;
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = ErrorOf([&] { mConnection.Connect(listener.Endpoint(), 200ms); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("no connection within 200 ms"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(mConnection.IsOpen());
+}
+
 TEST_F(DoIpConnection, ToAHostNobodyKnowsFailsToResolve)
 {
     const auto error = ErrorOf([&] { mConnection.Connect({"no-such-host.invalid", 13400}, 2s); });
@@ -459,6 +471,7 @@ TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
 TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
 {
     std::promise<void> read;
+    bool socketClosed = false;
     VScriptedEntity entity(
         [&](VScriptedPeer& peer)
         {
@@ -466,7 +479,7 @@ TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
             peer.ReadDiagnostic();
             peer.ReadDiagnostic();
             read.set_value();
-            peer.SeesClose();
+            socketClosed = peer.SeesClose();
         });
     Open(entity);
     auto first = std::async(std::launch::async, [&] { return Send(kEngine); });
@@ -478,6 +491,7 @@ TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
     EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eClosed);
     mConnection.Close();
     entity.Join();
+    EXPECT_TRUE(socketClosed);
     EXPECT_TRUE(mListener.Faults().empty());
     EXPECT_TRUE(mListener.Losses().empty());
 }

@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include "DoIpTestSupport.h"
 #include "EcuSim/VEcuSimulator.h"
 #include "RecordingListener.h"
+#include "ScriptedEntity.h"
 
 using namespace DoIp;
 using namespace std::chrono_literals;
@@ -194,6 +197,22 @@ TEST_F(EcuSimulator, IdentifiesTheVehicleOverUdp)
     EXPECT_EQ(entities[0].mAnnouncement.mLogicalAddress, 0x1000);
     EXPECT_THAT(entities[0].mAnnouncement.mEid, ElementsAre(2, 0, 0, 0, 0x10, 0));
     EXPECT_THAT(entities[0].mAnnouncement.mGid, ElementsAre(2, 0, 0, 0, 0x10, 1));
+}
+
+TEST(VehicleIdentification, AtAPortNobodyAnswersFindsNoneWithinTheWindow)
+{
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(IdentifyVehicles({"127.0.0.1", UnusedLoopbackPort()}, 100ms).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+}
+
+TEST_F(EcuSimulator, AliveCheckIsAnsweredByTheConnection)
+{
+    mSimulator.SendAliveCheck();
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (mSimulator.AliveCheckResponses() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(mSimulator.AliveCheckResponses(), 1u);
 }
 
 TEST_F(EcuSimulator, StopEndsTheTestersConnection)

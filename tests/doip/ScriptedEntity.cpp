@@ -202,6 +202,35 @@ std::vector<DoIp::VFrame> VScriptedEntity::Received() const
     return mpImpl->Received();
 }
 
+class VFullListener::VImpl
+{
+public:
+    VImpl()
+    {
+        mAcceptor.open(tcp::v4());
+        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        // A queue of none still takes one connection; the one made here fills it.
+        mAcceptor.listen(0);
+        mFiller.connect(mAcceptor.local_endpoint());
+    }
+
+    DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mAcceptor.local_endpoint().port()}; }
+
+private:
+    asio::io_context mIo;
+    tcp::acceptor mAcceptor{mIo};
+    tcp::socket mFiller{mIo};
+};
+
+VFullListener::VFullListener() : mpImpl(std::make_unique<VImpl>()) {}
+
+VFullListener::~VFullListener() = default;
+
+DoIp::VEndpoint VFullListener::Endpoint() const
+{
+    return mpImpl->Endpoint();
+}
+
 std::uint16_t UnusedLoopbackPort()
 {
     asio::io_context io;

@@ -58,6 +58,24 @@ private:
     std::unique_ptr<VImpl> mpImpl;
 };
 
+// A listener on 127.0.0.1 that accepts nothing and whose queue of connections is full, so that a
+// further attempt to connect is left waiting.
+class VFullListener
+{
+public:
+    VFullListener();
+    ~VFullListener();
+
+    VFullListener(const VFullListener&) = delete;
+    VFullListener& operator=(const VFullListener&) = delete;
+
+    DoIp::VEndpoint Endpoint() const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
 // A port on 127.0.0.1 that nothing listens on (bound and closed again).
 std::uint16_t UnusedLoopbackPort();
 

@@ -67,7 +67,13 @@ public:
     {
     }
 
-    ~VImpl() { Close(); }
+    ~VImpl()
+    {
+        Close();
+        // Closed from the listener, Close could not wait for the I/O thread; now it can.
+        if (mThread.joinable())
+            mThread.join();
+    }
 
     void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
     VRoutingActivation ActivateRouting(std::uint16_t testerAddress,
@@ -138,15 +144,16 @@ private:
 
 void VDoIpConnection::VImpl::CheckUsable(const char* pCall) const
 {
-    if (std::this_thread::get_id() == mIoThreadId)
-        throw Error(EDoIpError::eWrongThread,
-                    std::string(pCall) + " called from the connection's own listener");
     if (mState == EState::eClosed)
         throw Error(EDoIpError::eClosed, "the connection is closed");
     if (mState == EState::eIdle)
         throw Error(EDoIpError::eClosed, "the connection is not open");
     if (mState == EState::eLost)
         throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
+    // Only while the I/O thread runs: a thread made after it ended may be given its id.
+    if (std::this_thread::get_id() == mIoThreadId)
+        throw Error(EDoIpError::eWrongThread,
+                    std::string(pCall) + " called from the connection's own listener");
 }
 
 void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout)
@@ -176,7 +183,9 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
                                     const asio::ip::tcp::endpoint&) { outcome = connectError; });
         });
     mIo.run_for(timeout);
-    if (!outcome)
+    // A connection made while the attempt is being called off still came too late.
+    const bool timedOut = !outcome;
+    if (timedOut)
     {
         resolver.cancel();
         std::error_code ignored;
@@ -194,7 +203,7 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mSocket.close(ignored);
         throw Error(EDoIpError::eClosed, "closed while connecting");
     }
-    if (!outcome)
+    if (timedOut)
         throw Error(EDoIpError::eTimeout,
                     "no connection within " + std::to_string(timeout.count()) + " ms");
     if (*outcome)

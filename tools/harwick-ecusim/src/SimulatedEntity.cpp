@@ -46,6 +46,8 @@ std::vector<VOutgoing> VSimulatedEntity::AnswerTcp(VTesterSession& ioSession,
     if (Is(frame, EPayloadType::ePowerModeRequest))
         return {{Frame(EPayloadType::ePowerModeResponse,
                        DoIp::Encode(DoIp::VPowerModeResponse{0x01}))}};
+    if (Is(frame, EPayloadType::eAliveCheckResponse))
+        ++mAliveCheckResponses;
     // Alive check responses and whatever else a tester may send need no answer.
     return {};
 }

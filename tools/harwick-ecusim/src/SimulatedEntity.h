@@ -32,6 +32,7 @@ public:
     std::optional<DoIp::VBytes> AnswerUdp(const DoIp::VFrame& frame) const;
 
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay);
+    unsigned AliveCheckResponses() const { return mAliveCheckResponses; }
     DoIp::VBytes Frame(DoIp::EPayloadType type, const DoIp::VBytes& payload) const;
 
 private:
@@ -44,4 +45,5 @@ private:
 
     VSimulatorConfig mConfig;
     std::vector<VEcuState> mEcus;
+    unsigned mAliveCheckResponses = 0;
 };

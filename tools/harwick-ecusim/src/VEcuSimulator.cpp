@@ -141,6 +141,11 @@ public:
     void Start(const std::string& address, std::uint16_t tcpPort, std::uint16_t udpPort);
     void Stop();
     void SendAliveCheck();
+    unsigned AliveCheckResponses()
+    {
+        std::lock_guard<std::mutex> lock(mEntity.mMutex);
+        return mEntity.mEntity.AliveCheckResponses();
+    }
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay)
     {
         std::lock_guard<std::mutex> lock(mEntity.mMutex);
@@ -338,6 +343,11 @@ void VEcuSimulator::SetResponsePending(std::uint16_t logicalAddress,
 void VEcuSimulator::SendAliveCheck()
 {
     mpImpl->SendAliveCheck();
+}
+
+unsigned VEcuSimulator::AliveCheckResponses() const
+{
+    return mpImpl->AliveCheckResponses();
 }
 
 unsigned VEcuSimulator::AcceptedConnections() const

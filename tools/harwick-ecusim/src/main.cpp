@@ -32,6 +32,8 @@ int main(int argc, char** argv)
     std::uint16_t port = 13400;
     std::uint16_t udpPort = 13400;
     unsigned seconds = 0;
+    // The same options on every platform; on Windows a path may start with a slash, too.
+    app.allow_windows_style_options(false);
     app.add_option("CONFIG", configPath, "the ECUs, as JSON (see docs/doip.md)")->required();
     app.add_option("--address", address, "loopback address to listen on (127.0.0.1 or ::1)")
         ->capture_default_str();

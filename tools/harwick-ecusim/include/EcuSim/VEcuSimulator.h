@@ -34,6 +34,8 @@ public:
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay);
     // Sends an alive check request (0x0007) on every open connection.
     void SendAliveCheck();
+    // The alive check responses (0x0008) received so far.
+    unsigned AliveCheckResponses() const;
     // Connections accepted so far, and routing activations made.
     unsigned AcceptedConnections() const;
 
