@@ -12,22 +12,13 @@
 namespace
 {
 
-// The lists' Find builds its name index on first use, a write that requests from several threads
-// must not race for: the lists are walked, which only reads them.
-template <typename TContainer> auto* HandleNamed(TContainer& handles, const std::string& name)
-{
-    for (unsigned index = 0; index < handles.Size(); ++index)
-        if (name == handles.At(index)->GetName())
-            return handles.At(index);
-    return decltype(handles.At(0))(nullptr);
-}
-
+// Find only reads the lists, so requests from several threads may look names up at once.
 IDiagChannel* ChannelNamed(HarwickManager::INetworkHandle& network, const std::string& name)
 {
-    if (HarwickManager::IEcuHandle* pEcu = HandleNamed(*network.GetEcuHandles(), name))
+    if (HarwickManager::IEcuHandle* pEcu = network.GetEcuHandles()->Find(name.c_str()))
         return pEcu->GetDiagChannelPhys();
     if (HarwickManager::IFuncGroupHandle* pGroup =
-            HandleNamed(*network.GetFuncGroupHandles(), name))
+            network.GetFuncGroupHandles()->Find(name.c_str()))
         return pGroup->GetDiagChannelFunc();
     return nullptr;
 }
