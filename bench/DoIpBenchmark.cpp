@@ -24,6 +24,7 @@
 #include "NetworkRequest.h"
 #include "NetworkSession.h"
 #include "Request/VRequestError.h"
+#include "Timing.h"
 
 namespace
 {
@@ -183,19 +184,6 @@ private:
     std::unique_ptr<INetworkSession> mpSession;
     HarwickManager::INetworkHandle* mpNetwork = nullptr;
 };
-
-template <typename TFunction> double SecondsOf(TFunction function)
-{
-    const auto start = std::chrono::steady_clock::now();
-    function();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
 
 void CheckVin(const VBytes& response)
 {
