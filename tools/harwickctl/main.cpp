@@ -77,6 +77,14 @@ VInput ToInput(const VInputArguments& arguments)
     return input;
 }
 
+// What every command that sets a network up takes.
+void AddSessionOptions(CLI::App& command, bool& bTrace, std::string& moduleDirectory)
+{
+    command.add_flag("--trace", bTrace, "write every trace record to standard error");
+    command.add_option("--modules", moduleDirectory,
+                       "directory of the com modules (default: the one next to harwickctl)");
+}
+
 // The builder by name, or none for the configuration's types to choose.
 std::optional<EBuilderKind> BuilderNamed(const std::string& name)
 {
@@ -117,9 +125,7 @@ int main(int argc, char** argv)
     pUp->add_option("--gateway", up.mBuilder.mGateway,
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
-    pUp->add_flag("--trace", up.mbTrace, "write every trace record to standard error");
-    pUp->add_option("--modules", up.mModuleDirectory,
-                    "directory of the com modules (default: the one next to harwickctl)");
+    AddSessionOptions(*pUp, up.mbTrace, up.mModuleDirectory);
 
     VInputArguments checkInput;
     std::string checkBuilder;
@@ -149,9 +155,7 @@ int main(int argc, char** argv)
     pRequest->add_option("--gateway", request.mBuilder.mGateway,
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
-    pRequest->add_flag("--trace", request.mbTrace, "write every trace record to standard error");
-    pRequest->add_option("--modules", request.mModuleDirectory,
-                         "directory of the com modules (default: the one next to harwickctl)");
+    AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
 
     VInputArguments convertInput;
     std::string convertOutput;
