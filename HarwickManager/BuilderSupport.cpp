@@ -43,7 +43,8 @@ bool IsOfType(const VResourceId& id, const char* type)
 
 Vocabulary::EMaker MakerOf(const VResourceKind& kind, const VResourceId& id)
 {
-    return Vocabulary::MakerOf(kind.mpBuilder, kind.mResource, id.GetType(), id.GetRole());
+    return Vocabulary::MakerOf(kind.mpBuilder, kind.mResource, id.GetType(),
+                               [&id] { return id.GetRole(); });
 }
 
 template <typename TResource>

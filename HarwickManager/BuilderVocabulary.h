@@ -66,12 +66,18 @@ constexpr VServedType kServedTypes[] = {
     {kDoIpBuilder, eTransmitterAndReceiver, "DoIp", kAnyRole, eProxyModule},
 };
 
-// Which module of the builder makes a resource of that kind, type and role.
-inline EMaker MakerOf(const char* builder, EResource resource, const char* type, const char* role)
+// Which module of the builder makes a resource of that kind, type and role. Every resource is
+// dispatched here when it is built and again when it is destroyed, so the type, which tells most
+// rows apart at its first letter, is compared first, a builder named by the table's own constant
+// needs no comparison of its letters, and the role is asked for only by a row that names one,
+// since most rows take any.
+template <typename TRoleOf>
+EMaker MakerOf(const char* builder, EResource resource, const char* type, TRoleOf roleOf)
 {
     for (const VServedType& served : kServedTypes)
-        if ((served.mResources & resource) != 0 && IsWord(builder, served.mpBuilder) &&
-            IsWord(type, served.mpType) && (!served.mpRole || IsWord(role, served.mpRole)))
+        if (IsWord(type, served.mpType) && (served.mResources & resource) != 0 &&
+            (builder == served.mpBuilder || IsWord(builder, served.mpBuilder)) &&
+            (!served.mpRole || IsWord(roleOf(), served.mpRole)))
             return served.mMaker;
     return eNoMaker;
 }

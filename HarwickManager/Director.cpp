@@ -16,14 +16,11 @@ namespace
 const char* const kInterconnectFailure = "Director could not inter-connect resource.";
 
 // A null entry is what a builder returns for a type it does not serve; it has no id to compare.
-template <typename T> T* FindResource(const VResourceContainer<T>& resources, const VResourceId& id)
+template <typename T> T* FindResource(const std::vector<T*>& resources, const VResourceId& id)
 {
-    for (unsigned index = 0; index < resources.Size(); ++index)
-    {
-        T* pResource = resources.At(index);
+    for (T* pResource : resources)
         if (pResource != NULL && pResource->GetResourceId() == id)
             return pResource;
-    }
     return NULL;
 }
 
@@ -219,6 +216,8 @@ IBusSystemProxy* VDirector::InterconnectBusSystemProxy(VDiagnosticNode& node,
 IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, VNetworkHandle& network)
 {
     IEcuHandle* pEcuHandle = network.CreateEcuHandle(node.GetResourceId().GetKey());
+    mBuilt.mTransmitters.clear();
+    mBuilt.mReceivers.clear();
     BuildTransmitters(node.GetTransmitterNodes(), network, *pEcuHandle);
 
     const VContainerReceiverNode& receiverNodes = node.GetReceiverNodes();
@@ -227,6 +226,7 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, VNetworkHandle& network)
         IReceiver* pReceiver =
             mpBuilder->BuildReceiver(receiverNodes.At(index).GetResourceId(), network);
         pEcuHandle->AddReceiver(pReceiver);
+        mBuilt.mReceivers.push_back(pReceiver);
     }
 
     IDiagChannelPhys* pDiagChannelPhys =
@@ -235,12 +235,9 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, VNetworkHandle& network)
 
     try
     {
-        // The handle was made by this network, so its lists hold what was built, in order.
-        const VTransmitterContainer& transmitters = *pEcuHandle->GetTransmitters();
-        const VReceiverContainer& receivers = *pEcuHandle->GetReceivers();
         const VContainerLink& links = node.GetLinks();
         for (unsigned index = 0; index < links.Size(); ++index)
-            BuildEcuLink(links.At(index), pDiagChannelPhys, transmitters, receivers);
+            BuildEcuLink(links.At(index), pDiagChannelPhys);
     }
     catch (...)
     {
@@ -255,6 +252,7 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, VNetwor
 {
     IFuncGroupHandle* pFuncGroupHandle =
         network.CreateFuncGroupHandle(node.GetResourceId().GetKey());
+    mBuilt.mTransmitters.clear();
     BuildTransmitters(node.GetTransmitterNodes(), network, *pFuncGroupHandle);
 
     IDiagChannelFunc* pDiagChannelFunc =
@@ -263,10 +261,9 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, VNetwor
 
     try
     {
-        const VTransmitterContainer& transmitters = *pFuncGroupHandle->GetTransmitters();
         const VContainerLink& links = node.GetLinks();
         for (unsigned index = 0; index < links.Size(); ++index)
-            BuildFuncGroupLink(links.At(index), pDiagChannelFunc, transmitters);
+            BuildFuncGroupLink(links.At(index), pDiagChannelFunc);
         JoinEcus(node.GetEcuNodes(), network, *pFuncGroupHandle);
     }
     catch (...)
@@ -305,15 +302,14 @@ void VDirector::ReleaseFuncGroup(INetworkHandle& network, IFuncGroupHandle*& iop
     network.DestroyFuncGroupHandle(iopFuncGroupHandle);
 }
 
-ITransmitter* VDirector::FindTransmitter(const VTransmitterContainer& transmitters,
-                                         const VResourceId& id)
+ITransmitter* VDirector::FindTransmitter(const VResourceId& id) const
 {
-    return FindResource(transmitters, id);
+    return FindResource(mBuilt.mTransmitters, id);
 }
 
-IReceiver* VDirector::FindReceiver(const VReceiverContainer& receivers, const VResourceId& id)
+IReceiver* VDirector::FindReceiver(const VResourceId& id) const
 {
-    return FindResource(receivers, id);
+    return FindResource(mBuilt.mReceivers, id);
 }
 
 // A group whose builder gave it no functional channel has no channel to match.
@@ -334,62 +330,56 @@ void VDirector::BuildTransmitters(const VContainerTransmitterNode& transmitterNo
         ITransmitter* pTransmitter =
             mpBuilder->BuildTransmitter(transmitterNodes.At(index).GetResourceId(), network);
         handle.AddTransmitter(pTransmitter);
+        mBuilt.mTransmitters.push_back(pTransmitter);
     }
 }
 
 // Source: the channel over a transmitter over a receiver, the first made among equal ids.
-void VDirector::BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys,
-                             const VTransmitterContainer& transmitters,
-                             const VReceiverContainer& receivers)
+void VDirector::BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys)
 {
     const VResourceId sourceId = link.GetSrcResourceId();
     if (MatchesChannel(pDiagChannelPhys, sourceId) != NULL)
-        return BuildEcuLinkFrom(*pDiagChannelPhys, link, transmitters, receivers);
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, sourceId);
+        return BuildEcuLinkFrom(*pDiagChannelPhys, link);
+    ITransmitter* pTransmitter = FindTransmitter(sourceId);
     if (pTransmitter != NULL)
-        return BuildEcuLinkFrom(*pTransmitter, link, transmitters, receivers);
-    IReceiver* pReceiver = FindReceiver(receivers, sourceId);
+        return BuildEcuLinkFrom(*pTransmitter, link);
+    IReceiver* pReceiver = FindReceiver(sourceId);
     if (pReceiver != NULL)
-        return BuildEcuLinkFrom(*pReceiver, link, transmitters, receivers);
+        return BuildEcuLinkFrom(*pReceiver, link);
     HARWICK_FATAL(kInterconnectFailure);
 }
 
 // Target: a transmitter over a receiver; the channel is never a target.
-template <typename TSource>
-void VDirector::BuildEcuLinkFrom(TSource& source, const VLink& link,
-                                 const VTransmitterContainer& transmitters,
-                                 const VReceiverContainer& receivers)
+template <typename TSource> void VDirector::BuildEcuLinkFrom(TSource& source, const VLink& link)
 {
     const VResourceId targetId = link.GetTgtResourceId();
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, targetId);
+    ITransmitter* pTransmitter = FindTransmitter(targetId);
     if (pTransmitter != NULL)
         return mpBuilder->BuildLink(source, *pTransmitter);
-    IReceiver* pReceiver = FindReceiver(receivers, targetId);
+    IReceiver* pReceiver = FindReceiver(targetId);
     if (pReceiver != NULL)
         return mpBuilder->BuildLink(source, *pReceiver);
     HARWICK_FATAL(kInterconnectFailure);
 }
 
 // Source: the functional channel over a transmitter. A group has no receivers.
-void VDirector::BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc,
-                                   const VTransmitterContainer& transmitters)
+void VDirector::BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc)
 {
     const VResourceId sourceId = link.GetSrcResourceId();
     if (MatchesChannel(pDiagChannelFunc, sourceId) != NULL)
-        return BuildFuncGroupLinkFrom(*pDiagChannelFunc, link, transmitters);
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, sourceId);
+        return BuildFuncGroupLinkFrom(*pDiagChannelFunc, link);
+    ITransmitter* pTransmitter = FindTransmitter(sourceId);
     if (pTransmitter != NULL)
-        return BuildFuncGroupLinkFrom(*pTransmitter, link, transmitters);
+        return BuildFuncGroupLinkFrom(*pTransmitter, link);
     HARWICK_FATAL(kInterconnectFailure);
 }
 
 // Target: only a transmitter. A channel source is linked as its IDiagChannel base.
 template <typename TSource>
-void VDirector::BuildFuncGroupLinkFrom(TSource& source, const VLink& link,
-                                       const VTransmitterContainer& transmitters)
+void VDirector::BuildFuncGroupLinkFrom(TSource& source, const VLink& link)
 {
     const VResourceId targetId = link.GetTgtResourceId();
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, targetId);
+    ITransmitter* pTransmitter = FindTransmitter(targetId);
     if (pTransmitter == NULL)
         HARWICK_FATAL(kInterconnectFailure);
     mpBuilder->BuildLink(source, *pTransmitter);

@@ -49,31 +49,32 @@ private:
     void ReleaseEcu(INetworkHandle& network, IEcuHandle*& iopEcuHandle);
     void ReleaseFuncGroup(INetworkHandle& network, IFuncGroupHandle*& iopFuncGroupHandle);
 
-    static ITransmitter* FindTransmitter(const VTransmitterContainer& transmitters,
-                                         const VResourceId& id);
-    static IReceiver* FindReceiver(const VReceiverContainer& receivers, const VResourceId& id);
+    ITransmitter* FindTransmitter(const VResourceId& id) const;
+    IReceiver* FindReceiver(const VResourceId& id) const;
     static IDiagChannel* MatchesChannel(IDiagChannel* pChannel, const VResourceId& id);
 
     template <typename THandle>
     void BuildTransmitters(const VContainerTransmitterNode& transmitterNodes,
                            INetworkHandle& network, THandle& handle);
-    void BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys,
-                      const VTransmitterContainer& transmitters,
-                      const VReceiverContainer& receivers);
-    void BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc,
-                            const VTransmitterContainer& transmitters);
-    template <typename TSource>
-    void BuildEcuLinkFrom(TSource& source, const VLink& link,
-                          const VTransmitterContainer& transmitters,
-                          const VReceiverContainer& receivers);
-    template <typename TSource>
-    void BuildFuncGroupLinkFrom(TSource& source, const VLink& link,
-                                const VTransmitterContainer& transmitters);
+    void BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys);
+    void BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc);
+    template <typename TSource> void BuildEcuLinkFrom(TSource& source, const VLink& link);
+    template <typename TSource> void BuildFuncGroupLinkFrom(TSource& source, const VLink& link);
     void JoinEcus(const VContainerEcuNode& ecuNodes, INetworkHandle& network,
                   IFuncGroupHandle& funcGroupHandle);
 
+    // What the builder made for the node being interconnected, in order, so that its links are
+    // resolved from these pointers rather than through the handle's lists. Kept between nodes
+    // so that its room is made once.
+    struct VBuiltResources
+    {
+        std::vector<ITransmitter*> mTransmitters;
+        std::vector<IReceiver*> mReceivers;
+    };
+
     IBuilder* mpBuilder;
     std::vector<VLockHandOver> mLockHandOvers; // one per environment
+    VBuiltResources mBuilt;
 };
 
 } // namespace HarwickManager

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "HarwickManager/HandleNameIndex.h"
@@ -23,9 +24,9 @@ namespace HarwickManager
 template <typename TContainer, typename THandle> class VHandleContainer : public TContainer
 {
 public:
-    VHandleContainer() : mHandles(), mpNameIndex(NULL), mFirstNull(kNoEntry), mbIndexed(false) {}
+    VHandleContainer() : mHandles(), mpNameIndex(NULL) {}
 
-    ~VHandleContainer() override { DropNameIndex(); }
+    ~VHandleContainer() override { delete mpNameIndex; }
 
     // Most lists are an ECU's few groups: a first block of four spares their reallocations.
     void Add(THandle* pHandle) override
@@ -34,7 +35,7 @@ public:
             mHandles.reserve(4);
         mHandles.push_back(pHandle);
         if (mpNameIndex == NULL)
-            return BuildNameIndex();
+            return;
         try
         {
             IndexEntry(Size() - 1);
@@ -52,7 +53,7 @@ public:
             return;
         mHandles.erase(mHandles.begin() + index);
         // The later entries have moved forward.
-        BuildNameIndex();
+        Reindex();
     }
 
     // Takes out every entry that is the handle, null entries passed over; not part of the
@@ -63,21 +64,35 @@ public:
         if (kept == mHandles.end())
             return;
         mHandles.erase(kept, mHandles.end());
-        BuildNameIndex();
+        Reindex();
     }
 
     unsigned Size() override { return static_cast<unsigned>(mHandles.size()); }
 
     // Room for that many entries in all, so that a list filled to a known size grows once.
-    void Reserve(unsigned count) { mHandles.reserve(count); }
+    void Reserve(unsigned count)
+    {
+        mHandles.reserve(count);
+        if (mpNameIndex != NULL)
+            mpNameIndex->Reserve(count);
+    }
 
     // From now on Find answers from an index by name. For a network's own lists, where the director
     // looks every member of every group up: an ECU's groups and a group's members are walked,
     // which spares each of them an index as long as itself.
     void KeepNameIndex()
     {
-        mbIndexed = true;
-        BuildNameIndex();
+        if (mpNameIndex != NULL)
+            return;
+        try
+        {
+            mpNameIndex = new VHandleNameIndex();
+        }
+        catch (const std::bad_alloc&)
+        {
+            return;
+        }
+        Reindex();
     }
 
     bool IsEmpty() override { return Size() == 0; }
@@ -109,10 +124,12 @@ protected:
         if (mpNameIndex == NULL)
             return WalkFor(name, location);
         const unsigned found = mpNameIndex->Find(name, NameAt());
-        // The walk would meet the null entry first, and At fails on it.
-        if (mFirstNull != kNoEntry && (found == kNoEntry || mFirstNull < found))
-            return AtReportedAt(mFirstNull, location);
-        if (found == kNoEntry)
+        // The walk would meet the null entry first, and At fails on it; kNone is above every
+        // position, a match or a null entry.
+        const unsigned firstNull = mpNameIndex->FirstNull();
+        if (firstNull < found)
+            return AtReportedAt(firstNull, location);
+        if (found == VHandleNameIndex::kNone)
             return NULL;
         HARWICK_ASSERT_AT(location, Size() <= INT_MAX);
         return AtReportedAt(found, location);
@@ -131,10 +148,6 @@ protected:
     }
 
 private:
-    static const unsigned kNoEntry = VHandleNameIndex::kNone;
-    // Shorter lists are walked: an index would cost an allocation for a few comparisons saved.
-    static const unsigned kIndexedFrom = 8;
-
     auto NameAt() const
     {
         return [this](unsigned position) { return mHandles[position]->GetName(); };
@@ -154,16 +167,15 @@ private:
         return NULL;
     }
 
-    // Indexes every entry of an indexed list long enough. Failing, it leaves the list without
-    // index, which Find then walks: slower, the same answers.
-    void BuildNameIndex()
+    // Indexes every entry again. Failing, it leaves the list without index, which Find then
+    // walks: slower, the same answers.
+    void Reindex()
     {
-        DropNameIndex();
-        if (!mbIndexed || Size() < kIndexedFrom)
+        if (mpNameIndex == NULL)
             return;
+        mpNameIndex->Clear();
         try
         {
-            mpNameIndex = new VHandleNameIndex();
             for (unsigned position = 0; position < Size(); ++position)
                 IndexEntry(position);
         }
@@ -173,17 +185,13 @@ private:
         }
     }
 
-    // Entries are indexed in list order. A null entry is not indexed, but the first one is noted;
-    // a handle without name is left out, since no name matches it.
+    // Entries are indexed in list order. A handle without name is left out, since no name
+    // matches it.
     void IndexEntry(unsigned position)
     {
         THandle* pHandle = mHandles[position];
         if (pHandle == NULL)
-        {
-            if (mFirstNull == kNoEntry)
-                mFirstNull = position;
-            return;
-        }
+            return mpNameIndex->NoteNull(position);
         const char* name = pHandle->GetName();
         if (name != NULL)
             mpNameIndex->Add(name, position, NameAt());
@@ -193,16 +201,13 @@ private:
     {
         delete mpNameIndex;
         mpNameIndex = NULL;
-        mFirstNull = kNoEntry;
     }
 
     // Held in the list itself rather than behind a pointer, which saves an allocation per list.
     std::vector<THandle*> mHandles;
-    // Present in an indexed list from kIndexedFrom entries on, and then up to date with every
-    // entry; the names of listed handles do not change.
+    // In a list that keeps one, up to date with every entry; the names of listed handles do not
+    // change.
     VHandleNameIndex* mpNameIndex;
-    unsigned mFirstNull; // of a list with index
-    bool mbIndexed;
 };
 
 } // namespace HarwickManager

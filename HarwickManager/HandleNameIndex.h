@@ -17,7 +17,7 @@ class VHandleNameIndex
 public:
     static const unsigned kNone = ~0u;
 
-    VHandleNameIndex() : mCount(0) {}
+    VHandleNameIndex() : mCount(0), mFirstNull(kNone) {}
 
     VHandleNameIndex(const VHandleNameIndex&) = delete;
     VHandleNameIndex& operator=(const VHandleNameIndex&) = delete;
@@ -40,16 +40,52 @@ public:
         return kNone;
     }
 
+    // The first position noted as a null entry, or kNone.
+    unsigned FirstNull() const { return mFirstNull; }
+
+    // A null entry has no name; the first one is kept, since a walk stops there.
+    void NoteNull(unsigned position)
+    {
+        if (mFirstNull == kNone)
+            mFirstNull = position;
+    }
+
+    // Room for that many names, so that a list filled to a known size rehashes nothing.
+    void Reserve(std::size_t count)
+    {
+        std::size_t size = mSlots.empty() ? 16 : mSlots.size();
+        while (count * 4 > size * 3)
+            size *= 2;
+        if (size > mSlots.size())
+            Resize(size);
+    }
+
+    // Forgets every position, keeping the table's room.
+    void Clear()
+    {
+        mSlots.assign(mSlots.size(), VSlot{0, 0});
+        mCount = 0;
+        mFirstNull = kNone;
+    }
+
     // Indexes the entry at the position, which comes after every position indexed so far; only
     // the first entry of a name is kept.
+    // One hash and one probe, since every ECU of a network is added.
     template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
     {
-        if (Find(name, nameAt) != kNone)
-            return;
         // At most three quarters full: short probes, and a few bytes per entry.
         if ((mCount + 1) * 4 > mSlots.size() * 3)
             Grow();
-        Place(VSlot{HashOf(name), position + 1});
+        const std::uint32_t hash = HashOf(name);
+        std::size_t slot = hash & Mask();
+        for (; mSlots[slot].mPositionPlusOne != 0; slot = (slot + 1) & Mask())
+        {
+            const VSlot& candidate = mSlots[slot];
+            if (candidate.mHash == hash &&
+                std::strcmp(nameAt(candidate.mPositionPlusOne - 1), name) == 0)
+                return;
+        }
+        mSlots[slot] = VSlot{hash, position + 1};
         ++mCount;
     }
 
@@ -79,9 +115,11 @@ private:
         mSlots[slot] = entry;
     }
 
-    void Grow()
+    void Grow() { Resize(mSlots.empty() ? 16 : mSlots.size() * 2); }
+
+    void Resize(std::size_t size)
     {
-        std::vector<VSlot> old(mSlots.empty() ? 16 : mSlots.size() * 2, VSlot{0, 0});
+        std::vector<VSlot> old(size, VSlot{0, 0});
         old.swap(mSlots);
         for (const VSlot& entry : old)
             if (entry.mPositionPlusOne != 0)
@@ -90,6 +128,7 @@ private:
 
     std::vector<VSlot> mSlots;
     std::size_t mCount;
+    unsigned mFirstNull;
 };
 
 } // namespace HarwickManager

@@ -13,7 +13,7 @@ unsigned CountServed(EBuilderKind builder, EResource kind,
     unsigned served = 0;
     for (const VResourceDesc& resource : resources)
         if (HarwickManager::Vocabulary::MakerOf(BuilderName(builder), kind, resource.mType.c_str(),
-                                                resource.mRole.c_str()) !=
+                                                [&resource] { return resource.mRole.c_str(); }) !=
             HarwickManager::Vocabulary::eNoMaker)
             ++served;
     return served;

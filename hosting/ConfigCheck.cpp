@@ -16,7 +16,8 @@ using Vocabulary::EResource;
 bool Serves(EBuilderKind builder, EResource kind, const VResourceDesc& resource)
 {
     return Vocabulary::MakerOf(BuilderName(builder), kind, resource.mType.c_str(),
-                               resource.mRole.c_str()) != Vocabulary::eNoMaker;
+                               [&resource]
+                               { return resource.mRole.c_str(); }) != Vocabulary::eNoMaker;
 }
 
 bool SameId(const VResourceDesc& a, const VResourceDesc& b)

@@ -35,6 +35,7 @@ def pack(output, directories):
 
 def pack_examples():
     pack(EXAMPLES / "vehicle.pdx", [EXAMPLES / "vehicle"])
+    pack(EXAMPLES / "doip-vehicle.pdx", [EXAMPLES / "doip-vehicle"])
     for name in BROKEN:
         pack(EXAMPLES / "broken" / (name + ".pdx"),
              [EXAMPLES / "vehicle", EXAMPLES / "broken" / name])

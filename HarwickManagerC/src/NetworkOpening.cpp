@@ -1,10 +1,9 @@
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "BinaryLocation.h"
 #include "CallGuard.h"
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
 #include "ModuleDirectory.h"
@@ -13,9 +12,6 @@
 
 namespace
 {
-
-// Any address inside this library tells where the library lies.
-const char kInsideThisLibrary = 0;
 
 EBuilderKind CheckOptions(const harwick_options& options, const char* gateway)
 {
@@ -48,11 +44,17 @@ EBuilderKind CheckOptions(const harwick_options& options, const char* gateway)
                      "harwick_network_open: unknown builder " + std::to_string(options.builder));
 }
 
+// 0: the reader's default.
+std::atomic<std::size_t> gMaxConfigBytes{0};
+
 VSubnetComParamConfigColl LoadConfiguration(const char* path)
 {
+    VConfigFileOptions options;
+    if (const std::size_t maxBytes = gMaxConfigBytes.load())
+        options.mMaxJsonBytes = maxBytes;
     try
     {
-        return LoadConfigFile(path);
+        return LoadConfigFile(path, options);
     }
     catch (const VConfigFileError& error)
     {
@@ -60,13 +62,13 @@ VSubnetComParamConfigColl LoadConfiguration(const char* path)
     }
 }
 
-void UseModuleDirectory(const char* given)
+// Null and "" both mean the sample modules of the tree the libraries belong to.
+void LoadModulesFrom(const char* given)
 {
-    const VModuleDirectoryChoice choice = ChooseModuleDirectory(
-        given ? given : "", BinaryPathOf(&kInsideThisLibrary), "harwick_options.module_directory");
-    if (choice.mDirectory.empty())
-        throw VCallError(HARWICK_ERROR_MODULES, choice.mProblem);
-    SetComModuleDirectory(choice.mDirectory.c_str());
+    const std::string problem =
+        UseModuleDirectory(given ? given : "", "harwick_options.module_directory");
+    if (!problem.empty())
+        throw VCallError(HARWICK_ERROR_MODULES, problem);
 }
 
 // The library names one cause for every link it cannot make; the check names the link.
@@ -102,7 +104,7 @@ std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_opti
     const EBuilderKind builder = CheckOptions(options, gateway);
     VSetUpScope scope("harwick_network_open");
     const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
-    UseModuleDirectory(options.module_directory);
+    LoadModulesFrom(options.module_directory);
     std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
         builder, options.appl_name ? options.appl_name : "", gateway ? gateway : "");
     try
@@ -148,6 +150,11 @@ void Close(harwick_network* network)
 harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
 {
     return Guarded("harwick_set_trace_callback", [&] { SetTraceCallback(callback, context); });
+}
+
+harwick_status harwick_set_config_size_limit(size_t bytes)
+{
+    return Guarded("harwick_set_config_size_limit", [&] { gMaxConfigBytes = bytes; });
 }
 
 harwick_status harwick_network_open(const char* config_path, const harwick_options* options,

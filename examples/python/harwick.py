@@ -15,18 +15,24 @@ A network set up with the DoIP builder takes requests while the with-block runs:
             print(response.ecu, response.data.hex(), response.negative_name)
 
 The shared library is the one HARWICK_LIBRARY names, else the one of this repository's build
-tree (release, then dev), else the installed one the system's loader finds.
+tree (release, then dev), else the installed one the system's loader finds. Paths may be str,
+bytes or path objects; they reach the library as os.fsencode makes them (UTF-8 on Windows).
 """
 
 import ctypes
 import ctypes.util
 import os
+import sys
 from dataclasses import dataclass, field
 from pathlib import Path
 from typing import Dict, List, Optional
 
 LIBRARY_ENVIRONMENT_VARIABLE = "HARWICK_LIBRARY"
-LIBRARY_FILE = "libHarwickManagerC.so"
+# Windows names its libraries without a prefix, and a build tree keeps them beside the programs.
+if sys.platform == "win32":
+    LIBRARY_FILE, LIBRARY_FOLDER = "HarwickManagerC.dll", "bin"
+else:
+    LIBRARY_FILE, LIBRARY_FOLDER = "libHarwickManagerC.so", "lib"
 
 BUILDER_RTE = 0
 BUILDER_FLEXRAY = 1
@@ -56,7 +62,8 @@ def _candidate_libraries() -> List[str]:
         return [given]
     repository = Path(__file__).resolve().parent.parent.parent
     candidates = [
-        repository / "build" / preset / "lib" / LIBRARY_FILE for preset in ("release", "dev")
+        repository / "build" / preset / LIBRARY_FOLDER / LIBRARY_FILE
+        for preset in ("release", "dev")
     ]
     found = [str(path) for path in candidates if path.is_file()]
     installed = ctypes.util.find_library("HarwickManagerC")
@@ -153,18 +160,24 @@ def library() -> ctypes.CDLL:
     return _library
 
 
+def _decode(text: Optional[bytes]) -> str:
+    # The library's texts are UTF-8, but a message may quote a file name or content that is not:
+    # such bytes are shown as U+FFFD rather than hide the message behind a UnicodeDecodeError.
+    return text.decode("utf-8", errors="replace") if text is not None else ""
+
+
 def _call(name: str, *arguments) -> None:
     status = getattr(library(), name)(*arguments)
     if status != 0:
         raise HarwickError(
             status,
-            library().harwick_status_text(status).decode(),
-            library().harwick_last_error().decode(),
+            _decode(library().harwick_status_text(status)),
+            _decode(library().harwick_last_error()),
         )
 
 
 def _text(pointer: ctypes.c_char_p) -> str:
-    return pointer.value.decode() if pointer.value is not None else ""
+    return _decode(pointer.value)
 
 
 def _count(name: str, handle) -> int:
@@ -375,9 +388,9 @@ class open_network:
         self._options = _Options(
             builder,
             appl_name.encode() if appl_name is not None else None,
-            str(module_directory).encode() if module_directory is not None else None,
+            os.fsencode(module_directory) if module_directory is not None else None,
         )
-        self._config_path = str(config_path).encode()
+        self._config_path = os.fsencode(config_path)
         self._handle = None
 
     def __enter__(self) -> Network:

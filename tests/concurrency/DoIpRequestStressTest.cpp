@@ -60,6 +60,7 @@ int TearDownWithRequestsOutstanding(VDoIpVehicle& vehicle)
             MakeNetworkSession(EBuilderKind::eDoIp, "", vehicle.Gateway());
         HarwickManager::INetworkHandle& network = pSession->SetUp(vehicle.Config());
         std::atomic<bool> bEnded{false};
+        const unsigned sentBefore = vehicle.Simulator().DiagnosticMessages();
         std::thread outstanding(
             [&]
             {
@@ -72,7 +73,11 @@ int TearDownWithRequestsOutstanding(VDoIpVehicle& vehicle)
                     bEnded = error.GetFailure() == ERequestFailure::eEnded;
                 }
             });
-        std::this_thread::sleep_for(20ms);
+        // Torn down only once the request is with the entity: a host must not start a request
+        // on a network whose tear-down has begun. Bounded, whatever the machine's load.
+        for (int wait = 0; wait < 1000 && vehicle.Simulator().DiagnosticMessages() == sentBefore;
+             ++wait)
+            std::this_thread::sleep_for(10ms);
         pSession->TearDown();
         outstanding.join();
         if (!bEnded)

@@ -14,6 +14,7 @@
 using HarwickManager::IEcuHandle;
 using HarwickManager::IFuncGroupHandle;
 using HarwickManager::VNetworkHandle;
+using testing::AnyNumber;
 using testing::ElementsAre;
 using testing::EndsWith;
 using testing::InSequence;
@@ -135,6 +136,9 @@ TEST_F(NetworkHandleTest, DestroyingAHandleDeletesItAndNullsThePointerButKeepsTh
     MockFunction<void()> destroyed;
     auto* pObservedEcu = new StrictMock<VObserved<MockEcuHandle>>("E");
     auto* pObservedGroup = new StrictMock<VObserved<MockFuncGroupHandle>>("G");
+    // The network's lists index their entries by name.
+    EXPECT_CALL(*pObservedEcu, GetName()).Times(AnyNumber());
+    EXPECT_CALL(*pObservedGroup, GetName()).Times(AnyNumber());
     {
         InSequence order;
         EXPECT_CALL(*pObservedEcu, Die());
@@ -270,6 +274,8 @@ TEST_F(NetworkHandleTest, DeletingTheNetworkLeavesItsHandlesProxyAndTimerFactory
     StrictMock<VObserved<MockTimerFactory>> timerFactory;
     StrictMock<VObserved<MockEcuHandle>> ecu("E");
     StrictMock<VObserved<MockFuncGroupHandle>> group("G");
+    EXPECT_CALL(ecu, GetName()).Times(AnyNumber());
+    EXPECT_CALL(group, GetName()).Times(AnyNumber());
     const testing::Expectation deleted = EXPECT_CALL(networkDeleted, Call());
     EXPECT_CALL(proxy, Die()).After(deleted);
     EXPECT_CALL(timerFactory, Die()).After(deleted);

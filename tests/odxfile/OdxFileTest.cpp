@@ -12,116 +12,13 @@
 
 #include "ConfigCheck.h"
 #include "ConfigDescCompare.h"
-#include "ConfigFile/VConfigFile.h"
-#include "OdxTestFiles.h"
-#include "TempDirectory.h"
+#include "OdxFileFixture.h"
 
 using namespace OdxText;
 using testing::HasSubstr;
 
 namespace
 {
-
-using VEntries = std::vector<std::pair<std::string, std::string>>;
-
-const char kLayersFile[] = "Layers.odx-d";
-
-std::string Base(const std::string& id, const std::string& parents, const std::string& refs = "")
-{
-    return Layer("BASE-VARIANT", id, parents, refs);
-}
-
-std::string Group(const std::string& id, const std::string& parents, const std::string& refs = "")
-{
-    return Layer("FUNCTIONAL-GROUP", id, parents, refs);
-}
-
-// A protocol "PR" on the stack, a group "FG" with the functional request id 2014, and the ECUs
-// Engine (with an unsegmented response id) and Gearbox in it.
-std::string TwoEcus(const std::string& stack = "CAN")
-{
-    return Container(
-        Protocols(Protocol("PR", stack, Ref("CP_Baudrate", "250000"))) +
-        Groups(Group("FG", Parent("PR"), Ref("CP_CanFuncReqId", "2014")) +
-               Group("Unused", Parent("PR"))) +
-        Bases(Base("Engine", Parent("FG"),
-                   Ref("CP_CanPhysReqId", "2016") + Table({{"Engine", "2024", "1512"}})) +
-              Base("Gearbox", Parent("FG"),
-                   Ref("CP_CanPhysReqId", "2017") + Table({{"Gearbox", "2025"}}))));
-}
-
-// 1 + the number of line ends before the first place of the needle.
-std::string LineOf(const std::string& text, const std::string& needle)
-{
-    const std::size_t place = text.find(needle);
-    return "line " + std::to_string(1 + std::count(text.begin(), text.begin() + place, '\n'));
-}
-
-std::string ValueOf(const std::vector<VComParam>& comParams, const std::string& name)
-{
-    for (const VComParam& comParam : comParams)
-        if (comParam.mName == name)
-            return comParam.mValue;
-    return "(not set)";
-}
-
-class OdxFileTest : public testing::Test
-{
-protected:
-    // The .odx-d of the layers with the subset and the stacks beside it.
-    std::string WriteOdxD(const std::string& layers) const
-    {
-        mDirectory.Write("Subset.odx-cs", Subset());
-        mDirectory.Write("Stacks.odx-c", Stacks());
-        return mDirectory.Write(kLayersFile, layers);
-    }
-
-    VSubnetComParamConfigColl LoadLayers(const std::string& layers,
-                                         const std::vector<std::string>& variants = {}) const
-    {
-        VConfigFileOptions options;
-        options.mVariants = variants;
-        return LoadConfigFile(WriteOdxD(layers), options);
-    }
-
-    // The entries of an archive of the layers and, if given, a VEHICLE-INFO-SPEC.
-    static VEntries Entries(const std::string& layers, const std::string& vehicleInfo = "")
-    {
-        VEntries entries{
-            {kLayersFile, layers}, {"Subset.odx-cs", Subset()}, {"Stacks.odx-c", Stacks()}};
-        if (!vehicleInfo.empty())
-            entries.emplace_back("Info.odx-v", vehicleInfo);
-        std::vector<std::string> files;
-        for (const auto& entry : entries)
-            files.push_back(entry.first);
-        entries.insert(entries.begin(), {"index.xml", Catalog(files)});
-        return entries;
-    }
-
-    std::string WritePdx(const VEntries& entries) const
-    {
-        const std::string path = mDirectory.PathOf("vehicle.pdx");
-        WriteZip(path, entries);
-        return path;
-    }
-
-    static std::string ErrorOfLoading(const std::string& path,
-                                      const VConfigFileOptions& options = {})
-    {
-        try
-        {
-            LoadConfigFile(path, options);
-        }
-        catch (const VConfigFileError& error)
-        {
-            return error.GetMessage().c_str();
-        }
-        ADD_FAILURE() << "loaded without error: " << path;
-        return "";
-    }
-
-    VTempDirectory mDirectory;
-};
 
 TEST_F(OdxFileTest, EachBaseVariantIsAnEcuOnIsoTpWithItsParametersInSubsetOrder)
 {
@@ -228,20 +125,20 @@ TEST_P(OdxStackTest, StackChoosesTheTypeOfTheResourcesAndMakesUudtReceiversOnCan
 INSTANTIATE_TEST_SUITE_P(Stacks, OdxStackTest,
                          testing::Values(VStackCase{"CAN", "Engine_Tx", "IsoTp", 2},
                                          VStackCase{"FR", "Engine_FrTpTx", "AutosarFrTp", 1},
-                                         VStackCase{"IP", "Engine_Tx", "ISO_14229_5_on_ISO_13400_2",
+                                         VStackCase{"K", "Engine_Tx", "ISO_14230_3_on_ISO_14230_2",
                                                     1}),
                          [](const testing::TestParamInfo<VStackCase>& caseInfo)
                          { return std::string(caseInfo.param.mpStack); });
 
 TEST_F(OdxFileTest, StackThatNoBuilderServesIsReportedByTheCheck)
 {
-    const VSubnetComParamConfigColl config = LoadLayers(TwoEcus("IP"));
+    const VSubnetComParamConfigColl config = LoadLayers(TwoEcus("K"));
 
     const std::vector<VConfigProblem> problems = CheckConfig(config, EBuilderKind::eRte);
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems[0].mPlace, "/ecus/0/transmitters/0/type");
     EXPECT_THAT(problems[0].mText,
-                HasSubstr("type \"ISO_14229_5_on_ISO_13400_2\", which the rte builder does not "
+                HasSubstr("type \"ISO_14230_3_on_ISO_14230_2\", which the rte builder does not "
                           "serve"));
 }
 
@@ -593,7 +490,8 @@ INSTANTIATE_TEST_SUITE_P(
     Shapes, OdxShapeTest,
     testing::Values(
         VShapeCase{"NoBaseVariant", Container(Protocols(Protocol("PR", "CAN"))),
-                   "no BASE-VARIANT in the files; expected one for each ECU"},
+                   "no BASE-VARIANT in the files, which hold only layers of other kinds: 1 "
+                   "PROTOCOL; expected one for each ECU"},
         VShapeCase{"NoProtocol", Container(Bases(Base("Engine", ""))),
                    "<BASE-VARIANT> Engine inherits from no PROTOCOL; expected PARENT-REFs that "
                    "reach one"},
@@ -713,8 +611,10 @@ VEntries SortedEntriesOf(const std::string& archive)
 TEST(OdxExampleTest, ArchivesHoldExactlyTheirSourceFiles)
 {
     const std::filesystem::path odx = HARWICK_EXAMPLES_DIRECTORY "/odx";
-    EXPECT_EQ(SortedEntriesOf((odx / "vehicle.pdx").string()), FilesOf({odx / "vehicle"}))
-        << "run scripts/pack-pdx.py";
+    for (const char* vehicle : {"vehicle", "doip-vehicle"})
+        EXPECT_EQ(SortedEntriesOf((odx / (std::string(vehicle) + ".pdx")).string()),
+                  FilesOf({odx / vehicle}))
+            << vehicle << ": run scripts/pack-pdx.py";
     for (const char* broken :
          {"missing-entry", "malformed-xml", "unresolved-ref", "reference-cycle", "wrong-kind"})
         EXPECT_EQ(SortedEntriesOf((odx / "broken" / (std::string(broken) + ".pdx")).string()),

@@ -15,22 +15,23 @@ const char kHead[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                      "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n";
 
 std::string ComParam(const std::string& name, const std::string& defaultValue,
-                     const char* paramClass = "COM")
+                     const char* paramClass = "COM", const std::string& idPrefix = "")
 {
-    return "<COMPARAM ID=\"" + name + "\" PARAM-CLASS=\"" + paramClass + "\"><SHORT-NAME>" + name +
-           "</SHORT-NAME>" +
+    return "<COMPARAM ID=\"" + idPrefix + name + "\" PARAM-CLASS=\"" + paramClass +
+           "\"><SHORT-NAME>" + name + "</SHORT-NAME>" +
            (defaultValue.empty()
                 ? ""
                 : "<PHYSICAL-DEFAULT-VALUE>" + defaultValue + "</PHYSICAL-DEFAULT-VALUE>") +
            "<DATA-OBJECT-PROP-REF ID-REF=\"DOP_UInt32\"/></COMPARAM>\n";
 }
 
-std::string Stack(const std::string& name, const std::string& type)
+std::string Stack(const std::string& name, const std::string& type,
+                  const std::string& subset = "CPS")
 {
     return "<PROT-STACK ID=\"PS_" + name + "\"><SHORT-NAME>" + name +
            "</SHORT-NAME><PDU-PROTOCOL-TYPE>" + type +
-           "</PDU-PROTOCOL-TYPE><COMPARAM-SUBSET-REFS><COMPARAM-SUBSET-REF ID-REF=\"CPS\"/>"
-           "</COMPARAM-SUBSET-REFS></PROT-STACK>\n";
+           "</PDU-PROTOCOL-TYPE><COMPARAM-SUBSET-REFS><COMPARAM-SUBSET-REF ID-REF=\"" + subset +
+           "\"/></COMPARAM-SUBSET-REFS></PROT-STACK>\n";
 }
 
 std::string List(const char* tag, const std::string& items)
@@ -60,12 +61,35 @@ std::string Subset()
            "</COMPARAM-SUBSET>\n</ODX>\n";
 }
 
+std::string DoIpSubset()
+{
+    const std::string kIp = "IP.";
+    return kHead + std::string("<COMPARAM-SUBSET ID=\"CPS_DoIP\"><SHORT-NAME>DoIP</SHORT-NAME>\n") +
+           List("COMPARAMS", ComParam("CP_DoIPLogicalGatewayAddress", "0", "COM", kIp) +
+                                 ComParam("CP_DoIPLogicalTesterAddress", "3584", "COM", kIp) +
+                                 ComParam("CP_DoIPLogicalFunctionalAddress", "58368", "COM", kIp) +
+                                 ComParam("CP_P2Max", "50000", "TIMING", kIp) +
+                                 ComParam("CP_P2Star", "5000000", "TIMING", kIp)) +
+           List("COMPLEX-COMPARAMS",
+                "<COMPLEX-COMPARAM ID=\"IP.CP_UniqueRespIdTable\" ALLOW-MULTIPLE-VALUES=\"true\">"
+                "<SHORT-NAME>CP_UniqueRespIdTable</SHORT-NAME>\n" +
+                    ComParam("CP_DoIPLogicalEcuAddress", "1", "UNIQUE_ID", kIp) +
+                    "<COMPARAM ID=\"IP.CP_ECULayerShortName\"><SHORT-NAME>CP_ECULayerShortName"
+                    "</SHORT-NAME><PHYSICAL-DEFAULT-VALUE/></COMPARAM>\n"
+                    "</COMPLEX-COMPARAM>\n") +
+           List("DATA-OBJECT-PROPS",
+                "<DATA-OBJECT-PROP ID=\"DOP_UInt32\"><SHORT-NAME>UInt32</SHORT-NAME>"
+                "<PHYSICAL-TYPE BASE-DATA-TYPE=\"A_UINT32\"/></DATA-OBJECT-PROP>\n") +
+           "</COMPARAM-SUBSET>\n</ODX>\n";
+}
+
 std::string Stacks()
 {
     return kHead + std::string("<COMPARAM-SPEC ID=\"STACKS\"><SHORT-NAME>Stacks</SHORT-NAME>\n") +
            List("PROT-STACKS", Stack("CAN", "ISO_15765_3_on_ISO_15765_2") +
                                    Stack("FR", "ISO_14229_3_on_ISO_10681_2") +
-                                   Stack("IP", "ISO_14229_5_on_ISO_13400_2")) +
+                                   Stack("IP", "ISO_14229_5_on_ISO_13400_2", "CPS_DoIP") +
+                                   Stack("K", "ISO_14230_3_on_ISO_14230_2")) +
            "</COMPARAM-SPEC>\n</ODX>\n";
 }
 
@@ -123,7 +147,7 @@ std::string Ref(const std::string& comParam, const std::string& value)
            "</SIMPLE-VALUE></COMPARAM-REF>\n";
 }
 
-std::string Table(const std::vector<std::vector<std::string>>& entries)
+std::string Table(const std::vector<std::vector<std::string>>& entries, const std::string& id)
 {
     std::string values;
     for (const std::vector<std::string>& entry : entries)
@@ -133,7 +157,7 @@ std::string Table(const std::vector<std::vector<std::string>>& entries)
             values += "<SIMPLE-VALUE>" + value + "</SIMPLE-VALUE>";
         values += "</COMPLEX-VALUE>\n";
     }
-    return "<COMPARAM-REF ID-REF=\"CP_UniqueRespIdTable\"><COMPLEX-VALUE>\n" + values +
+    return "<COMPARAM-REF ID-REF=\"" + id + "\"><COMPLEX-VALUE>\n" + values +
            "</COMPLEX-VALUE></COMPARAM-REF>\n";
 }
 

@@ -4,8 +4,9 @@
 #include <utility>
 #include <vector>
 
-// ODX texts for the tests: one COMPARAM-SUBSET and one COMPARAM-SPEC with a stack on CAN, one on
-// FlexRay and one on IP, and short forms for the layers that use them.
+// ODX texts for the tests: a COMPARAM-SUBSET of CAN parameters, one of DoIP parameters and a
+// COMPARAM-SPEC with a stack on CAN, one on FlexRay, one on IP and one on K-line, and short forms
+// for the layers that use them.
 namespace OdxText
 {
 
@@ -13,8 +14,14 @@ namespace OdxText
 // CP_CanFuncReqId (2015), CP_P2Max (50000), CP_P2Star (5000000), CP_UniqueRespIdTable (entries of
 // CP_ECULayerShortName, CP_CanRespUSDTId, CP_CanRespUUDTId with default 4294967295).
 std::string Subset();
-// Stacks "CAN" (ISO_15765_3_on_ISO_15765_2), "FR" (ISO_14229_3_on_ISO_10681_2) and "IP"
-// (ISO_14229_5_on_ISO_13400_2), each with the one subset.
+// The DoIP subset, IDs "IP." and the short name: CP_DoIPLogicalGatewayAddress (default 0),
+// CP_DoIPLogicalTesterAddress (3584), CP_DoIPLogicalFunctionalAddress (58368), CP_P2Max (50000),
+// CP_P2Star (5000000), CP_UniqueRespIdTable (entries of CP_DoIPLogicalEcuAddress with default 1,
+// CP_ECULayerShortName).
+std::string DoIpSubset();
+// Stacks "CAN" (ISO_15765_3_on_ISO_15765_2), "FR" (ISO_14229_3_on_ISO_10681_2) and "K"
+// (ISO_14230_3_on_ISO_14230_2), each with the CAN subset, and "IP" (ISO_14229_5_on_ISO_13400_2)
+// with the DoIP subset.
 std::string Stacks();
 
 // <ODX> with a DIAG-LAYER-CONTAINER of the layers (already wrapped in their lists).
@@ -31,8 +38,9 @@ std::string Layer(const char* tag, const std::string& id, const std::string& par
 std::string Parent(const std::string& id, const std::string& notInherited = "");
 // A COMPARAM-REF with a SIMPLE-VALUE.
 std::string Ref(const std::string& comParam, const std::string& value);
-// A COMPARAM-REF of CP_UniqueRespIdTable with one COMPLEX-VALUE per entry of simple values.
-std::string Table(const std::vector<std::vector<std::string>>& entries);
+// A COMPARAM-REF of the table of that ID with one COMPLEX-VALUE per entry of simple values.
+std::string Table(const std::vector<std::vector<std::string>>& entries,
+                  const std::string& id = "CP_UniqueRespIdTable");
 
 // A VEHICLE-INFO-SPEC with the physical vehicle link "PVL" (its LINK-COMPARAM-REFs given) and the
 // logical links.

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -25,6 +26,12 @@ const std::string kExamples = HARWICK_EXAMPLES_DIRECTORY;
 // The sample modules, but the bus-system proxies of both builders throw from Stop.
 const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
 
+// The loader makes a directory absolute, which on Windows gives it a drive and backslashes.
+std::string AsLoaderNamesIt(const std::string& directory)
+{
+    return std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
+}
+
 struct VRun
 {
     int mExitCode = -1;
@@ -34,7 +41,7 @@ struct VRun
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(path);
+    std::ifstream file(std::filesystem::u8path(path));
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -265,6 +272,48 @@ TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
     EXPECT_EQ(WithoutAddresses(fromJson.mOut), WithoutAddresses(fromPdx.mOut));
 }
 
+// Layers on a spec of two CAN stacks without a PROT-STACK-SNREF: read, with a note of the stack
+// taken.
+void WriteLayersWithAChoice(const VTempDirectory& directory)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n<ODX MODEL-VERSION=\"2.2.0\">\n";
+    std::string stacks;
+    for (const char* name : {"DW", "FT"})
+        stacks += std::string("<PROT-STACK ID=\"") + name + "\"><SHORT-NAME>" + name +
+                  "</SHORT-NAME><PDU-PROTOCOL-TYPE>ISO_15765_3_on_ISO_15765_2</PDU-PROTOCOL-TYPE>"
+                  "<COMPARAM-SUBSET-REFS><COMPARAM-SUBSET-REF ID-REF=\"CPS\"/>"
+                  "</COMPARAM-SUBSET-REFS></PROT-STACK>\n";
+    directory.Write("Stacks.odx-c", head +
+                                        "<COMPARAM-SPEC ID=\"SPEC\"><SHORT-NAME>Spec</SHORT-NAME>"
+                                        "<PROT-STACKS>" +
+                                        stacks + "</PROT-STACKS></COMPARAM-SPEC></ODX>\n");
+    directory.Write("Subset.odx-cs", head + "<COMPARAM-SUBSET ID=\"CPS\"><SHORT-NAME>Subset"
+                                            "</SHORT-NAME></COMPARAM-SUBSET></ODX>\n");
+    directory.Write("Layers.odx-d",
+                    head + "<DIAG-LAYER-CONTAINER ID=\"DLC\"><SHORT-NAME>Layers</SHORT-NAME>\n"
+                           "<PROTOCOLS><PROTOCOL ID=\"PR\"><SHORT-NAME>PR</SHORT-NAME>"
+                           "<COMPARAM-SPEC-REF ID-REF=\"SPEC\"/></PROTOCOL></PROTOCOLS>\n"
+                           "<BASE-VARIANTS><BASE-VARIANT ID=\"Engine\"><SHORT-NAME>Engine"
+                           "</SHORT-NAME><PARENT-REFS><PARENT-REF ID-REF=\"PR\"/></PARENT-REFS>"
+                           "</BASE-VARIANT></BASE-VARIANTS></DIAG-LAYER-CONTAINER></ODX>\n");
+}
+
+TEST(HarwickCtlCheckTest, ReadingTheOdxReaderChoseIsNotedAndCountsAsNoProblem)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+    const VTempDirectory directory;
+    WriteLayersWithAChoice(directory);
+
+    const VRun run = RunTool({"check", directory.PathOf("Layers.odx-d")});
+
+    EXPECT_EQ(run.mExitCode, 0) << run.mOut << run.mErr;
+    EXPECT_THAT(run.mOut, HasSubstr("note: " + directory.PathOf("Layers.odx-d") +
+                                    ": line 4: <PROTOCOL> PR names none of the 2 PROT-STACKs of "
+                                    "<COMPARAM-SPEC> Spec; took DW, the first"));
+    EXPECT_THAT(run.mOut, HasSubstr("Layers.odx-d: no problems found"));
+}
+
 TEST(HarwickCtlWithoutOdxTest, PdxIsRefusedSayingTheBuildHasNoOdxReader)
 {
     if (HasOdxReader())
@@ -288,6 +337,46 @@ TEST(HarwickCtlConvertTest, ConversionToStandardOutputIsTheJsonFormat)
     EXPECT_EQ(document.at("busSystem").at("key"), "UDS_on_CAN");
     EXPECT_EQ(document.at("ecus").at(0).at("comParams").at("CP_P2Star"), "8000000");
 }
+
+// A file name that reaches the tool as its argument; on Windows the ANSI code page would lose
+// what it lacks.
+struct VPathCase
+{
+    const char* mpName;
+    const char* mpFileName;
+};
+
+void PrintTo(const VPathCase& pathCase, std::ostream* pStream)
+{
+    *pStream << pathCase.mpName;
+}
+
+class HarwickCtlPathTest : public testing::TestWithParam<VPathCase>
+{
+};
+
+TEST_P(HarwickCtlPathTest, ReadsAndWritesFilesWhosePathsHoldCharactersBeyondAscii)
+{
+    const VTempDirectory directory("Pfad-\xC3\xA4");
+    const std::string fileName = GetParam().mpFileName;
+    const std::string config = directory.Write(fileName, ReadFile(Example("vehicle.json")));
+    const std::string converted = directory.PathOf("json-" + fileName);
+
+    const VRun up = RunTool({"up", config});
+    const VRun convert = RunTool({"convert", config, "-o", converted});
+
+    EXPECT_EQ(up.mExitCode, 0) << up.mErr;
+    EXPECT_THAT(up.mOut, HasSubstr("; nothing left behind."));
+    ASSERT_EQ(convert.mExitCode, 0) << convert.mErr;
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(converted)).at("ecus").size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesBeyondAscii, HarwickCtlPathTest,
+    testing::Values(VPathCase{"InTheWesternAnsiCodePage", "Fahrzeug-\xC3\xA4.json"},
+                    VPathCase{"InNoSingleByteCodePage", "\xE8\xBB\x8A\xE4\xB8\xA1.json"}),
+    [](const testing::TestParamInfo<VPathCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
 
 struct VMessageCase
 {
@@ -361,7 +450,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "MissingFileCannotBeOpened",
                                  {"up", Example("missing.json")},
                                  2,
-                                 {"missing.json: cannot be opened"}}),
+                                 {"missing.json: cannot be opened: No such file or directory"}},
+                    VMessageCase{false,
+                                 "FileLongerThanTheGivenLimitIsRefused",
+                                 {"check", Example("vehicle.json"), "--max-config-bytes", "100"},
+                                 2,
+                                 {"vehicle.json: ", " bytes long, longer than 100 bytes"}}),
     CaseName);
 
 // ODX data, which a build without the ODX reader refuses as a whole.
@@ -473,6 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"check", "--help"},
                      0,
                      {"exit code 2 when anything is found"}},
+        VMessageCase{false, "VersionIsTheProjects", {"--version"}, 0, {"harwickctl 0.5.0"}},
         VMessageCase{false, "NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
         VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
         VMessageCase{false,
@@ -496,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"--appl-name is required with --builder flexray"}},
         VMessageCase{false,
+                     "ModulesNamingNoDirectoryIsBadUsage",
+                     {"up", Example("vehicle.json"), "--modules", ""},
+                     2,
+                     {"--modules: names no directory"}},
+        VMessageCase{false,
                      "ApplNameWithRteIsBadUsage",
                      {"up", Example("vehicle.json"), "--appl-name", "Tester"},
                      2,
@@ -516,13 +616,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"up", Example("vehicle.json"), "--modules", kExamples},
                      1,
                      {"set-up failed: Network construction failed (cause: Quern module could not "
-                      "be loaded)"}},
-        VMessageCase{false,
-                     "FlexRayDirectoryWithoutModulesFailsWithTheCause",
-                     {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
-                      "Tester", "--modules", kExamples},
-                     1,
-                     {"set-up failed: SkerryModule could not be loaded"}},
+                      "be loaded); Com module Quern050.dll could not be loaded from " +
+                      AsLoaderNamesIt(kExamples) + ": "}},
+        VMessageCase{
+            false,
+            "FlexRayDirectoryWithoutModulesFailsWithTheCause",
+            {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name", "Tester",
+             "--modules", kExamples},
+            1,
+            {"set-up failed: SkerryModule could not be loaded; Com module SkerryModule050.dll "
+             "could not be loaded from " +
+             AsLoaderNamesIt(kExamples) + ": "}},
         VMessageCase{false,
                      "ChannelAsTargetFailsSetUp",
                      {"up", Example("problems/channel-as-target.json")},

@@ -10,9 +10,15 @@
 int RunCheck(const VInput& input, std::optional<EBuilderKind> builder)
 {
     const std::string& configPath = input.mPath;
-    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(input, std::cerr);
+    VInput noted = input;
+    std::vector<std::string> notes;
+    noted.mOptions.mpNotes = &notes;
+    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(noted, std::cerr);
     if (!config)
         return ExitCode::kBadUsage;
+    // Readings the ODX reader chose are told, not counted: the file is read all the same.
+    for (const std::string& note : notes)
+        std::cout << "note: " << note << '\n';
     const std::vector<VConfigProblem> problems =
         CheckConfig(*config, GivenOrChosen(builder, *config));
     for (const VConfigProblem& problem : problems)

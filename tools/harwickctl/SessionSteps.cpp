@@ -2,28 +2,8 @@
 
 #include <iostream>
 
-#include "BinaryLocation.h"
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ExitCode.h"
 #include "ModuleDirectory.h"
-
-namespace
-{
-
-// The directory to load modules from, or nothing after the reason was written to errors.
-std::optional<std::string> ModuleDirectoryToUse(const std::string& given)
-{
-    const VModuleDirectoryChoice choice =
-        ChooseModuleDirectory(given, ExecutablePath(), "--modules");
-    if (choice.mDirectory.empty())
-    {
-        std::cerr << choice.mProblem << '\n';
-        return std::nullopt;
-    }
-    return choice.mDirectory;
-}
-
-} // namespace
 
 std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOptions& builder,
                                          const std::string& moduleDirectory, int& oExitCode)
@@ -36,10 +16,12 @@ std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOpti
     if (!kind)
         return std::nullopt;
     oExitCode = ExitCode::kSetUpFailed;
-    const std::optional<std::string> directory = ModuleDirectoryToUse(moduleDirectory);
-    if (!directory)
+    const std::string moduleProblem = UseModuleDirectory(moduleDirectory, "--modules");
+    if (!moduleProblem.empty())
+    {
+        std::cerr << moduleProblem << '\n';
         return std::nullopt;
-    SetComModuleDirectory(directory->c_str());
+    }
     std::unique_ptr<INetworkSession> pSession =
         MakeNetworkSession(*kind, builder.mApplName.value_or(""), builder.mGateway);
     return VSetUpInputs{std::move(*config), *kind, std::move(pSession)};

@@ -13,6 +13,7 @@
 #include "CheckCommand.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
+#include "Platform/SystemText.h"
 #include "RequestCommand.h"
 #include "UpCommand.h"
 
@@ -47,6 +48,7 @@ struct VInputArguments
     std::string mPath;
     std::string mFormat;
     std::vector<std::string> mVariants;
+    std::size_t mMaxJsonBytes = VConfigFileOptions::kDefaultMaxJsonBytes;
 };
 
 void AddInputOptions(CLI::App& command, VInputArguments& arguments)
@@ -65,6 +67,9 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments)
     command.add_option("--variant", arguments.mVariants,
                        "ODX only: take the parameters of this ECU variant instead of its base "
                        "variant's (may be given more than once)");
+    command.add_option("--max-config-bytes", arguments.mMaxJsonBytes,
+                       "JSON only: refuse a longer file (default: " +
+                           std::to_string(VConfigFileOptions::kDefaultMaxJsonBytes) + ")");
 }
 
 VInput ToInput(const VInputArguments& arguments)
@@ -74,6 +79,7 @@ VInput ToInput(const VInputArguments& arguments)
     if (!arguments.mFormat.empty())
         input.mOptions.mFormat = *ConfigFormatNamed(arguments.mFormat);
     input.mOptions.mVariants = arguments.mVariants;
+    input.mOptions.mMaxJsonBytes = arguments.mMaxJsonBytes;
     return input;
 }
 
@@ -81,8 +87,13 @@ VInput ToInput(const VInputArguments& arguments)
 void AddSessionOptions(CLI::App& command, bool& bTrace, std::string& moduleDirectory)
 {
     command.add_flag("--trace", bTrace, "write every trace record to standard error");
-    command.add_option("--modules", moduleDirectory,
-                       "directory of the com modules (default: the one next to harwickctl)");
+    // An empty name would quietly mean the default; a user who writes --modules means a directory.
+    command
+        .add_option("--modules", moduleDirectory,
+                    "directory of the com modules (default: the sample modules of the build or "
+                    "install tree harwickctl belongs to)")
+        ->check([](const std::string& directory)
+                { return directory.empty() ? "names no directory" : ""; });
 }
 
 // The builder by name, or none for the configuration's types to choose.
@@ -105,6 +116,7 @@ int main(int argc, char** argv)
                  "and tears it down again, checks a configuration, or converts one to JSON.",
                  "harwickctl");
     app.footer(kExitCodes);
+    app.set_version_flag("--version", "harwickctl " HARWICK_VERSION);
     app.require_subcommand(1);
     // The same options on every platform; on Windows a path may start with a slash, too.
     app.allow_windows_style_options(false);
@@ -166,9 +178,12 @@ int main(int argc, char** argv)
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
+    // CLI11 takes what follows the program's name, last first.
+    const std::vector<std::string> given = Utf8Arguments(argc, argv);
+    std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
     try
     {
-        app.parse(argc, argv);
+        app.parse(arguments);
     }
     catch (const CLI::ParseError& error)
     {

@@ -17,7 +17,8 @@ public:
     IEcuHandleContainer(const IEcuHandleContainer&) = delete;
     IEcuHandleContainer& operator=(const IEcuHandleContainer&) = delete;
 
-    /// Appends the handle, null included; the list does not take it over.
+    /// Appends the handle, null included; the list does not take it over. A listed handle's
+    /// name must not change.
     virtual void Add(IEcuHandle* pHandle) = 0;
     /// Removes the entry at the index, which must not be above Size (at Size nothing is
     /// removed); the handle is not deleted.

@@ -17,7 +17,8 @@ public:
     IFuncGroupHandleContainer(const IFuncGroupHandleContainer&) = delete;
     IFuncGroupHandleContainer& operator=(const IFuncGroupHandleContainer&) = delete;
 
-    /// Appends the handle, null included; the list does not take it over.
+    /// Appends the handle, null included; the list does not take it over. A listed handle's
+    /// name must not change.
     virtual void Add(IFuncGroupHandle* pHandle) = 0;
     /// Removes the entry at the index, which must not be above Size (at Size nothing is
     /// removed); the handle is not deleted.

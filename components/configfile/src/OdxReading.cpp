@@ -8,6 +8,7 @@ VSubnetComParamConfigColl ReadOdxData(const std::string& path, EConfigFormat for
     VOdxReadOptions odxOptions;
     odxOptions.mVariants = options.mVariants;
     odxOptions.mMaxEntryBytes = options.mMaxArchiveEntryBytes;
+    odxOptions.mpNotes = options.mpNotes;
     try
     {
         return format == EConfigFormat::ePdx ? LoadPdxFile(path, odxOptions)

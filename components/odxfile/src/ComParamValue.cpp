@@ -1,28 +1,14 @@
 #include "ComParamValue.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <algorithm>
+
+#include "OdxNumber.h"
 
 namespace
 {
 
 const char kSimple[] = "COMPARAM";
 const char kComplex[] = "COMPLEX-COMPARAM";
-
-bool ParsesWhole(const std::string& text, bool bSigned, bool bFloat)
-{
-    if (text.empty())
-        return false;
-    char* pEnd = nullptr;
-    errno = 0;
-    if (bFloat)
-        std::strtod(text.c_str(), &pEnd);
-    else if (bSigned)
-        std::strtoll(text.c_str(), &pEnd, 0);
-    else if (text[0] != '-')
-        std::strtoull(text.c_str(), &pEnd, 0);
-    return pEnd && *pEnd == '\0' && errno == 0;
-}
 
 std::vector<VOdxElement> ValueElements(const VOdxElement& complexValue)
 {
@@ -31,6 +17,19 @@ std::vector<VOdxElement> ValueElements(const VOdxElement& complexValue)
         if (element.Tag() == "SIMPLE-VALUE" || element.Tag() == "COMPLEX-VALUE")
             values.push_back(element);
     return values;
+}
+
+// What a reference holds in place of a value, for the message that it has none.
+std::string FoundInstead(const VOdxElement& reference)
+{
+    const std::size_t kShown = 3;
+    const std::vector<VOdxElement> elements = reference.Elements();
+    if (elements.empty())
+        return "found no element in it";
+    std::string tags;
+    for (std::size_t index = 0; index < std::min(kShown, elements.size()); ++index)
+        tags += (index == 0 ? "<" : ", <") + elements[index].Tag() + ">";
+    return "found only " + tags + (elements.size() > kShown ? ", ..." : "");
 }
 
 std::string Flattened(const std::vector<VComParam>& members)
@@ -45,9 +44,8 @@ std::string Flattened(const std::vector<VComParam>& members)
 
 bool IsValidCanId(const std::string& text)
 {
-    if (!ParsesWhole(text, false, false))
-        return false;
-    return std::strtoull(text.c_str(), nullptr, 0) <= 0x1FFFFFFFull;
+    const std::optional<std::uint64_t> value = UnsignedValue(text);
+    return value && *value <= 0x1FFFFFFFull;
 }
 
 VComParamReader::VComParamReader(const VOdxDatabase& database) : mDatabase(database) {}
@@ -65,19 +63,19 @@ VComParamDef VComParamReader::DefinitionOf(const VOdxElement& reference) const
 
 VParamValue VComParamReader::ValueOf(const VComParamDef& def, const VOdxElement& reference) const
 {
-    const std::optional<VOdxElement> simple = reference.Tag() == "LINK-COMPARAM-REF"
-                                                  ? reference.OptionalChild("VALUE")
-                                                  : reference.OptionalChild("SIMPLE-VALUE");
+    // A link's value was once written as VALUE; files written either way are read.
+    std::optional<VOdxElement> simple = reference.OptionalChild("SIMPLE-VALUE");
+    if (!simple && reference.Tag() == "LINK-COMPARAM-REF")
+        simple = reference.OptionalChild("VALUE");
     const std::optional<VOdxElement> complex = reference.OptionalChild("COMPLEX-VALUE");
+    const char* expected = def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE";
     if (!simple && !complex)
         reference.Fail("<" + reference.Tag() + "> for " + def.mName +
-                       " without a value; expected " +
-                       (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE"));
+                       " without a value: " + FoundInstead(reference) + "; expected " + expected);
     if (def.mbComplex != bool(complex))
         (simple ? *simple : *complex)
-            .Fail(def.mName + " is a " + def.mElement.Tag() + "; expected " +
-                  (def.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE") + ", found <" +
-                  (simple ? simple->Tag() : complex->Tag()) + ">");
+            .Fail(def.mName + " is a " + def.mElement.Tag() + "; expected " + expected +
+                  ", found <" + (simple ? simple->Tag() : complex->Tag()) + ">");
     if (!def.mbComplex)
         return VParamValue{def.mName, SimpleText(def, *simple), {}};
     // A parameter of several values, such as a table, holds one COMPLEX-VALUE per entry.
@@ -110,7 +108,9 @@ std::optional<VParamValue> VComParamReader::DefaultOf(const VComParamDef& def) c
             return std::nullopt;
         entry.push_back(VComParam{member.mName, *text});
     }
-    return VParamValue{def.mName, Flattened(entry), {entry}};
+    std::string text = Flattened(entry);
+    Charge(text, entry, def.mElement);
+    return VParamValue{def.mName, std::move(text), {entry}};
 }
 
 VParamValue VComParamReader::Complex(const VComParamDef& def,
@@ -120,7 +120,9 @@ VParamValue VComParamReader::Complex(const VComParamDef& def,
     for (const VOdxElement& entry : entries)
     {
         value.mEntries.push_back(Entry(def, ValueElements(entry), entry));
-        value.mText += (value.mText.empty() ? "" : ",") + Flattened(value.mEntries.back());
+        const std::string text = Flattened(value.mEntries.back());
+        Charge(text, value.mEntries.back(), entry);
+        value.mText += (value.mText.empty() ? "" : ",") + text;
     }
     if (entries.empty())
         value.mText = "{}";
@@ -188,18 +190,30 @@ std::vector<VComParamDef> VComParamReader::Members(const VComParamDef& def) cons
 
 std::string VComParamReader::SimpleText(const VComParamDef& def, const VOdxElement& value) const
 {
-    const std::string text = value.Text();
-    const std::optional<VOdxElement> dopRef = def.mElement.OptionalChild("DATA-OBJECT-PROP-REF");
-    if (!dopRef)
-        return text;
-    const VOdxElement dop = mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"});
-    const std::optional<VOdxElement> physicalType = dop.OptionalChild("PHYSICAL-TYPE");
-    const std::string type = physicalType ? physicalType->OptionalAttribute("BASE-DATA-TYPE") : "";
-    const bool bUnsigned = type == "A_UINT32";
-    const bool bSigned = type == "A_INT32";
-    const bool bFloat = type == "A_FLOAT32" || type == "A_FLOAT64";
-    if ((bUnsigned || bSigned || bFloat) && !ParsesWhole(text, bSigned, bFloat))
+    std::string text = value.Text();
+    const std::string type = BaseDataTypeOf(def);
+    const std::optional<ENumberType> numberType = NumberTypeNamed(type);
+    if (numberType && !IsNumberOf(text, *numberType))
         value.Fail("value " + Quoted(text) + " of " + def.mName + ": expected an " + type +
                    " number");
+    if (numberType)
+        text = CanonicalNumber(text, *numberType);
+    mDatabase.ChargeValue(text.size(), value);
     return text;
+}
+
+std::string VComParamReader::BaseDataTypeOf(const VComParamDef& def) const
+{
+    const std::optional<VOdxElement> dopRef = def.mElement.OptionalChild("DATA-OBJECT-PROP-REF");
+    if (!dopRef)
+        return "";
+    const VOdxElement dop = mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"});
+    const std::optional<VOdxElement> physicalType = dop.OptionalChild("PHYSICAL-TYPE");
+    return physicalType ? physicalType->OptionalAttribute("BASE-DATA-TYPE") : "";
+}
+
+void VComParamReader::Charge(const std::string& text, const std::vector<VComParam>& entry,
+                             const VOdxElement& place) const
+{
+    mDatabase.ChargeValue(text.size() + entry.size() * sizeof(VComParam), place);
 }

@@ -36,19 +36,25 @@ public:
     VComParamDef Definition(const VOdxElement& comParam) const;
     // The definition a COMPARAM-REF or LINK-COMPARAM-REF names.
     VComParamDef DefinitionOf(const VOdxElement& reference) const;
-    // The value a COMPARAM-REF (SIMPLE-VALUE or COMPLEX-VALUE) or LINK-COMPARAM-REF (VALUE) sets.
+    // The value a COMPARAM-REF or LINK-COMPARAM-REF sets: SIMPLE-VALUE or COMPLEX-VALUE (a link's
+    // also VALUE).
     VParamValue ValueOf(const VComParamDef& def, const VOdxElement& reference) const;
     // The subset's default, if it has one.
     std::optional<VParamValue> DefaultOf(const VComParamDef& def) const;
 
 private:
     std::string SimpleText(const VComParamDef& def, const VOdxElement& value) const;
+    // The BASE-DATA-TYPE of the definition's DATA-OBJECT-PROP, or "" without one.
+    std::string BaseDataTypeOf(const VComParamDef& def) const;
     std::vector<VComParam> Entry(const VComParamDef& def, const std::vector<VOdxElement>& values,
                                  const VOdxElement& place) const;
     std::string MemberText(const VComParamDef& member, const VOdxElement& value) const;
     std::optional<std::string> MemberDefault(const VComParamDef& member) const;
     std::vector<VComParamDef> Members(const VComParamDef& def) const;
     VParamValue Complex(const VComParamDef& def, const std::vector<VOdxElement>& entries) const;
+    // Counts an entry of a complex value, flattened and as members.
+    void Charge(const std::string& text, const std::vector<VComParam>& entry,
+                const VOdxElement& place) const;
 
     const VOdxDatabase& mDatabase;
 };

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "LayerAncestry.h"
-
 namespace
 {
 
 class VEcuPlanner
 {
 public:
-    explicit VEcuPlanner(const VOdxDatabase& database) : mDatabase(database), mPlans(Plan()) {}
+    VEcuPlanner(const VOdxDatabase& database, const VLayerGraph& graph)
+        : mDatabase(database), mGraph(graph), mPlans(Plan())
+    {
+    }
 
     void ChooseVariant(const std::string& name)
     {
@@ -22,7 +23,7 @@ public:
             throw VOdxError{"", "",
                             "no ECU-VARIANT has the short name " + Quoted(name) +
                                 "; expected one of " + ShortNames(variants)};
-        const std::vector<VLayerVisit> ancestry = Ancestry(mDatabase, *variant);
+        const std::vector<VLayerVisit> ancestry = mGraph.Ancestry(*variant);
         const VLayerVisit* pBase = FirstOfKind(ancestry, "BASE-VARIANT");
         if (!pBase)
             variant->Fail("ECU-VARIANT " + Quoted(name) +
@@ -58,7 +59,9 @@ private:
         for (const VOdxElement& baseVariant : mDatabase.Layers("BASE-VARIANTS", "BASE-VARIANT"))
             plans.push_back(VEcuPlan{baseVariant.ShortName(), baseVariant, {}, {}, {}});
         if (plans.empty())
-            throw VOdxError{"", "", "no BASE-VARIANT in the files; expected one for each ECU"};
+            throw VOdxError{"", "",
+                            "no BASE-VARIANT in the files, " + OtherLayers() +
+                                "; expected one for each ECU"};
         return plans;
     }
 
@@ -88,6 +91,25 @@ private:
         return plans;
     }
 
+    // "which hold 2 PROTOCOLs and 1 FUNCTIONAL-GROUP", so that a set of layers that leaves its
+    // ECUs to other files is told from one that is not ODX of a network at all.
+    std::string OtherLayers() const
+    {
+        std::string kinds;
+        for (const auto& [list, item] : {std::pair{"PROTOCOLS", "PROTOCOL"},
+                                         std::pair{"FUNCTIONAL-GROUPS", "FUNCTIONAL-GROUP"},
+                                         std::pair{"ECU-VARIANTS", "ECU-VARIANT"},
+                                         std::pair{"ECU-SHARED-DATAS", "ECU-SHARED-DATA"}})
+        {
+            const std::size_t count = mDatabase.Layers(list, item).size();
+            if (count != 0)
+                kinds += (kinds.empty() ? "" : ", ") + std::to_string(count) + " " + item +
+                         (count == 1 ? "" : "s");
+        }
+        return kinds.empty() ? "which hold no diagnostic layer"
+                             : "which hold only layers of other kinds: " + kinds;
+    }
+
     static std::string ShortNames(const std::vector<VOdxElement>& layers)
     {
         std::string names;
@@ -97,15 +119,16 @@ private:
     }
 
     const VOdxDatabase& mDatabase;
+    const VLayerGraph& mGraph;
     std::vector<VEcuPlan> mPlans;
 };
 
 } // namespace
 
-std::vector<VEcuPlan> PlanEcus(const VOdxDatabase& database,
+std::vector<VEcuPlan> PlanEcus(const VOdxDatabase& database, const VLayerGraph& graph,
                                const std::vector<std::string>& variants)
 {
-    VEcuPlanner planner(database);
+    VEcuPlanner planner(database, graph);
     for (const std::string& variant : variants)
         planner.ChooseVariant(variant);
     return std::move(planner).Plans();

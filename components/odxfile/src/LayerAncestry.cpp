@@ -1,12 +1,13 @@
 #include "LayerAncestry.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace
 {
 
-// More layers than any vehicle has: a bound for files whose layers inherit in a lattice.
-const std::size_t kMaxVisits = 1000;
+// More layers than any vehicle has: a bound for files whose layers inherit without end.
+const std::size_t kMaxLayers = 1000;
 
 int Nearness(const VOdxElement& layer)
 {
@@ -18,6 +19,13 @@ int Nearness(const VOdxElement& layer)
     if (tag == "FUNCTIONAL-GROUP")
         return 2;
     return tag == "PROTOCOL" ? 1 : 0;
+}
+
+void SortByNearness(std::vector<VLayerVisit>& visits)
+{
+    std::stable_sort(visits.begin(), visits.end(),
+                     [](const VLayerVisit& a, const VLayerVisit& b)
+                     { return Nearness(a.mLayer) > Nearness(b.mLayer); });
 }
 
 std::set<std::string> NotInherited(const VOdxElement& parentRef)
@@ -33,39 +41,56 @@ std::set<std::string> NotInherited(const VOdxElement& parentRef)
     return names;
 }
 
-class VAncestryWalk
+} // namespace
+
+VExcludedNames::VExcludedNames(std::set<std::string> names,
+                               std::shared_ptr<const VExcludedNames> pOuter)
+    : mNames(std::move(names)), mpOuter(std::move(pOuter))
+{
+}
+
+bool VExcludedNames::Excludes(const std::string& name) const
+{
+    for (const VExcludedNames* pNames = this; pNames; pNames = pNames->mpOuter.get())
+        if (pNames->mNames.count(name) != 0)
+            return true;
+    return false;
+}
+
+class VLayerGraph::VWalk
 {
 public:
-    explicit VAncestryWalk(const VOdxDatabase& database) : mDatabase(database) {}
+    explicit VWalk(const VLayerGraph& graph) : mGraph(graph) {}
 
-    void Visit(const VOdxElement& layer, const std::set<std::string>& excluded)
+    void Visit(const VOdxElement& layer, const VExcludedPtr& pExcluded, bool bThroughProtocol)
     {
-        if (mVisits.size() >= kMaxVisits)
-            layer.Fail("more than " + std::to_string(kMaxVisits) +
+        if (!mSeen.insert(layer.Identity()).second)
+            return;
+        if (mVisits.size() >= kMaxLayers)
+            layer.Fail("more than " + std::to_string(kMaxLayers) +
                        " inherited layers; expected PARENT-REFs that end soon");
-        mVisits.push_back(VLayerVisit{layer, excluded});
+        mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
         mPath.push_back(layer);
-        for (const VOdxElement& parentRef : layer.Items("PARENT-REFS", "PARENT-REF"))
+        mOnPath.insert(layer.Identity());
+        const bool bProtocol = bThroughProtocol || layer.Tag() == "PROTOCOL";
+        for (const VParent& parent : mGraph.ParentsOf(layer))
         {
-            const VOdxElement parent =
-                mDatabase.Resolve(parentRef, {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT",
-                                              "ECU-VARIANT", "ECU-SHARED-DATA"});
-            if (std::find(mPath.begin(), mPath.end(), parent) != mPath.end())
-                parentRef.Fail("reference cycle: " + Cycle(parent) +
-                               "; expected PARENT-REFs that end at a protocol");
-            std::set<std::string> further = excluded;
-            const std::set<std::string> names = NotInherited(parentRef);
-            further.insert(names.begin(), names.end());
-            Visit(parent, further);
+            if (mOnPath.count(parent.mLayer.Identity()) != 0)
+                parent.mRef.Fail("reference cycle: " + Cycle(parent.mLayer) +
+                                 "; expected PARENT-REFs that end at a protocol");
+            const VExcludedPtr pFurther =
+                parent.mNotInherited.empty()
+                    ? pExcluded
+                    : std::make_shared<const VExcludedNames>(parent.mNotInherited, pExcluded);
+            Visit(parent.mLayer, pFurther, bProtocol);
         }
+        mOnPath.erase(layer.Identity());
         mPath.pop_back();
     }
 
     std::vector<VLayerVisit> Nearest() &&
     {
-        std::stable_sort(mVisits.begin(), mVisits.end(),
-                         [](const VLayerVisit& a, const VLayerVisit& b)
-                         { return Nearness(a.mLayer) > Nearness(b.mLayer); });
+        SortByNearness(mVisits);
         return std::move(mVisits);
     }
 
@@ -78,18 +103,68 @@ private:
         return text + again.Describe();
     }
 
-    const VOdxDatabase& mDatabase;
+    const VLayerGraph& mGraph;
     std::vector<VLayerVisit> mVisits;
+    std::unordered_set<std::size_t> mSeen;
     std::vector<VOdxElement> mPath;
+    std::unordered_set<std::size_t> mOnPath;
 };
 
-} // namespace
+VLayerGraph::VLayerGraph(const VOdxDatabase& database) : mDatabase(database) {}
 
-std::vector<VLayerVisit> Ancestry(const VOdxDatabase& database, const VOdxElement& layer)
+const std::vector<VLayerGraph::VParent>& VLayerGraph::ParentsOf(const VOdxElement& layer) const
 {
-    VAncestryWalk walk(database);
-    walk.Visit(layer, {});
+    const auto known = mParents.find(layer.Identity());
+    if (known != mParents.end())
+        return known->second;
+    std::vector<VParent> parents;
+    for (const VOdxElement& parentRef : layer.Items("PARENT-REFS", "PARENT-REF"))
+        parents.push_back(
+            VParent{mDatabase.Resolve(parentRef, {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT",
+                                                  "ECU-VARIANT", "ECU-SHARED-DATA"}),
+                    parentRef, NotInherited(parentRef)});
+    return mParents.emplace(layer.Identity(), std::move(parents)).first->second;
+}
+
+std::vector<VLayerVisit> VLayerGraph::Ancestry(const VOdxElement& layer) const
+{
+    VWalk walk(*this);
+    walk.Visit(layer, std::make_shared<const VExcludedNames>(), false);
     return std::move(walk).Nearest();
+}
+
+std::vector<VLayerVisit> OnProtocol(const std::vector<VLayerVisit>& visits,
+                                    const std::vector<VLayerVisit>& protocolAncestry)
+{
+    std::unordered_set<std::size_t> onProtocol;
+    for (const VLayerVisit& visit : protocolAncestry)
+        onProtocol.insert(visit.mLayer.Identity());
+    // The layer's own visits keep what their way excludes; the chosen protocol's layers that the
+    // layer does not inherit (a LOGICAL-LINK's PROTOCOL-REF) come from the protocol's ancestry.
+    std::vector<VLayerVisit> result;
+    std::unordered_set<std::size_t> kept;
+    for (const VLayerVisit& visit : visits)
+    {
+        const bool bProtocols = visit.mLayer.Tag() == "PROTOCOL" || visit.mbThroughProtocol;
+        if (bProtocols && onProtocol.count(visit.mLayer.Identity()) == 0)
+            continue;
+        result.push_back(visit);
+        kept.insert(visit.mLayer.Identity());
+    }
+    for (const VLayerVisit& visit : protocolAncestry)
+        if (kept.count(visit.mLayer.Identity()) == 0)
+            result.push_back(visit);
+    SortByNearness(result);
+    return result;
+}
+
+std::vector<VOdxElement> ProtocolsOf(const std::vector<VLayerVisit>& visits)
+{
+    std::vector<VOdxElement> protocols;
+    for (const VLayerVisit& visit : visits)
+        if (visit.mLayer.Tag() == "PROTOCOL" && !visit.mbThroughProtocol)
+            protocols.push_back(visit.mLayer);
+    return protocols;
 }
 
 const VLayerVisit* FirstOfKind(const std::vector<VLayerVisit>& visits, const char* tag)

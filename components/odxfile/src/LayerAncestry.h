@@ -1,24 +1,78 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "VOdxDatabase.h"
 
-// A diagnostic layer reached through PARENT-REFs, with the short names that the PARENT-REFs on
-// the way to it do not inherit (NOT-INHERITED-*).
+// The names that the PARENT-REFs on the way to a layer do not inherit (NOT-INHERITED-*), kept as a
+// chain, so that the layers of a long way share what its start excludes instead of copying it.
+class VExcludedNames
+{
+public:
+    VExcludedNames() = default;
+    VExcludedNames(std::set<std::string> names, std::shared_ptr<const VExcludedNames> pOuter);
+
+    bool Excludes(const std::string& name) const;
+
+private:
+    std::set<std::string> mNames;
+    std::shared_ptr<const VExcludedNames> mpOuter;
+};
+
+using VExcludedPtr = std::shared_ptr<const VExcludedNames>;
+
+// A diagnostic layer reached through PARENT-REFs, with the names excluded on the way to it.
 struct VLayerVisit
 {
     VOdxElement mLayer;
-    std::set<std::string> mExcluded;
+    VExcludedPtr mpExcluded; // never null
+    // Reached through a PROTOCOL: one of that protocol's own parents, not a protocol of the layer.
+    bool mbThroughProtocol;
 };
 
-// The layer and every layer it inherits from, nearest first: by kind (ECU variant, base variant,
-// functional group, protocol, shared data), and within a kind in the order the PARENT-REFs are
-// met. A PARENT-REF that leads back to a layer on its own way is a reference cycle. Throws
-// VOdxError.
-std::vector<VLayerVisit> Ancestry(const VOdxDatabase& database, const VOdxElement& layer);
+// The layers and what they inherit from. Each layer's PARENT-REFs are resolved once, however many
+// ECUs share it. Throws VOdxError.
+class VLayerGraph
+{
+public:
+    explicit VLayerGraph(const VOdxDatabase& database);
+    VLayerGraph(const VLayerGraph&) = delete;
+    VLayerGraph& operator=(const VLayerGraph&) = delete;
+
+    // The layer and every layer it inherits from, nearest first: by kind (ECU variant, base
+    // variant, functional group, protocol, shared data), within a kind in the order the
+    // PARENT-REFs are met. A layer reached on several ways counts once, where it is first met,
+    // with the names excluded on that way. A PARENT-REF that leads back to a layer on its own way
+    // is a reference cycle.
+    std::vector<VLayerVisit> Ancestry(const VOdxElement& layer) const;
+
+private:
+    struct VParent
+    {
+        VOdxElement mLayer;
+        VOdxElement mRef;
+        std::set<std::string> mNotInherited;
+    };
+    class VWalk;
+
+    const std::vector<VParent>& ParentsOf(const VOdxElement& layer) const;
+
+    const VOdxDatabase& mDatabase;
+    mutable std::unordered_map<std::size_t, std::vector<VParent>> mParents;
+};
+
+// The visits without the protocols not chosen for the layer and what only they inherit, with the
+// chosen protocol's ancestry where the layer does not reach it, in the order of nearness.
+std::vector<VLayerVisit> OnProtocol(const std::vector<VLayerVisit>& visits,
+                                    const std::vector<VLayerVisit>& protocolAncestry);
+
+// The layer's protocols, each once, in the order met: not those a protocol inherits from.
+std::vector<VOdxElement> ProtocolsOf(const std::vector<VLayerVisit>& visits);
 
 // The first visit of a layer of that tag, or null.
 const VLayerVisit* FirstOfKind(const std::vector<VLayerVisit>& visits, const char* tag);

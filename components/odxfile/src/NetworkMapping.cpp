@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 
+#include "DoIpAddresses.h"
 #include "EcuPlans.h"
 #include "LayerAncestry.h"
 #include "NodeResources.h"
@@ -39,7 +43,7 @@ VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
 {
     if (!link)
         return VParamLayer{};
-    return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), {}};
+    return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), nullptr};
 }
 
 std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
@@ -51,27 +55,74 @@ std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
     return layers;
 }
 
-// The parameters of functional addressing (CP_CanFuncReqId and its kin).
-std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values)
+// The layers that are the ECU's own rather than its protocol's or shared.
+std::vector<VLayerVisit> OwnLayers(const std::vector<VLayerVisit>& visits)
 {
-    values.erase(std::remove_if(values.begin(), values.end(),
-                                [](const VParamValue& value)
-                                { return value.mName.find("Func") == std::string::npos; }),
-                 values.end());
+    std::vector<VLayerVisit> own;
+    for (const VLayerVisit& visit : visits)
+    {
+        const std::string tag = visit.mLayer.Tag();
+        if (tag == "ECU-VARIANT" || tag == "BASE-VARIANT" || tag == "FUNCTIONAL-GROUP")
+            own.push_back(visit);
+    }
+    return own;
+}
+
+const char kTesterAddress[] = "CP_DoIPLogicalTesterAddress";
+
+// The parameters of functional addressing (CP_CanFuncReqId and its kin); on DoIP also the timing
+// that a functional request waits for its responses with.
+std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values, ETransport transport)
+{
+    const auto bOther = [transport](const VParamValue& value)
+    {
+        const bool bTiming = value.mName == "CP_P2Max" || value.mName == "CP_P2Star";
+        return value.mName.find("Func") == std::string::npos &&
+               !(bTiming && transport == ETransport::eDoIp);
+    };
+    values.erase(std::remove_if(values.begin(), values.end(), bOther), values.end());
     return values;
 }
+
+const std::string* ValueNamed(const std::vector<VComParam>& comParams, const std::string& name)
+{
+    const auto found =
+        std::find_if(comParams.begin(), comParams.end(),
+                     [&name](const VComParam& comParam) { return comParam.mName == name; });
+    return found == comParams.end() ? nullptr : &found->mValue;
+}
+
+std::string NamesOf(const std::vector<VOdxElement>& layers)
+{
+    const std::size_t kShown = 4;
+    std::string names;
+    for (std::size_t index = 0; index < std::min(kShown, layers.size()); ++index)
+        names += (index == 0 ? "" : ", ") + layers[index].ShortName();
+    return names + (layers.size() > kShown ? ", ..." : "");
+}
+
+// A protocol stack and the resolver of its parameters, for one protocol on one physical link.
+struct VStackEntry
+{
+    VProtocolStack mStack;
+    VParamResolver mResolver;
+};
 
 class VNetworkMapper
 {
 public:
-    VNetworkMapper(const VOdxDatabase& database, const std::vector<std::string>& variants)
-        : mDatabase(database), mPlans(PlanEcus(database, variants))
+    VNetworkMapper(const VOdxDatabase& database, const std::vector<std::string>& variants,
+                   VOdxNotes& notes)
+        : mDatabase(database), mGraph(database), mNotes(notes),
+          mPlans(PlanEcus(database, mGraph, variants))
     {
     }
 
     VSubnetComParamConfigColl Map()
     {
         VSubnetComParamConfigColl config;
+        mNamed.reserve(mPlans.size());
+        config.mEcus.reserve(mPlans.size());
         for (const VEcuPlan& plan : mPlans)
         {
             Name(plan.mKey, plan.mLogicalLink ? *plan.mLogicalLink : plan.mBaseVariant);
@@ -90,8 +141,15 @@ private:
     struct VGroupPlan
     {
         VOdxElement mLayer;
-        VProtocolStack mStack;
+        const VStackEntry* mpStack;
         std::vector<VResourceDesc> mMembers;
+    };
+
+    // The bus-type values an ECU's own layers set, to be held against the bus system's.
+    struct VOwnBusValues
+    {
+        std::string mEcuKey;
+        std::vector<VSetValue> mValues;
     };
 
     // Nodes are named by their keys and their resources after them, so no two may share one.
@@ -106,7 +164,7 @@ private:
                     "; expected each name once");
     }
 
-    VOdxElement ProtocolOf(const VEcuPlan& plan, const std::vector<VLayerVisit>& visits) const
+    VOdxElement ProtocolOf(const VEcuPlan& plan, const std::vector<VLayerVisit>& visits)
     {
         if (plan.mLogicalLink)
         {
@@ -115,12 +173,18 @@ private:
             if (protocolRef)
                 return mDatabase.Resolve(*protocolRef, {"PROTOCOL"});
         }
-        const VLayerVisit* pProtocol = FirstOfKind(visits, "PROTOCOL");
-        if (!pProtocol)
-            visits.front().mLayer.Fail(visits.front().mLayer.Describe() +
-                                       " inherits from no PROTOCOL; expected PARENT-REFs that "
-                                       "reach one");
-        return pProtocol->mLayer;
+        const VOdxElement& layer = visits.front().mLayer;
+        const std::vector<VOdxElement> protocols = ProtocolsOf(visits);
+        if (protocols.empty())
+            layer.Fail(layer.Describe() +
+                       " inherits from no PROTOCOL; expected PARENT-REFs that reach one");
+        if (protocols.size() > 1)
+            mNotes.Add(layer, layer.Describe() + " inherits from " +
+                                  std::to_string(protocols.size()) + " PROTOCOLs, " +
+                                  NamesOf(protocols) + "; took the first, " +
+                                  protocols.front().ShortName() +
+                                  " (a LOGICAL-LINK's PROTOCOL-REF chooses another)");
+        return protocols.front();
     }
 
     // A configuration has one bus system: one physical vehicle link, or without a
@@ -145,64 +209,149 @@ private:
                                    "VEHICLE-INFO-SPEC");
     }
 
+    static std::string LinkTypeOf(const std::optional<VOdxElement>& physicalLink)
+    {
+        return physicalLink ? physicalLink->OptionalAttribute("TYPE") : "";
+    }
+
+    const VStackEntry& StackFor(const VOdxElement& protocol, const std::string& linkType)
+    {
+        std::unique_ptr<VStackEntry>& pEntry = mStacks[{protocol.Identity(), linkType}];
+        if (!pEntry)
+        {
+            VProtocolStack stack = StackOf(mDatabase, protocol, linkType, mNotes);
+            VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mStackName,
+                                    stack.mSubsets);
+            pEntry = std::make_unique<VStackEntry>(VStackEntry{std::move(stack), resolver});
+        }
+        return *pEntry;
+    }
+
+    const std::vector<VLayerVisit>& ProtocolAncestry(const VOdxElement& protocol)
+    {
+        const auto known = mProtocolAncestries.find(protocol.Identity());
+        if (known != mProtocolAncestries.end())
+            return known->second;
+        return mProtocolAncestries.emplace(protocol.Identity(), mGraph.Ancestry(protocol))
+            .first->second;
+    }
+
     VEcuDesc MapEcu(const VEcuPlan& plan)
     {
-        const std::vector<VLayerVisit> visits =
-            Ancestry(mDatabase, plan.mVariant ? *plan.mVariant : plan.mBaseVariant);
+        const VOdxElement& layer = plan.mVariant ? *plan.mVariant : plan.mBaseVariant;
+        const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
         const VOdxElement protocol = ProtocolOf(plan, visits);
         CheckSameBus(plan, protocol);
-        const VProtocolStack stack = StackOf(mDatabase, protocol);
-        const VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mSubsets);
-        const std::vector<VParamValue> values =
-            resolver.Resolve(WithLink(plan.mLogicalLink, visits), EParamScope::eNode);
-        VEcuDesc ecu = EcuResources(plan.mKey, stack, CountUudtReceivers(values));
+        const VStackEntry& entry = StackFor(protocol, LinkTypeOf(plan.mPhysicalLink));
+        const std::vector<VParamValue> values = entry.mResolver.Resolve(
+            WithLink(plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
+            EParamScope::eNode);
+        VEcuDesc ecu = EcuResources(plan.mKey, entry.mStack, CountUudtReceivers(values));
         ecu.mComParams = ComParamsOf(values);
+        if (entry.mStack.mTransport == ETransport::eDoIp)
+            AddLogicalEcuAddress(ecu.mComParams, values,
+                                 {layer.ShortName(), plan.mBaseVariant.ShortName()}, layer);
+        mOwnBusValues.push_back(VOwnBusValues{
+            plan.mKey, entry.mResolver.SetBy(WithLink(plan.mLogicalLink, OwnLayers(visits)),
+                                             EParamScope::eBusSystem)});
         for (const VLayerVisit& visit : visits)
             if (visit.mLayer.Tag() == "FUNCTIONAL-GROUP")
-                JoinGroup(visit.mLayer, stack, ecu.mId);
+                JoinGroup(visit.mLayer, entry, ecu.mId);
         return ecu;
     }
 
-    void JoinGroup(const VOdxElement& layer, const VProtocolStack& stack, const VResourceDesc& ecu)
+    void JoinGroup(const VOdxElement& layer, const VStackEntry& stack, const VResourceDesc& ecu)
     {
-        auto group =
-            std::find_if(mGroups.begin(), mGroups.end(),
-                         [&layer](const VGroupPlan& plan) { return plan.mLayer == layer; });
-        if (group == mGroups.end())
-            group = mGroups.insert(mGroups.end(), VGroupPlan{layer, stack, {}});
-        const bool bMember =
-            std::any_of(group->mMembers.begin(), group->mMembers.end(),
-                        [&ecu](const VResourceDesc& member) { return member.mKey == ecu.mKey; });
-        if (!bMember)
-            group->mMembers.push_back(ecu);
+        const auto known = mGroupIndexes.emplace(layer.Identity(), mGroups.size());
+        if (known.second)
+            mGroups.push_back(VGroupPlan{layer, &stack, {}});
+        // An ECU meets each of its layers once and no two ECUs share a key, so a member is
+        // never added twice.
+        mGroups[known.first->second].mMembers.push_back(ecu);
     }
 
     VFuncGroupDesc MapGroup(std::size_t index) const
     {
         const VGroupPlan& plan = mGroups[index];
-        VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mStack);
+        VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mpStack->mStack);
         group.mEcus = plan.mMembers;
-        const VParamResolver resolver(mDatabase, plan.mStack.mProtocolName, plan.mStack.mSubsets);
-        group.mComParams = ComParamsOf(FunctionalOnly(
-            resolver.Resolve(ParamLayers(Ancestry(mDatabase, plan.mLayer)), EParamScope::eNode)));
+        group.mComParams = ComParamsOf(
+            FunctionalOnly(plan.mpStack->mResolver.Resolve(
+                               ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode),
+                           plan.mpStack->mStack.mTransport));
         return group;
     }
 
-    void MapBusSystem(VSubnetComParamConfigColl& config) const
+    void MapBusSystem(VSubnetComParamConfigColl& config)
     {
-        const VProtocolStack stack = StackOf(mDatabase, *mBusProtocol);
-        const VParamResolver resolver(mDatabase, stack.mProtocolName, stack.mSubsets);
-        const std::vector<VParamValue> values = resolver.Resolve(
-            WithLink(mBusLink, Ancestry(mDatabase, *mBusProtocol)), EParamScope::eBusSystem);
-        config.mBusSystem =
-            VResourceDesc{mBusLink ? mBusLink->ShortName() : stack.mProtocolName, "BusSystem", ""};
+        const VStackEntry& entry = StackFor(*mBusProtocol, LinkTypeOf(mBusLink));
+        const std::vector<VParamValue> values = entry.mResolver.Resolve(
+            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
+        config.mBusSystem = VResourceDesc{
+            mBusLink ? mBusLink->ShortName() : entry.mStack.mProtocolName, "BusSystem", ""};
         config.mBusSystemComParams = ComParamsOf(values);
+        if (entry.mStack.mTransport == ETransport::eDoIp)
+            AddTesterAddress(config, entry);
+        NoteOwnBusValues(config);
+    }
+
+    // The connection to the DoIP entity activates routing with one tester address, the
+    // protocol's; an ECU that asks for another is noted, since its requests would be refused.
+    void AddTesterAddress(VSubnetComParamConfigColl& config, const VStackEntry& entry)
+    {
+        const std::vector<VParamValue> values = entry.mResolver.Resolve(
+            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eNode);
+        const auto tester =
+            std::find_if(values.begin(), values.end(),
+                         [](const VParamValue& value) { return value.mName == kTesterAddress; });
+        if (tester == values.end())
+            return;
+        config.mBusSystemComParams.push_back(VComParam{kTesterAddress, tester->mText});
+        for (std::size_t index = 0; index < config.mEcus.size(); ++index)
+        {
+            const std::string* pOwn = ValueNamed(config.mEcus[index].mComParams, kTesterAddress);
+            if (!pOwn || *pOwn == tester->mText)
+                continue;
+            const VEcuPlan& plan = mPlans[index];
+            mNotes.Add(plan.mVariant ? *plan.mVariant : plan.mBaseVariant,
+                       "ECU " + plan.mKey + " asks for the tester address " + *pOwn +
+                           ", its bus system " + config.mBusSystem.mKey +
+                           " activates routing with " + tester->mText +
+                           "; requests to the ECU would be refused");
+        }
+    }
+
+    // One bus runs with one set of bus-type values, so an ECU's own are not applied.
+    void NoteOwnBusValues(const VSubnetComParamConfigColl& config)
+    {
+        std::map<std::string, std::string> bus;
+        for (const VComParam& comParam : config.mBusSystemComParams)
+            bus.emplace(comParam.mName, comParam.mValue);
+        for (const VOwnBusValues& own : mOwnBusValues)
+            for (const VSetValue& set : own.mValues)
+            {
+                const auto found = bus.find(set.mValue.mName);
+                if (found != bus.end() && found->second == set.mValue.mText)
+                    continue;
+                mNotes.Add(set.mReference,
+                           "ECU " + own.mEcuKey + " sets " + set.mValue.mName + " to " +
+                               set.mValue.mText + ", its bus system " + config.mBusSystem.mKey +
+                               (found == bus.end() ? " has none" : " has " + found->second) +
+                               "; the bus system's value is taken, as all ECUs of a bus share "
+                               "it");
+            }
     }
 
     const VOdxDatabase& mDatabase;
+    VLayerGraph mGraph;
+    VOdxNotes& mNotes;
     std::vector<VEcuPlan> mPlans;
+    std::map<std::pair<std::size_t, std::string>, std::unique_ptr<VStackEntry>> mStacks;
+    std::unordered_map<std::size_t, std::vector<VLayerVisit>> mProtocolAncestries;
     std::vector<VGroupPlan> mGroups;
-    std::map<std::string, VOdxElement> mNamed;
+    std::unordered_map<std::size_t, std::size_t> mGroupIndexes;
+    std::vector<VOwnBusValues> mOwnBusValues;
+    std::unordered_map<std::string, VOdxElement> mNamed;
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
 };
@@ -210,7 +359,7 @@ private:
 } // namespace
 
 VSubnetComParamConfigColl MapNetwork(const VOdxDatabase& database,
-                                     const std::vector<std::string>& variants)
+                                     const std::vector<std::string>& variants, VOdxNotes& notes)
 {
-    return VNetworkMapper(database, variants).Map();
+    return VNetworkMapper(database, variants, notes).Map();
 }

@@ -18,6 +18,8 @@ VTransportNames NamesOf(const VProtocolStack& stack)
         return {"IsoTp", "_Tx", "_Rx"};
     case ETransport::eFrTp:
         return {"AutosarFrTp", "_FrTpTx", "_FrTpRx"};
+    case ETransport::eDoIp:
+        return {"DoIp", "_Tx", "_Rx"};
     case ETransport::eUnserved:
         break;
     }

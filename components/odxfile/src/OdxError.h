@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "XmlText.h"
+
 // A problem of ODX data: the file (or archive entry), the place in it ("line 12", may be empty)
 // and what was expected. The archive's own name is added by the caller that knows it.
 struct VOdxError
@@ -13,5 +15,5 @@ struct VOdxError
 
 inline std::string Quoted(const std::string& text)
 {
-    return '"' + text + '"';
+    return '"' + Printable(text) + '"';
 }

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "TextEnds.h"
 #include "VOdxElement.h"
@@ -23,14 +22,36 @@ bool IsOdxFile(const std::string& name)
     return false;
 }
 
-VOdxSource ReadLooseFile(const std::filesystem::path& path)
+// A FIFO or device would block the reading or never end, so only regular files are read, and no
+// more of them than is left of the reading's bytes.
+VOdxSource ReadLooseFile(const std::filesystem::path& path, VAllowance& bytes)
 {
+    const std::string name = path.string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        throw VOdxError{name, "",
+                        std::filesystem::exists(path, error)
+                            ? "is not a regular file (a FIFO, device or socket); expected a file"
+                            : "cannot be opened"};
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
     std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw VOdxError{path.string(), "", "cannot be opened"};
-    std::ostringstream text;
-    text << file.rdbuf();
-    return VOdxSource{path.string(), text.str()};
+    if (error || !file)
+        throw VOdxError{name, "", "cannot be opened"};
+    const auto pastLimit = [&bytes, &name]
+    {
+        return VOdxError{name, "",
+                         "brings the files read to more than " + std::to_string(bytes.Limit()) +
+                             " bytes; expected less ODX data"};
+    };
+    if (size > bytes.Left())
+        throw pastLimit();
+    // The file may have grown since its size was taken: one byte more than is left tells.
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (!bytes.Take(text.size()))
+        throw pastLimit();
+    return VOdxSource{name, std::move(text)};
 }
 
 } // namespace
@@ -40,8 +61,10 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
     const VZipArchive archive(path);
     if (!archive.Has(kCatalog))
         throw VOdxError{kCatalog, "", "missing; expected the catalogue of a PDX archive"};
-    const VOdxDocument catalog(VOdxSource{kCatalog, archive.Read(kCatalog, maxEntryBytes)},
-                               "CATALOG");
+    VAllowance bytes(OdxLimits::kMaxTextBytes);
+    VMarkupAllowance catalogMarkup;
+    const VOdxDocument catalog(VOdxSource{kCatalog, archive.Read(kCatalog, maxEntryBytes, bytes)},
+                               "CATALOG", catalogMarkup);
     std::vector<VOdxSource> sources;
     std::set<std::string> read;
     for (const VOdxElement& block : catalog.Root().Items("ABLOCKS", "ABLOCK"))
@@ -56,7 +79,7 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
                           " names no entry of the archive; expected an entry of that name");
             // A file that the catalogue lists twice is read once.
             if (IsOdxFile(name) && read.insert(name).second)
-                sources.push_back(VOdxSource{name, archive.Read(name, maxEntryBytes)});
+                sources.push_back(VOdxSource{name, archive.Read(name, maxEntryBytes, bytes)});
         }
     if (sources.empty())
         catalog.Root().Fail("the catalogue lists no ODX file; expected FILE entries ending in "
@@ -66,7 +89,8 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
 
 std::vector<VOdxSource> ReadOdxDSources(const std::string& path)
 {
-    std::vector<VOdxSource> sources{ReadLooseFile(path)};
+    VAllowance bytes(OdxLimits::kMaxTextBytes);
+    std::vector<VOdxSource> sources{ReadLooseFile(path, bytes)};
     const std::filesystem::path directory = std::filesystem::path(path).parent_path();
     std::vector<std::filesystem::path> neighbours;
     std::error_code error;
@@ -79,6 +103,6 @@ std::vector<VOdxSource> ReadOdxDSources(const std::string& path)
     }
     std::sort(neighbours.begin(), neighbours.end());
     for (const std::filesystem::path& neighbour : neighbours)
-        sources.push_back(ReadLooseFile(neighbour));
+        sources.push_back(ReadLooseFile(neighbour, bytes));
     return sources;
 }

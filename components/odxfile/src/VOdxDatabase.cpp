@@ -1,19 +1,12 @@
 #include "VOdxDatabase.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace
 {
 
-// The short name of a file's top element, by which a DOCREF names the file.
-std::string DocumentNameOf(const VOdxElement& element)
-{
-    const std::vector<VOdxElement> tops = element.Document().Root().Elements();
-    if (tops.empty())
-        return "";
-    const std::optional<VOdxElement> shortName = tops.front().OptionalChild("SHORT-NAME");
-    return shortName ? shortName->Text() : "";
-}
+const std::size_t kNoLayer = 0;
 
 bool IsOneOf(const std::string& tag, std::initializer_list<const char*> tags)
 {
@@ -21,7 +14,43 @@ bool IsOneOf(const std::string& tag, std::initializer_list<const char*> tags)
                        [&tag](const char* wanted) { return tag == wanted; });
 }
 
+bool IsLayer(const VOdxElement& element)
+{
+    return IsOneOf(element.Tag(), {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT", "ECU-VARIANT",
+                                   "ECU-SHARED-DATA"});
+}
+
+// The short name of a file's top element, by which a DOCREF names the file.
+std::string DocumentName(const VOdxDocument& document)
+{
+    const std::optional<VOdxElement> top = document.Root().FirstElement();
+    if (!top)
+        return "";
+    const std::optional<VOdxElement> shortName = top->OptionalChild("SHORT-NAME");
+    return shortName ? shortName->Text() : "";
+}
+
+std::string Described(const std::vector<VOdxElement>& elements)
+{
+    std::string text;
+    for (const VOdxElement& element : elements)
+    {
+        const std::optional<VOdxElement> layer = LayerOf(element);
+        text += (text.empty() ? "" : " and ") + (layer ? layer->Describe() : element.Describe()) +
+                " of " + element.Document().Name();
+    }
+    return text;
+}
+
 } // namespace
+
+std::optional<VOdxElement> LayerOf(const VOdxElement& element)
+{
+    for (std::optional<VOdxElement> at = element; at; at = at->Parent())
+        if (IsLayer(*at))
+            return at;
+    return std::nullopt;
+}
 
 std::string TagList(std::initializer_list<const char*> tags)
 {
@@ -41,28 +70,45 @@ VOdxDatabase::VOdxDatabase(std::vector<VOdxSource> sources)
 {
     for (VOdxSource& source : sources)
     {
-        mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX"));
-        Index(*mDocuments.back());
+        mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX", mMarkup));
+        Index(mDocuments.size() - 1);
+    }
+    // Elements outside any layer may follow a layer in its file.
+    for (auto& [id, placed] : mById)
+        std::stable_sort(
+            placed.begin(), placed.end(),
+            [](const VPlaced& a, const VPlaced& b)
+            { return std::tie(a.mDocument, a.mLayer) < std::tie(b.mDocument, b.mLayer); });
+}
+
+void VOdxDatabase::Index(std::size_t document)
+{
+    const VOdxElement root = mDocuments[document]->Root();
+    if (!root.FirstElement())
+        root.Fail("empty <ODX>; expected a DIAG-LAYER-CONTAINER, COMPARAM-SPEC, COMPARAM-SUBSET "
+                  "or VEHICLE-INFO-SPEC in it");
+    mDocumentIndexes.emplace(mDocuments[document].get(), document);
+    mDocumentsByName.emplace(DocumentName(*mDocuments[document]), document);
+    const std::vector<VOdxElement> identified = root.DescendantsWith("ID");
+    mById.reserve(mById.size() + identified.size());
+    for (const VOdxElement& element : identified)
+    {
+        const std::optional<VOdxElement> layer = LayerOf(element);
+        if (layer && *layer == element)
+        {
+            const std::optional<VOdxElement> shortName = element.OptionalChild("SHORT-NAME");
+            mLayersByName.emplace(shortName ? shortName->Text() : "", element);
+        }
+        std::size_t order = kNoLayer;
+        if (layer)
+            order = mLayerOrder.emplace(layer->Identity(), mLayerOrder.size() + 1).first->second;
+        mById[element.Attribute("ID")].push_back(VPlaced{document, order, element});
     }
 }
 
-void VOdxDatabase::Index(const VOdxDocument& document)
+std::size_t VOdxDatabase::DocumentIndexOf(const VOdxElement& element) const
 {
-    const VOdxElement root = document.Root();
-    if (root.Elements().empty())
-        root.Fail("empty <ODX>; expected a DIAG-LAYER-CONTAINER, COMPARAM-SPEC, COMPARAM-SUBSET "
-                  "or VEHICLE-INFO-SPEC in it");
-    for (const VOdxElement& element : root.DescendantsWith("ID"))
-    {
-        std::vector<VOdxElement>& same = mById[element.Attribute("ID")];
-        const bool bSameFile = std::any_of(same.begin(), same.end(),
-                                           [&document](const VOdxElement& other)
-                                           { return &other.Document() == &document; });
-        if (bSameFile)
-            element.Fail("ID " + Quoted(element.Attribute("ID")) +
-                         " given twice in this file; expected each ID once");
-        same.push_back(element);
-    }
+    return mDocumentIndexes.at(&element.Document());
 }
 
 std::vector<VOdxElement> VOdxDatabase::Tops(const char* tag) const
@@ -87,27 +133,101 @@ std::vector<VOdxElement> VOdxDatabase::Layers(const char* list, const char* item
     return layers;
 }
 
+std::vector<VOdxElement> VOdxDatabase::Found(const std::string& id,
+                                             const std::optional<VScope>& scope) const
+{
+    const auto listed = mById.find(id);
+    if (listed == mById.end())
+        return {};
+    const std::vector<VPlaced>& placed = listed->second;
+    auto begin = placed.begin();
+    auto end = placed.end();
+    if (scope)
+    {
+        const std::size_t layer = scope->mLayer ? mLayerOrder.at(scope->mLayer->Identity()) : 0;
+        const auto before = [&scope, layer](const VPlaced& a, const VPlaced& b)
+        {
+            const bool bLayer = scope->mLayer.has_value();
+            return a.mDocument < b.mDocument ||
+                   (bLayer && a.mDocument == b.mDocument && a.mLayer < b.mLayer);
+        };
+        const VPlaced wanted{scope->mDocument, layer, placed.front().mElement};
+        std::tie(begin, end) = std::equal_range(begin, end, wanted, before);
+    }
+    // Two are enough to tell that a reference is ambiguous.
+    std::vector<VOdxElement> found;
+    for (auto it = begin; it != end && found.size() < 2; ++it)
+        found.push_back(it->mElement);
+    return found;
+}
+
+std::vector<VOdxDatabase::VScope> VOdxDatabase::NamedScopes(const VOdxElement& reference,
+                                                            const std::string& docRef) const
+{
+    std::vector<VScope> layers;
+    const auto layersNamed = mLayersByName.equal_range(docRef);
+    for (auto it = layersNamed.first; it != layersNamed.second; ++it)
+        layers.push_back(VScope{DocumentIndexOf(it->second), it->second});
+    std::vector<VScope> documents;
+    const auto documentsNamed = mDocumentsByName.equal_range(docRef);
+    for (auto it = documentsNamed.first; it != documentsNamed.second; ++it)
+        documents.push_back(VScope{it->second, std::nullopt});
+    // Some writers give a layer's file the DOCTYPE LAYER or the other way round; the name is
+    // taken as whichever kind it names, the DOCTYPE's first.
+    const bool bLayer = reference.OptionalAttribute("DOCTYPE") == "LAYER";
+    const std::vector<VScope>& first = bLayer ? layers : documents;
+    return first.empty() ? (bLayer ? documents : layers) : first;
+}
+
 VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
                                   std::initializer_list<const char*> tags) const
 {
     const std::string id = reference.Attribute("ID-REF");
     const std::string docRef = reference.OptionalAttribute("DOCREF");
-    const auto found = mById.find(id);
-    std::vector<VOdxElement> candidates;
-    if (found != mById.end())
-        for (const VOdxElement& element : found->second)
-            if (docRef.empty() || DocumentNameOf(element) == docRef)
-                candidates.push_back(element);
     const std::string named =
         "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef));
-    if (candidates.empty())
+    std::vector<VOdxElement> found;
+    if (!docRef.empty())
+    {
+        const std::vector<VScope> scopes = NamedScopes(reference, docRef);
+        if (scopes.empty())
+            reference.Fail("DOCREF " + Quoted(docRef) +
+                           " names no file or layer read; expected the SHORT-NAME of one that "
+                           "holds " +
+                           TagList(tags));
+        for (const VScope& scope : scopes)
+        {
+            const std::vector<VOdxElement> inScope = Found(id, scope);
+            found.insert(found.end(), inScope.begin(), inScope.end());
+        }
+    }
+    else
+    {
+        const VScope referring{DocumentIndexOf(reference), LayerOf(reference)};
+        if (referring.mLayer)
+            found = Found(id, referring);
+        if (found.empty())
+            found = Found(id, VScope{referring.mDocument, std::nullopt});
+        if (found.empty())
+            found = Found(id, std::nullopt);
+    }
+    if (found.empty())
         reference.Fail(named + " names nothing; expected the ID of " + TagList(tags) +
                        " of the files read");
-    if (candidates.size() > 1)
-        reference.Fail(named + " names elements of several files; expected a DOCREF that names "
-                               "one of them");
-    const VOdxElement& target = candidates.front();
+    if (found.size() > 1)
+        reference.Fail(named + " names elements of " + Described(found) +
+                       "; expected an ID that one layer or file holds alone, or a DOCREF that "
+                       "names one of them");
+    const VOdxElement& target = found.front();
     if (!IsOneOf(target.Tag(), tags))
         reference.Fail(named + " names " + target.Describe() + "; expected " + TagList(tags));
     return target;
+}
+
+void VOdxDatabase::ChargeValue(std::size_t bytes, const VOdxElement& place) const
+{
+    if (!mValueBytes.Take(bytes))
+        place.Fail("parameter values made from the files come to more than " +
+                   std::to_string(mValueBytes.Limit()) +
+                   " bytes; expected fewer or shorter values for each ECU and group");
 }

@@ -1,6 +1,9 @@
 #include "VOdxElement.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include "XmlText.h"
 
 namespace
 {
@@ -89,6 +92,14 @@ std::vector<VOdxElement> VOdxElement::Items(const char* list, const char* item) 
     return listElement ? listElement->Children(item) : std::vector<VOdxElement>();
 }
 
+std::optional<VOdxElement> VOdxElement::FirstElement() const
+{
+    for (const pugi::xml_node child : mNode.children())
+        if (child.type() == pugi::node_element)
+            return VOdxElement(*mpDocument, child);
+    return std::nullopt;
+}
+
 std::vector<VOdxElement> VOdxElement::Elements() const
 {
     std::vector<VOdxElement> elements;
@@ -109,16 +120,40 @@ std::vector<VOdxElement> VOdxElement::DescendantsWith(const char* attribute) con
     return found;
 }
 
+std::string VOdxElement::Printed(std::string text, const char* what) const
+{
+    std::string problem;
+    if (FindUnprintable(text, ETextUse::eValue, problem) != std::string::npos)
+        Fail(what + (" " + Quoted(text) + " holds ") + problem);
+    return text;
+}
+
+std::optional<VOdxElement> VOdxElement::Parent() const
+{
+    const pugi::xml_node parent = mNode.parent();
+    if (parent.type() != pugi::node_element)
+        return std::nullopt;
+    return VOdxElement(*mpDocument, parent);
+}
+
 std::string VOdxElement::Text() const
 {
-    return Trimmed(mNode.child_value());
+    return Printed(Trimmed(mNode.child_value()), ("<" + Tag() + ">").c_str());
 }
 
 std::string VOdxElement::ShortName() const
 {
-    const std::string name = Child("SHORT-NAME").Text();
+    const VOdxElement shortName = Child("SHORT-NAME");
+    const std::string name = shortName.Text();
     if (name.empty())
-        Child("SHORT-NAME").Fail("empty <SHORT-NAME>; expected a name");
+        shortName.Fail("empty <SHORT-NAME>; expected a name");
+    // Every resource of a node is named after it; ODX bounds the name, and so does the reader.
+    const std::size_t length = static_cast<std::size_t>(
+        std::count_if(name.begin(), name.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+    if (length > OdxLimits::kMaxNameLength)
+        shortName.Fail("<SHORT-NAME> of " + std::to_string(length) +
+                       " characters; expected at most " +
+                       std::to_string(OdxLimits::kMaxNameLength));
     return name;
 }
 
@@ -127,29 +162,39 @@ std::string VOdxElement::Attribute(const char* name) const
     const pugi::xml_attribute attribute = mNode.attribute(name);
     if (!attribute || Trimmed(attribute.value()).empty())
         Fail("<" + Tag() + "> without " + name + "; expected a " + name + " attribute");
-    return Trimmed(attribute.value());
+    return Printed(Trimmed(attribute.value()), name);
 }
 
 std::string VOdxElement::OptionalAttribute(const char* name) const
 {
-    return Trimmed(mNode.attribute(name).value());
+    return Printed(Trimmed(mNode.attribute(name).value()), name);
 }
 
 std::string VOdxElement::Describe() const
 {
+    const std::size_t kLongest = OdxLimits::kMaxNameLength;
     const pugi::xml_node shortName = mNode.child("SHORT-NAME");
     const std::string name = Trimmed(shortName.child_value());
-    return "<" + Tag() + ">" + (name.empty() ? "" : " " + name);
+    const std::string shown =
+        Printable(name.substr(0, kLongest)) + (name.size() > kLongest ? "..." : "");
+    return "<" + Tag() + ">" + (name.empty() ? "" : " " + shown);
+}
+
+VOdxError VOdxElement::Problem(const std::string& problem) const
+{
+    return VOdxError{mpDocument->Name(),
+                     "line " + std::to_string(mpDocument->LineOf(mNode.offset_debug())), problem};
 }
 
 void VOdxElement::Fail(const std::string& problem) const
 {
-    throw VOdxError{mpDocument->Name(),
-                    "line " + std::to_string(mpDocument->LineOf(mNode.offset_debug())), problem};
+    throw Problem(problem);
 }
 
-VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag) : mSource(std::move(source))
+VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance)
+    : mSource(std::move(source))
 {
+    Check(allowance);
     const pugi::xml_parse_result result = mDocument.load_buffer(
         mSource.mText.data(), mSource.mText.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
@@ -165,6 +210,30 @@ VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag) : mSource(std
     const VOdxElement root = Root();
     if (root.Tag() != rootTag)
         root.Fail("root element <" + root.Tag() + ">; expected <" + rootTag + ">");
+}
+
+// The text is checked before it is parsed, since the parser lets much pass and the tree it would
+// build may be far larger than the text.
+void VOdxDocument::Check(VMarkupAllowance& allowance) const
+{
+    VXmlMarkup markup;
+    try
+    {
+        markup = CheckXmlText(mSource.mText);
+    }
+    catch (const VXmlFault& fault)
+    {
+        throw VOdxError{mSource.mName, PlaceOf(static_cast<std::ptrdiff_t>(fault.mOffset)),
+                        fault.mProblem};
+    }
+    for (const auto& [pAllowance, amount, pWhat] :
+         {std::make_tuple(&allowance.mElements, markup.mElements, "elements"),
+          std::make_tuple(&allowance.mAttributes, markup.mAttributes, "attributes")})
+        if (!pAllowance->Take(amount))
+            throw VOdxError{mSource.mName, "",
+                            "brings the files read to more than " +
+                                std::to_string(pAllowance->Limit()) + " " + pWhat +
+                                "; expected less ODX data"};
 }
 
 VOdxElement VOdxDocument::Root() const

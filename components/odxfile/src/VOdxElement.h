@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "OdxError.h"
+#include "OdxLimits.h"
 #include "OdxSource.h"
 
 class VOdxDocument;
@@ -27,25 +29,37 @@ public:
     std::vector<VOdxElement> Children(const char* tag) const;
     // The items of a list child, such as ("COMPARAM-REFS", "COMPARAM-REF"); none without the list.
     std::vector<VOdxElement> Items(const char* list, const char* item) const;
+    // The first child element, whatever its tag.
+    std::optional<VOdxElement> FirstElement() const;
     // Every child element, whatever its tag.
     std::vector<VOdxElement> Elements() const;
     // Every element below this one that has the attribute, in file order.
     std::vector<VOdxElement> DescendantsWith(const char* attribute) const;
 
-    // The element's text without surrounding white space.
+    // The element's text without surrounding white space, which must be printable (no control
+    // character, no line break), as every text taken from the files must.
     std::string Text() const;
-    // The text of SHORT-NAME, which must be there and not be empty.
+    // The text of SHORT-NAME, which must be there, not be empty and not be longer than ODX allows.
     std::string ShortName() const;
     std::string Attribute(const char* name) const;
     std::string OptionalAttribute(const char* name) const;
 
+    // The element this one is in; none for the root.
+    std::optional<VOdxElement> Parent() const;
+
     bool operator==(const VOdxElement& other) const { return mNode == other.mNode; }
+    // The same for the same element as long as the document lives, for indexes.
+    std::size_t Identity() const { return mNode.hash_value(); }
     const VOdxDocument& Document() const { return *mpDocument; }
-    // "<BASE-VARIANT> EngineControl", for messages.
+    // "<BASE-VARIANT> EngineControl", for messages, printable whatever the file holds.
     std::string Describe() const;
+    // The problem placed at this element: its file and line.
+    VOdxError Problem(const std::string& problem) const;
     [[noreturn]] void Fail(const std::string& problem) const;
 
 private:
+    std::string Printed(std::string text, const char* what) const;
+
     const VOdxDocument* mpDocument;
     pugi::xml_node mNode;
 };
@@ -54,8 +68,9 @@ private:
 class VOdxDocument
 {
 public:
-    // Malformed XML is refused with its line and column.
-    VOdxDocument(VOdxSource source, const char* rootTag);
+    // Malformed XML is refused with its line and column, and so is a document that would take the
+    // elements or attributes of the reading past what is left of them.
+    VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance);
     VOdxDocument(const VOdxDocument&) = delete;
     VOdxDocument& operator=(const VOdxDocument&) = delete;
 
@@ -66,6 +81,7 @@ public:
     std::string PlaceOf(std::ptrdiff_t offset) const;
 
 private:
+    void Check(VMarkupAllowance& allowance) const;
     std::ptrdiff_t Clamped(std::ptrdiff_t offset) const;
 
     VOdxSource mSource;

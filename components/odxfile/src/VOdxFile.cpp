@@ -10,10 +10,10 @@ namespace
 // a problem of no file in particular names the file that was asked for.
 std::string Message(const std::string& container, const std::string& asked, const VOdxError& error)
 {
-    std::string message = container.empty() && error.mFile.empty() ? asked : container;
+    std::string message = Printable(container.empty() && error.mFile.empty() ? asked : container);
     for (const std::string* pPart : {&error.mFile, &error.mPlace})
         if (!pPart->empty())
-            message += (message.empty() ? "" : ": ") + *pPart;
+            message += (message.empty() ? "" : ": ") + Printable(*pPart);
     return message + ": " + error.mProblem;
 }
 
@@ -24,7 +24,18 @@ VSubnetComParamConfigColl Load(const std::string& container, const std::string& 
     try
     {
         const VOdxDatabase database(readSources());
-        return MapNetwork(database, options.mVariants);
+        VOdxNotes notes;
+        VSubnetComParamConfigColl config = MapNetwork(database, options.mVariants, notes);
+        if (options.mpNotes)
+        {
+            for (const VOdxError& note : notes.Notes())
+                options.mpNotes->push_back(Message(container, asked, note));
+            if (notes.LeftOut() != 0)
+                options.mpNotes->push_back(Message(
+                    container, asked,
+                    VOdxError{"", "", std::to_string(notes.LeftOut()) + " more notes left out"}));
+        }
+        return config;
     }
     catch (const VOdxError& error)
     {

@@ -72,6 +72,7 @@ std::vector<VOutgoing> VSimulatedEntity::ActivateRouting(VTesterSession& ioSessi
 std::vector<VOutgoing> VSimulatedEntity::Diagnose(const VTesterSession& session,
                                                   const DoIp::VFrame& frame)
 {
+    ++mDiagnosticMessages;
     const auto message = *DoIp::DecodeDiagnosticMessage(frame.mPayload);
     DoIp::VDiagnosticAck ack{
         message.mTargetAddress, message.mSourceAddress, DoIp::kDiagnosticAckCode, {}};

@@ -33,6 +33,7 @@ public:
 
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay);
     unsigned AliveCheckResponses() const { return mAliveCheckResponses; }
+    unsigned DiagnosticMessages() const { return mDiagnosticMessages; }
     DoIp::VBytes Frame(DoIp::EPayloadType type, const DoIp::VBytes& payload) const;
 
 private:
@@ -46,4 +47,5 @@ private:
     VSimulatorConfig mConfig;
     std::vector<VEcuState> mEcus;
     unsigned mAliveCheckResponses = 0;
+    unsigned mDiagnosticMessages = 0;
 };

@@ -146,6 +146,11 @@ public:
         std::lock_guard<std::mutex> lock(mEntity.mMutex);
         return mEntity.mEntity.AliveCheckResponses();
     }
+    unsigned DiagnosticMessages()
+    {
+        std::lock_guard<std::mutex> lock(mEntity.mMutex);
+        return mEntity.mEntity.DiagnosticMessages();
+    }
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay)
     {
         std::lock_guard<std::mutex> lock(mEntity.mMutex);
@@ -348,6 +353,11 @@ void VEcuSimulator::SendAliveCheck()
 unsigned VEcuSimulator::AliveCheckResponses() const
 {
     return mpImpl->AliveCheckResponses();
+}
+
+unsigned VEcuSimulator::DiagnosticMessages() const
+{
+    return mpImpl->DiagnosticMessages();
 }
 
 unsigned VEcuSimulator::AcceptedConnections() const

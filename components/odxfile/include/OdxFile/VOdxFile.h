@@ -23,6 +23,9 @@ struct VOdxReadOptions
     std::vector<std::string> mVariants;
     // An archive entry that unpacks to more is refused, so that a small archive cannot fill memory.
     std::size_t mMaxEntryBytes = 64u * 1024u * 1024u;
+    // Where the reader adds a message for each reading it chose of data that allows several (a
+    // protocol stack, one of two protocols) and each value it does not apply; null: nowhere.
+    std::vector<std::string>* mpNotes = nullptr;
 };
 
 // The network of a PDX archive (a zip archive with an "index.xml" catalogue), whole or not at

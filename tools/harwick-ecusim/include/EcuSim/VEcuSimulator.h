@@ -36,6 +36,8 @@ public:
     void SendAliveCheck();
     // The alive check responses (0x0008) received so far.
     unsigned AliveCheckResponses() const;
+    // The diagnostic messages (0x8001) received so far, whatever their target.
+    unsigned DiagnosticMessages() const;
     // Connections accepted so far, and routing activations made.
     unsigned AcceptedConnections() const;
 

@@ -1,0 +1,411 @@
+#include "XmlText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "OdxError.h"
+
+namespace
+{
+
+const std::size_t npos = std::string::npos;
+const char kSpace[] = " \t\r\n";
+
+struct VCodePoint
+{
+    char32_t mValue;
+    std::size_t mLength; // 0: no valid UTF-8 sequence starts here
+};
+
+VCodePoint Decode(const std::string& text, std::size_t at)
+{
+    const auto byte = [&text](std::size_t index)
+    { return static_cast<unsigned char>(text[index]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80)
+        return {lead, 1};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || at + length > text.size())
+        return {0, 0};
+    char32_t value = lead & (0x7Fu >> length);
+    for (std::size_t index = 1; index < length; ++index)
+    {
+        if ((byte(at + index) & 0xC0) != 0x80)
+            return {0, 0};
+        value = (value << 6) | (byte(at + index) & 0x3Fu);
+    }
+    // Overlong forms and UTF-16's surrogates are no UTF-8.
+    const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return {0, 0};
+    return {value, length};
+}
+
+bool IsXmlChar(char32_t value)
+{
+    if (value < 0x20)
+        return value == '\t' || value == '\n' || value == '\r';
+    return value != 0xFFFE && value != 0xFFFF && !(value >= 0xD800 && value <= 0xDFFF) &&
+           value <= 0x10FFFF;
+}
+
+// Characters that break a printed line or turn the text around it: C0 and C1 controls, DEL, the
+// Unicode line and paragraph separators and the bidirectional controls.
+bool IsPrintable(char32_t value)
+{
+    if (value < 0x20 || (value >= 0x7F && value <= 0x9F))
+        return false;
+    return value != 0x2028 && value != 0x2029 && value != 0x200E && value != 0x200F &&
+           !(value >= 0x202A && value <= 0x202E) && !(value >= 0x2066 && value <= 0x2069);
+}
+
+std::string CodePointName(char32_t value)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
+    return name;
+}
+
+std::string ByteName(unsigned char byte)
+{
+    char name[8];
+    std::snprintf(name, sizeof name, "0x%02X", byte);
+    return name;
+}
+
+bool EqualsIgnoringCase(std::string_view text, const char* word)
+{
+    return text.size() == std::strlen(word) &&
+           std::equal(text.begin(), text.end(), word,
+                      [](char a, char b)
+                      { return std::toupper(static_cast<unsigned char>(a)) == b; });
+}
+
+// The few characters from the offset, printable, for a message.
+std::string Excerpt(const std::string& text, std::size_t at, std::size_t end)
+{
+    const std::size_t kMost = 40;
+    const std::string excerpt = text.substr(at, std::min(end - at, kMost));
+    return Printable(excerpt) + (end - at > kMost ? "..." : "");
+}
+
+class VXmlScanner
+{
+public:
+    explicit VXmlScanner(const std::string& text) : mText(text) {}
+
+    VXmlMarkup Scan()
+    {
+        CheckEncodingMark();
+        mStart = At(0, "\xEF\xBB\xBF") ? 3 : 0;
+        std::string problem;
+        const std::size_t bad = FindUnprintable(mText, ETextUse::eDocument, problem);
+        if (bad != npos)
+            Fault(bad, problem);
+        std::size_t at = mStart;
+        while (at < mText.size())
+            at = mText[at] == '<' ? ScanMarkup(at) : ScanText(at);
+        return mMarkup;
+    }
+
+private:
+    [[noreturn]] static void Fault(std::size_t at, const std::string& problem)
+    {
+        throw VXmlFault{at, problem};
+    }
+
+    bool At(std::size_t at, const char* prefix) const
+    {
+        return mText.compare(at, std::strlen(prefix), prefix) == 0;
+    }
+
+    // Other tools write UTF-16 or UTF-32 at times; these are named rather than read as garbage.
+    void CheckEncodingMark() const
+    {
+        const auto starts = [this](const char* pBytes, std::size_t length)
+        { return mText.compare(0, length, pBytes, length) == 0; };
+        const char* pEncoding = nullptr;
+        if (starts("\xFF\xFE\0\0", 4))
+            pEncoding = "UTF-32 (little-endian)";
+        else if (starts("\0\0\xFE\xFF", 4))
+            pEncoding = "UTF-32 (big-endian)";
+        else if (starts("\xFF\xFE", 2) || starts("<\0", 2))
+            pEncoding = "UTF-16 (little-endian)";
+        else if (starts("\xFE\xFF", 2) || starts("\0<", 2))
+            pEncoding = "UTF-16 (big-endian)";
+        if (pEncoding)
+            Fault(0, std::string("encoded in ") + pEncoding +
+                         "; expected UTF-8, the only encoding read");
+    }
+
+    std::size_t ScanText(std::size_t at)
+    {
+        const std::size_t end = std::min(mText.find('<', at), mText.size());
+        if (mDepth == 0)
+        {
+            const std::size_t content = mText.find_first_not_of(kSpace, at);
+            if (content < end)
+                Fault(content, mbRootDone ? "malformed XML: content after the root element; "
+                                            "expected nothing but comments after it"
+                                          : "malformed XML: text before the root element; "
+                                            "expected nothing but comments before it");
+            return end;
+        }
+        CheckReferences(at, end);
+        return end;
+    }
+
+    std::size_t ScanMarkup(std::size_t at)
+    {
+        if (At(at, "<!--"))
+            return Past(mText.find("-->", at + 4), 3);
+        if (At(at, "<![CDATA["))
+        {
+            if (mDepth == 0)
+                Fault(at, "malformed XML: a CDATA section outside the root element; expected it "
+                          "inside");
+            return Past(mText.find("]]>", at + 9), 3);
+        }
+        if (At(at, "<!DOCTYPE"))
+            Fault(at, "a document type declaration (<!DOCTYPE); expected none: ODX has no DTD, and "
+                      "entities are neither expanded nor fetched");
+        if (At(at, "<!"))
+            Fault(at, "malformed XML: \"<!\" that begins no comment or CDATA section");
+        if (At(at, "<?"))
+            return ScanInstruction(at);
+        if (At(at, "</"))
+        {
+            if (mDepth > 0 && --mDepth == 0)
+                mbRootDone = true;
+            return Past(mText.find('>', at), 1);
+        }
+        return ScanStartTag(at);
+    }
+
+    static std::size_t Past(std::size_t found, std::size_t length)
+    {
+        return found == npos ? npos : found + length;
+    }
+
+    std::size_t ScanInstruction(std::size_t at)
+    {
+        const std::size_t end = mText.find("?>", at + 2);
+        const std::size_t targetEnd = std::min(mText.find_first_of(" \t\r\n?", at + 2), end);
+        const std::string_view target(mText.data() + at + 2,
+                                      std::min(targetEnd, mText.size()) - at - 2);
+        if (EqualsIgnoringCase(target, "XML"))
+        {
+            if (at != mStart)
+                Fault(at, "malformed XML: an XML declaration not at the start of the document");
+            if (end != npos)
+                CheckDeclaredEncoding(at, end);
+        }
+        return Past(end, 2);
+    }
+
+    void CheckDeclaredEncoding(std::size_t at, std::size_t end) const
+    {
+        const std::size_t name = mText.find("encoding", at);
+        if (name >= end)
+            return; // UTF-8 by default
+        const std::size_t quote = mText.find_first_of("\"'", name);
+        if (quote >= end)
+            return; // malformed, which the parser refuses
+        const std::size_t close = std::min(mText.find(mText[quote], quote + 1), end);
+        const std::string_view encoding(mText.data() + quote + 1, close - quote - 1);
+        if (!EqualsIgnoringCase(encoding, "UTF-8") && !EqualsIgnoringCase(encoding, "UTF8"))
+            Fault(quote + 1, "declares the encoding \"" + Excerpt(mText, quote + 1, close) +
+                                 "\"; expected UTF-8, the only encoding read");
+    }
+
+    // Searches stop at the end of the text or value being checked, so that every byte is looked at
+    // a bounded number of times.
+    std::size_t FindBefore(char wanted, std::size_t at, std::size_t end) const
+    {
+        const auto begin = mText.begin();
+        return static_cast<std::size_t>(std::find(begin + static_cast<std::ptrdiff_t>(at),
+                                                  begin + static_cast<std::ptrdiff_t>(end),
+                                                  wanted) -
+                                        begin);
+    }
+
+    std::size_t SkipName(std::size_t at) const
+    {
+        return std::min(mText.find_first_of(" \t\r\n/>=<\"'", at), mText.size());
+    }
+
+    std::size_t SkipSpace(std::size_t at) const
+    {
+        return std::min(mText.find_first_not_of(kSpace, at), mText.size());
+    }
+
+    // Anything that does not read as a start tag is left to the parser, which refuses it.
+    std::size_t ScanStartTag(std::size_t at)
+    {
+        if (mbRootDone)
+            Fault(at, "malformed XML: content after the root element (a second element); expected "
+                      "one root element");
+        ++mMarkup.mElements;
+        std::vector<std::string_view> names;
+        std::size_t position = SkipName(at + 1);
+        if (position == at + 1)
+            return npos;
+        for (;;)
+        {
+            position = SkipSpace(position);
+            if (position >= mText.size())
+                return npos;
+            if (mText[position] == '>')
+                break;
+            if (At(position, "/>"))
+            {
+                CheckNamesOnce(names);
+                if (mDepth == 0)
+                    mbRootDone = true;
+                return position + 2;
+            }
+            const std::size_t name = position;
+            position = SkipName(position);
+            if (position == name)
+                return npos;
+            names.emplace_back(mText.data() + name, position - name);
+            position = SkipSpace(position);
+            if (position >= mText.size() || mText[position] != '=')
+                return npos;
+            position = SkipSpace(position + 1);
+            if (position >= mText.size() || (mText[position] != '"' && mText[position] != '\''))
+                return npos;
+            const std::size_t close = mText.find(mText[position], position + 1);
+            if (close == npos)
+                return npos;
+            const std::size_t angle = FindBefore('<', position + 1, close);
+            if (angle < close)
+                Fault(angle, "malformed XML: \"<\" in an attribute value; expected it written as "
+                             "&lt;");
+            CheckReferences(position + 1, close);
+            ++mMarkup.mAttributes;
+            position = close + 1;
+        }
+        CheckNamesOnce(names);
+        ++mDepth;
+        return position + 1;
+    }
+
+    // Sorted, so that an element of many attributes costs no more than their number's logarithm
+    // each; the later of two is the one named.
+    void CheckNamesOnce(std::vector<std::string_view>& names) const
+    {
+        std::sort(names.begin(), names.end());
+        const auto twice = std::adjacent_find(names.begin(), names.end());
+        if (twice != names.end())
+            Fault(static_cast<std::size_t>(std::max(twice->data(), (twice + 1)->data()) -
+                                           mText.data()),
+                  "malformed XML: attribute " + Quoted(std::string(*twice)) +
+                      " given twice in one element; expected each attribute once");
+    }
+
+    void CheckReferences(std::size_t at, std::size_t end) const
+    {
+        for (std::size_t amp = FindBefore('&', at, end); amp < end;
+             amp = FindBefore('&', amp + 1, end))
+            CheckReference(amp, end);
+    }
+
+    // XML's five entities and references to the characters it allows; nothing else is defined,
+    // since no DTD is read.
+    void CheckReference(std::size_t amp, std::size_t end) const
+    {
+        const std::size_t kLongest = 16; // "&#x0010FFFF;" with a few leading zeros to spare
+        const std::size_t stop = std::min(end, amp + kLongest);
+        const std::size_t semicolon = FindBefore(';', amp, stop);
+        if (semicolon == stop)
+            Fault(amp, "malformed XML: \"" + Excerpt(mText, amp, std::min(end, amp + kLongest)) +
+                           "\" is no reference; expected & written as &amp;");
+        const std::string_view name(mText.data() + amp + 1, semicolon - amp - 1);
+        for (const char* entity : {"amp", "lt", "gt", "quot", "apos"})
+            if (name == entity)
+                return;
+        const std::string reference = Excerpt(mText, amp, semicolon + 1);
+        if (name.empty() || name[0] != '#')
+            Fault(
+                amp,
+                "malformed XML: " + reference +
+                    " refers to an entity that XML does not "
+                    "define; expected &amp;, &lt;, &gt;, &quot;, &apos; or a character reference");
+        const bool bHex = name.size() > 1 && name[1] == 'x';
+        const std::string_view digits = name.substr(bHex ? 2 : 1);
+        const char* pDigits = bHex ? "0123456789abcdefABCDEF" : "0123456789";
+        if (digits.empty() || digits.find_first_not_of(pDigits) != std::string_view::npos)
+            Fault(amp, "malformed XML: " + reference +
+                           " is no character reference; expected "
+                           "&#digits; or &#xhexdigits;");
+        const unsigned long value = std::stoul(std::string(digits), nullptr, bHex ? 16 : 10);
+        if (!IsXmlChar(static_cast<char32_t>(std::min(value, 0x110000ul))))
+            Fault(amp, "malformed XML: " + reference +
+                           " names a character that XML does not "
+                           "allow; expected a tab, a line end or a printable character");
+    }
+
+    const std::string& mText;
+    std::size_t mStart = 0;
+    std::size_t mDepth = 0;
+    bool mbRootDone = false;
+    VXmlMarkup mMarkup;
+};
+
+} // namespace
+
+VXmlMarkup CheckXmlText(const std::string& text)
+{
+    return VXmlScanner(text).Scan();
+}
+
+std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& problem)
+{
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const VCodePoint point = Decode(text, at);
+        if (point.mLength == 0)
+        {
+            problem = "not valid UTF-8 (byte " + ByteName(static_cast<unsigned char>(text[at])) +
+                      "); expected UTF-8 text";
+            return at;
+        }
+        const bool bAllowed =
+            use == ETextUse::eDocument ? IsXmlChar(point.mValue) : IsPrintable(point.mValue);
+        if (!bAllowed)
+        {
+            problem = use == ETextUse::eDocument
+                          ? "malformed XML: character " + CodePointName(point.mValue) +
+                                ", which XML does not allow; expected text without it"
+                          : "the control character " + CodePointName(point.mValue) +
+                                "; expected printable text";
+            return at;
+        }
+        at += point.mLength;
+    }
+    return npos;
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string printable;
+    for (std::size_t at = 0; at < text.size();)
+    {
+        const VCodePoint point = Decode(text, at);
+        if (point.mLength != 0 && IsPrintable(point.mValue))
+            printable.append(text, at, point.mLength);
+        else if (point.mValue == '\n')
+            printable += "\\n";
+        else if (point.mLength <= 1)
+            printable += "\\x" + ByteName(static_cast<unsigned char>(text[at])).substr(2);
+        else
+            printable += "\\u" + CodePointName(point.mValue).substr(2);
+        at += std::max<std::size_t>(point.mLength, 1);
+    }
+    return printable;
+}

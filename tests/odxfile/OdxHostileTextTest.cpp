@@ -1,0 +1,304 @@
+// XML that is not well formed, text that would forge the lines that print it, values outside their
+// type, and files beyond the limits: each refused with the place and the cause.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "OdxFileFixture.h"
+
+using namespace OdxText;
+using testing::HasSubstr;
+
+namespace
+{
+
+const char kEngineName[] = "<SHORT-NAME>Engine</SHORT-NAME>";
+
+std::string Replaced(std::string text, const std::string& needle, const std::string& by)
+{
+    const std::size_t place = text.find(needle);
+    if (place == std::string::npos)
+        throw std::runtime_error("no " + needle);
+    return text.replace(place, needle.size(), by);
+}
+
+std::string WithEngineNamed(const std::string& name)
+{
+    return Replaced(TwoEcus(), kEngineName, "<SHORT-NAME>" + name + "</SHORT-NAME>");
+}
+
+// "line 3, column 8" of the first place of the needle.
+std::string PlaceOf(const std::string& text, const std::string& needle)
+{
+    const std::size_t place = text.find(needle);
+    const std::size_t lineStart = text.rfind('\n', place) + 1; // npos + 1 is the start
+    return LineOf(text, needle) + ", column " + std::to_string(place - lineStart + 1);
+}
+
+std::string Utf16LittleEndian(const std::string& ascii)
+{
+    std::string text = "\xFF\xFE";
+    for (const char character : ascii)
+        text += std::string{character, '\0'};
+    return text;
+}
+
+struct VTextCase
+{
+    const char* mpName;
+    std::string mText;
+    // "@place" in the message stands for the line and column of the needle, "@line" for its line.
+    std::string mExpected;
+    std::string mNeedle;
+};
+
+void PrintTo(const VTextCase& textCase, std::ostream* pOut)
+{
+    *pOut << textCase.mpName;
+}
+
+class OdxHostileTextTest : public OdxFileTest, public testing::WithParamInterface<VTextCase>
+{
+};
+
+TEST_P(OdxHostileTextTest, IsRefusedNamingThePlaceAndTheCause)
+{
+    const VTextCase& c = GetParam();
+    const std::string path = WriteOdxD(c.mText);
+
+    std::string expected = c.mExpected;
+    for (const auto& [pMark, place] :
+         {std::make_pair("@place", c.mNeedle.empty() ? "" : PlaceOf(c.mText, c.mNeedle)),
+          std::make_pair("@line", c.mNeedle.empty() ? "" : LineOf(c.mText, c.mNeedle))})
+    {
+        const std::size_t mark = expected.find(pMark);
+        if (mark != std::string::npos)
+            expected.replace(mark, std::string(pMark).size(), place);
+    }
+    EXPECT_EQ(ErrorOfLoading(path), path + ": " + expected);
+}
+
+const std::string kUndefined = " refers to an entity that XML does not define; expected &amp;, "
+                               "&lt;, &gt;, &quot;, &apos; or a character reference";
+const std::string kNotPrintable = "; expected printable text";
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, OdxHostileTextTest,
+    testing::Values(
+        VTextCase{"SecondRootElement", TwoEcus() + "<EXTRA/>",
+                  "@place: malformed XML: content after the root element (a second element); "
+                  "expected one root element",
+                  "<EXTRA/>"},
+        VTextCase{"TextAfterTheRootElement", TwoEcus() + "trailing",
+                  "@place: malformed XML: content after the root element; expected nothing but "
+                  "comments after it",
+                  "trailing"},
+        VTextCase{"UndefinedEntity", WithEngineNamed("&lol9;"),
+                  "@place: malformed XML: &lol9;" + kUndefined, "&lol9;"},
+        VTextCase{"EntityDeclaredInADocumentType",
+                  Replaced(WithEngineNamed("&lol;"), "<ODX ",
+                           "<!DOCTYPE ODX [<!ENTITY lol \"lol\">]>\n<ODX "),
+                  "@place: a document type declaration (<!DOCTYPE); expected none: ODX has no "
+                  "DTD, and entities are neither expanded nor fetched",
+                  "<!DOCTYPE"},
+        VTextCase{"ReferenceToCharacterZero", WithEngineNamed("En&#0;gine"),
+                  "@place: malformed XML: &#0; names a character that XML does not allow; "
+                  "expected a tab, a line end or a printable character",
+                  "&#0;"},
+        VTextCase{"BareAmpersand", WithEngineNamed("Engine & Co"),
+                  "@place: malformed XML: \"& Co\" is no reference; expected & "
+                  "written as &amp;",
+                  "& Co"},
+        VTextCase{"ControlCharacter", WithEngineNamed("En\x01gine"),
+                  "@place: malformed XML: character U+0001, which XML does not allow; expected "
+                  "text without it",
+                  "\x01"},
+        VTextCase{"LineEndInAName", WithEngineNamed("En&#10;gine"),
+                  "@line: <SHORT-NAME> \"En\\ngine\" holds the control character U+000A" +
+                      kNotPrintable,
+                  "En&#10;gine"},
+        VTextCase{"TerminalControlInAName", WithEngineNamed("&#x9B;2J"),
+                  "@line: <SHORT-NAME> \"\\u009B2J\" holds the control character U+009B" +
+                      kNotPrintable,
+                  "&#x9B;"},
+        VTextCase{"InvalidUtf8", WithEngineNamed("En\xC3\x28gine"),
+                  "@place: not valid UTF-8 (byte 0xC3); expected UTF-8 text", "\xC3"},
+        VTextCase{"Utf16", Utf16LittleEndian(TwoEcus()),
+                  "line 1, column 1: encoded in UTF-16 (little-endian); expected UTF-8, the only "
+                  "encoding read",
+                  ""},
+        VTextCase{"DeclaredLatin1", Replaced(TwoEcus(), "UTF-8", "ISO-8859-1"),
+                  "@place: declares the encoding \"ISO-8859-1\"; expected UTF-8, the only encoding "
+                  "read",
+                  "ISO-8859-1"},
+        VTextCase{"AttributeGivenTwice",
+                  Replaced(TwoEcus(), "<PROTOCOL ID=\"PR\"", "<PROTOCOL ID=\"PR\" ID=\"PR2\""),
+                  "@place: malformed XML: attribute \"ID\" given twice in one element; expected "
+                  "each attribute once",
+                  "ID=\"PR2\""},
+        VTextCase{"AngleInAnAttribute",
+                  Replaced(TwoEcus(), "<PROTOCOL ID=\"PR\"", "<PROTOCOL ID=\"P<R\""),
+                  "@place: malformed XML: \"<\" in an attribute value; expected it written as "
+                  "&lt;",
+                  "<R\""},
+        VTextCase{"ShortNameLongerThanOdxAllows", WithEngineNamed(std::string(129, 'E')),
+                  "@line: <SHORT-NAME> of 129 characters; expected at most 128", "EEEE"}),
+    [](const testing::TestParamInfo<VTextCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
+
+TEST_F(OdxFileTest, ShortNameOfTheLongestLengthIsAName)
+{
+    const std::string name(128, 'E');
+
+    EXPECT_EQ(LoadLayers(WithEngineNamed(name)).mEcus[0].mId.mKey, name);
+}
+
+TEST_F(OdxFileTest, ReferencesThatXmlDefinesAreRead)
+{
+    const VSubnetComParamConfigColl config =
+        LoadLayers(WithEngineNamed("&#69;n&#x67;ine&amp;&lt;&gt;&quot;&apos;<!-- & < -->"));
+
+    EXPECT_EQ(config.mEcus[0].mId.mKey, "Engine&<>\"'");
+}
+
+struct VValueCase
+{
+    const char* mpName;
+    const char* mpType; // the BASE-DATA-TYPE of every parameter of the subset
+    const char* mpValue;
+    const char* mpRead; // the value the ECU gets; null: refused
+};
+
+void PrintTo(const VValueCase& valueCase, std::ostream* pOut)
+{
+    *pOut << valueCase.mpName;
+}
+
+class OdxValueTypeTest : public OdxFileTest, public testing::WithParamInterface<VValueCase>
+{
+};
+
+TEST_P(OdxValueTypeTest, ValueIsReadOnlyAsANumberOfItsType)
+{
+    const VValueCase& c = GetParam();
+    const std::string layers =
+        Container(Protocols(Protocol("PR", "CAN")) +
+                  Bases(Base("Engine", Parent("PR"), Ref("CP_P2Max", c.mpValue))));
+    const std::string path = WriteOdxD(layers);
+    mDirectory.Write("Subset.odx-cs", Replaced(Subset(), "A_UINT32", c.mpType));
+
+    if (!c.mpRead)
+    {
+        EXPECT_EQ(ErrorOfLoading(path), path + ": " + LineOf(layers, "<SIMPLE-VALUE>") +
+                                            ": value \"" + c.mpValue +
+                                            "\" of CP_P2Max: expected an " + c.mpType + " number");
+        return;
+    }
+    EXPECT_EQ(ValueOf(LoadConfigFile(path).mEcus[0].mComParams, "CP_P2Max"), c.mpRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, OdxValueTypeTest,
+    testing::Values(VValueCase{"LargestUInt32", "A_UINT32", "4294967295", "4294967295"},
+                    VValueCase{"UInt32OneTooLarge", "A_UINT32", "4294967296", nullptr},
+                    VValueCase{"UInt32FarTooLarge", "A_UINT32", "99999999999", nullptr},
+                    VValueCase{"NegativeUInt32", "A_UINT32", "-1", nullptr},
+                    VValueCase{"LeadingZeroIsDecimal", "A_UINT32", "0100", "100"},
+                    VValueCase{"LeadingZeroBeforeANine", "A_UINT32", "0999", "999"},
+                    VValueCase{"Hexadecimal", "A_UINT32", "0x7E0", "0x7E0"},
+                    VValueCase{"SmallestInt32", "A_INT32", "-2147483648", "-2147483648"},
+                    VValueCase{"Int32OneTooLarge", "A_INT32", "2147483648", nullptr},
+                    VValueCase{"Float", "A_FLOAT64", "2.5e-3", "2.5e-3"},
+                    VValueCase{"NotANumber", "A_FLOAT64", "nan", nullptr},
+                    VValueCase{"Infinity", "A_FLOAT64", "inf", nullptr},
+                    VValueCase{"NegativeInfinity", "A_FLOAT64", "-INF", nullptr},
+                    VValueCase{"HexadecimalFloat", "A_FLOAT64", "0x1p3", nullptr},
+                    VValueCase{"FloatBeyondDouble", "A_FLOAT64", "1e999", nullptr},
+                    VValueCase{"FloatBeyondSingle", "A_FLOAT32", "1e39", nullptr},
+                    VValueCase{"FloatWithoutDigits", "A_FLOAT64", ".e1", nullptr}),
+    [](const testing::TestParamInfo<VValueCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
+
+TEST_F(OdxFileTest, UnsegmentedIdentifierWithALeadingZeroIsDecimal)
+{
+    const VSubnetComParamConfigColl config =
+        LoadLayers(Container(Protocols(Protocol("PR", "CAN")) +
+                             Bases(Base("Hub", Parent("PR"), Table({{"A", "2024", "0999"}})))));
+
+    ASSERT_EQ(config.mEcus[0].mReceivers.size(), 2u);
+    EXPECT_THAT(ValueOf(config.mEcus[0].mComParams, "CP_UniqueRespIdTable"),
+                HasSubstr("CP_CanRespUUDTId=999}"));
+}
+
+// Loose files and parsed trees are bounded before they are read or built.
+TEST_F(OdxFileTest, FilesBeyondTheLimitsAreRefusedBeforeTheyAreParsed)
+{
+    std::string elements;
+    for (int index = 0; index < 500001; ++index)
+        elements += "<a/>";
+    std::string attributes;
+    for (int index = 0; index < 250001; ++index)
+        attributes += "<a b='' c=''/>";
+    const std::string path = WriteOdxD(TwoEcus());
+
+    for (const auto& [text, limit] :
+         {std::make_pair(Replaced(TwoEcus(), kEngineName, kEngineName + elements),
+                         "500000 elements"),
+          std::make_pair(Replaced(TwoEcus(), kEngineName, kEngineName + attributes),
+                         "500000 attributes"),
+          std::make_pair(TwoEcus() + "<!--" + std::string(32u * 1024u * 1024u, ' ') + "-->",
+                         "33554432 bytes")})
+    {
+        mDirectory.Write(kLayersFile, text);
+        EXPECT_EQ(ErrorOfLoading(path), path + ": brings the files read to more than " + limit +
+                                            "; expected less ODX data");
+    }
+}
+
+TEST_F(OdxFileTest, ValuesCopiedToEveryEcuAreBoundedTogether)
+{
+    std::string bases;
+    for (int index = 0; index < 20; ++index)
+        bases += Base("Ecu" + std::to_string(index), Parent("PR"));
+    const std::string path = WriteOdxD(Container(
+        Protocols(Protocol("PR", "CAN", Table({{std::string(1024u * 1024u, 'x'), "2024"}}))) +
+        Bases(bases)));
+
+    EXPECT_THAT(ErrorOfLoading(path),
+                HasSubstr(": parameter values made from the files come to more than 16777216 "
+                          "bytes; expected fewer or shorter values for each ECU and group"));
+}
+
+TEST_F(OdxFileTest, FifoGivenAsTheOdxDIsRefusedAndOneBesideItPassedOver)
+{
+    const std::string fifo = mDirectory.PathOf("Pipe.odx-d");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(mDirectory.PathOf("Pipe.odx-cs").c_str(), 0600), 0);
+
+    EXPECT_EQ(ErrorOfLoading(fifo),
+              fifo + ": is not a regular file (a FIFO, device or socket); expected a file");
+    EXPECT_EQ(LoadLayers(TwoEcus()).mEcus.size(), 2u);
+}
+
+TEST(OdxConfigWriterTest, TextThatIsNoUtf8IsRefusedByTheWriterWithItsOwnError)
+{
+    VSubnetComParamConfigColl config;
+    config.mBusSystem = VResourceDesc{"Bus\xFF", "BusSystem", ""};
+
+    try
+    {
+        WriteConfigJson(config);
+        ADD_FAILURE() << "written";
+    }
+    catch (const VConfigFileError& error)
+    {
+        EXPECT_THAT(error.GetMessage().c_str(), HasSubstr("cannot be written as JSON"));
+    }
+}
+
+} // namespace
