@@ -75,9 +75,8 @@ int TearDownWithRequestsOutstanding(VDoIpVehicle& vehicle)
             });
         // Torn down only once the request is with the entity: a host must not start a request
         // on a network whose tear-down has begun. Bounded, whatever the machine's load.
-        for (int wait = 0; wait < 1000 && vehicle.Simulator().DiagnosticMessages() == sentBefore;
-             ++wait)
-            std::this_thread::sleep_for(10ms);
+        if (!vehicle.AwaitDiagnosticMessages(sentBefore + 1))
+            ++failures;
         pSession->TearDown();
         outstanding.join();
         if (!bEnded)

@@ -4,7 +4,6 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -200,9 +199,10 @@ TEST_F(DoIpRequestTest, ASecondRequestToABusyEcuIsRefusedWhileAnotherEcuAnswers)
 {
     Open();
     mVehicle.Simulator().SetResponsePending(0x1001, 500ms);
+    const unsigned sent = mVehicle.Simulator().DiagnosticMessages();
     auto outstanding =
         std::async(std::launch::async, [this] { return Request("EngineControl", kReadVin); });
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(mVehicle.AwaitDiagnosticMessages(sent + 1));
     EXPECT_EQ(ERequestFailure::eBusy, FailureOf("EngineControl", kReadVin).mFailure);
     EXPECT_EQ(1u, Request("BrakeControl", kReadVin).size());
     EXPECT_EQ(1u, outstanding.get().size());
@@ -212,9 +212,12 @@ TEST_F(DoIpRequestTest, TearDownEndsAnOutstandingRequestWithoutWaitingForIt)
 {
     Open();
     mVehicle.Simulator().SetResponsePending(0x1002, 5000ms);
+    const unsigned sent = mVehicle.Simulator().DiagnosticMessages();
     auto outstanding =
         std::async(std::launch::async, [this] { return FailureOf("BrakeControl", kReadVin); });
-    std::this_thread::sleep_for(100ms);
+    // Torn down once the request is with the entity: a request must not start on a network
+    // whose tear-down has begun.
+    ASSERT_TRUE(mVehicle.AwaitDiagnosticMessages(sent + 1));
     const auto started = std::chrono::steady_clock::now();
     mpSession->TearDown();
     const VFailure failure = outstanding.get();
