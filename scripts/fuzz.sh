@@ -20,10 +20,12 @@ mkdir -p build/fuzz/corpus build/fuzz/odx-corpus build/fuzz/doip-corpus build/fu
 status=0
 
 # fuzz <log> <fuzzer> <seconds> <options and corpus directories...>
+# A smaller quarantine than AddressSanitizer's 256 MiB keeps freed memory from counting against
+# the memory limit that the ODX fuzzer checks.
 fuzz() {
     local log=$1 fuzzer=$2 time=$3
     shift 3
-    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:quarantine_size_mb=64 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$fuzzer" -max_total_time="$time" -print_final_stats=1 \
         -artifact_prefix=build/fuzz/findings/ "$@" >"$log" 2>&1 || status=$?

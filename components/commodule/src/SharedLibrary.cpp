@@ -2,8 +2,6 @@
 
 #ifdef _WIN32
 
-#include <filesystem>
-
 #include "Platform/HarwickWindows.h"
 #include "Platform/WideText.h"
 
@@ -17,16 +15,9 @@ const char kInsideThisLibrary = 0;
 // Windows does not tell.
 std::wstring LibraryFolder()
 {
-    HMODULE library = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&kInsideThisLibrary), &library))
-        return std::wstring();
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(library, path, MAX_PATH);
-    if (length == 0 || length == MAX_PATH)
-        return std::wstring();
-    return std::filesystem::path(path).parent_path().native();
+    const std::string path = SharedLibrary::PathOfBinaryHolding(&kInsideThisLibrary);
+    const std::string::size_type end = path.find_last_of("\\/");
+    return end == std::string::npos ? std::wstring() : WidenUtf8(path.substr(0, end));
 }
 
 // A folder the loader searches while this lives; the search path is the whole process's, so the

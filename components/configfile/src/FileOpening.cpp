@@ -5,25 +5,9 @@
 #include <filesystem>
 
 #include "Platform/SystemText.h"
-#ifdef _WIN32
-#include "Platform/WideText.h"
-#endif
 
 namespace
 {
-
-// Windows' narrow file calls read a path in the ANSI code page.
-#ifdef _WIN32
-std::FILE* OpenFile(const std::string& path)
-{
-    return _wfopen(WidenUtf8(path).c_str(), L"rb");
-}
-#else
-std::FILE* OpenFile(const std::string& path)
-{
-    return std::fopen(path.c_str(), "rb");
-}
-#endif
 
 void RefuseLongFile(const std::string& path, std::size_t maxBytes)
 {
@@ -43,7 +27,7 @@ void RefuseLongFile(const std::string& path, std::size_t maxBytes)
 VFile OpenForReading(const std::string& path, std::size_t maxBytes)
 {
     RefuseLongFile(path, maxBytes);
-    VFile pFile(OpenFile(path));
+    VFile pFile(OpenStdioFile(path, "rb"));
     if (!pFile)
         throw VInputError{std::string("cannot be opened: ") + std::strerror(errno)};
     return pFile;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "Platform/SystemText.h"
 #include "TextEnds.h"
 #include "VOdxElement.h"
 #include "VZipArchive.h"
@@ -26,7 +27,7 @@ bool IsOdxFile(const std::string& name)
 // more of them than is left of the reading's bytes.
 VOdxSource ReadLooseFile(const std::filesystem::path& path, VAllowance& bytes)
 {
-    const std::string name = path.string();
+    const std::string name = Utf8FromPath(path);
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
         throw VOdxError{name, "",
@@ -90,14 +91,14 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
 std::vector<VOdxSource> ReadOdxDSources(const std::string& path)
 {
     VAllowance bytes(OdxLimits::kMaxTextBytes);
-    std::vector<VOdxSource> sources{ReadLooseFile(path, bytes)};
-    const std::filesystem::path directory = std::filesystem::path(path).parent_path();
+    std::vector<VOdxSource> sources{ReadLooseFile(PathFromUtf8(path), bytes)};
+    const std::filesystem::path directory = PathFromUtf8(path).parent_path();
     std::vector<std::filesystem::path> neighbours;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(
              directory.empty() ? std::filesystem::path(".") : directory, error))
     {
-        const std::string name = entry.path().filename().string();
+        const std::string name = Utf8FromPath(entry.path().filename());
         if (entry.is_regular_file() && (EndsWith(name, ".odx-c") || EndsWith(name, ".odx-cs")))
             neighbours.push_back(directory / entry.path().filename());
     }

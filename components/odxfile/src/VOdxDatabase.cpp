@@ -145,7 +145,7 @@ std::vector<VOdxElement> VOdxDatabase::Found(const std::string& id,
     if (scope)
     {
         const std::size_t layer = scope->mLayer ? mLayerOrder.at(scope->mLayer->Identity()) : 0;
-        const auto before = [&scope, layer](const VPlaced& a, const VPlaced& b)
+        const auto before = [&scope](const VPlaced& a, const VPlaced& b)
         {
             const bool bLayer = scope->mLayer.has_value();
             return a.mDocument < b.mDocument ||

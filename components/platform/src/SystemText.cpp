@@ -29,6 +29,11 @@ std::string Utf8FromPath(const std::filesystem::path& path)
     return NarrowToUtf8(path.native());
 }
 
+std::FILE* OpenStdioFile(const std::string& utf8Path, const char* mode)
+{
+    return _wfopen(WidenUtf8(utf8Path).c_str(), WidenUtf8(mode).c_str());
+}
+
 // The C runtime splits the same command line by the same rules, but into the ANSI code page, in
 // which a character it lacks is lost.
 std::vector<std::string> Utf8Arguments(int argc, char** argv)
@@ -54,6 +59,11 @@ std::filesystem::path PathFromUtf8(const std::string& utf8Path)
 std::string Utf8FromPath(const std::filesystem::path& path)
 {
     return path.string();
+}
+
+std::FILE* OpenStdioFile(const std::string& utf8Path, const char* mode)
+{
+    return std::fopen(utf8Path.c_str(), mode);
 }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv)

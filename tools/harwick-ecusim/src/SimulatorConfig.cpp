@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Platform/SystemText.h"
+
 namespace
 {
 
@@ -220,7 +222,7 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
 
 VSimulatorConfig ReadSimulatorConfig(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file)
         throw VSimulatorConfigError(path + ": cannot be opened");
     std::ostringstream text;

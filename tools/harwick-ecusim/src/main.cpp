@@ -5,11 +5,14 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
 #include "EcuSim/VEcuSimulator.h"
+#include "Platform/SystemText.h"
 
 namespace
 {
@@ -26,7 +29,8 @@ extern "C" void RequestStop(int)
 int main(int argc, char** argv)
 {
     CLI::App app{"A DoIP entity (ISO 13400-2) with simulated ECUs behind it, on a loopback "
-                 "address; runs until interrupted"};
+                 "address; runs until interrupted",
+                 "harwick-ecusim"};
     std::string configPath;
     std::string address = "127.0.0.1";
     std::uint16_t port = 13400;
@@ -43,7 +47,17 @@ int main(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--seconds", seconds, "stop after this many seconds (0: when interrupted)")
         ->capture_default_str();
-    CLI11_PARSE(app, argc, argv);
+    // A path is UTF-8 on every platform; CLI11 takes what follows the program's name, last first.
+    const std::vector<std::string> given = Utf8Arguments(argc, argv);
+    std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
+    try
+    {
+        app.parse(arguments);
+    }
+    catch (const CLI::ParseError& error)
+    {
+        return app.exit(error);
+    }
 
     try
     {
