@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,11 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include "ComModule/ComModuleLoaderControl.h"
+#include "DoIp/VDoIpConnection.h"
 #include "EcuSim/VEcuSimulator.h"
 #include "HeapCount.h"
 #include "NetworkRequest.h"
 #include "NetworkSession.h"
 #include "Request/VRequestError.h"
+#include "Timing.h"
 
 namespace
 {
@@ -184,53 +187,96 @@ private:
     HarwickManager::INetworkHandle* mpNetwork = nullptr;
 };
 
-template <typename TFunction> double SecondsOf(TFunction function)
-{
-    const auto start = std::chrono::steady_clock::now();
-    function();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
-}
-
 void CheckVin(const VBytes& response)
 {
     if (response.size() != 20 || response[0] != 0x62)
         throw std::runtime_error("not the VIN response");
 }
 
+// Times both once per iteration, in alternating order; the medians, library first.
+template <typename TLibrary, typename TBaseline>
+std::pair<double, double> Interleaved(benchmark::State& state, TLibrary library, TBaseline baseline)
+{
+    std::vector<double> librarySeconds;
+    std::vector<double> baselineSeconds;
+    bool bLibraryFirst = true;
+    for (auto _ : state)
+    {
+        if (bLibraryFirst)
+            librarySeconds.push_back(SecondsOf(library));
+        baselineSeconds.push_back(SecondsOf(baseline));
+        if (!bLibraryFirst)
+            librarySeconds.push_back(SecondsOf(library));
+        bLibraryFirst = !bLibraryFirst;
+    }
+    return {Median(librarySeconds), Median(baselineSeconds)};
+}
+
 void RoundTrip(benchmark::State& state)
 {
     VBench bench(1);
     VPlainClient plain(bench.Port(), kTester + 1);
-    std::vector<double> library;
-    std::vector<double> baseline;
-    bool bLibraryFirst = true;
-    for (auto _ : state)
+    const auto medians = Interleaved(
+        state,
+        [&] { CheckVin(SendRequest(bench.NetworkHandle(), EcuName(0), kReadVin, 0).at(0).mBytes); },
+        [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); });
+    state.counters["library_us"] = medians.first * 1e6;
+    state.counters["baseline_us"] = medians.second * 1e6;
+    state.counters["ratio"] = medians.first / medians.second;
+}
+
+// The connection alone, the module and the request path left out: what of the round trip's cost
+// is the connection's.
+class VResponseWaiter final : public DoIp::IDoIpListener
+{
+public:
+    void OnDiagnosticMessage(std::uint16_t, std::uint16_t, const VBytes& userData) override
     {
-        const auto viaLibrary = [&]
-        {
-            library.push_back(SecondsOf(
-                [&] {
-                    CheckVin(
-                        SendRequest(bench.NetworkHandle(), EcuName(0), kReadVin, 0).at(0).mBytes);
-                }));
-        };
-        const auto viaPlainSocket = [&]
-        { baseline.push_back(SecondsOf([&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); })); };
-        if (bLibraryFirst)
-            viaLibrary(), viaPlainSocket();
-        else
-            viaPlainSocket(), viaLibrary();
-        bLibraryFirst = !bLibraryFirst;
+        std::lock_guard<std::mutex> lock(mMutex);
+        mResponse = userData;
+        mbArrived = true;
+        mArrived.notify_one();
     }
-    state.counters["library_us"] = Median(library) * 1e6;
-    state.counters["baseline_us"] = Median(baseline) * 1e6;
-    state.counters["ratio"] = Median(library) / Median(baseline);
+    void OnProtocolFault(const DoIp::VDoIpError&) override {}
+    void OnConnectionLost(const DoIp::VDoIpError&) override {}
+
+    VBytes Await()
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (!mArrived.wait_for(lock, std::chrono::seconds(2), [this] { return mbArrived; }))
+            throw std::runtime_error("connection: no response");
+        mbArrived = false;
+        return mResponse;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mArrived;
+    bool mbArrived = false;
+    VBytes mResponse;
+};
+
+void ConnectionRoundTrip(benchmark::State& state)
+{
+    VEcuSimulator simulator(SimulatedEcus(1));
+    simulator.Start("127.0.0.1", 0, 0);
+    VResponseWaiter waiter;
+    DoIp::VDoIpConnection connection(&waiter);
+    connection.Connect(DoIp::VEndpoint{"127.0.0.1", simulator.TcpPort()},
+                       std::chrono::milliseconds(2000));
+    connection.ActivateRouting(kTester, std::chrono::milliseconds(2000));
+    VPlainClient plain(simulator.TcpPort(), kTester + 1);
+    const auto medians = Interleaved(
+        state,
+        [&]
+        {
+            connection.SendDiagnostic(kFirstEcu, kReadVin, std::chrono::milliseconds(2000));
+            CheckVin(waiter.Await());
+        },
+        [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); });
+    state.counters["connection_us"] = medians.first * 1e6;
+    state.counters["baseline_us"] = medians.second * 1e6;
+    state.counters["ratio"] = medians.first / medians.second;
 }
 
 constexpr unsigned kEcus = 100;
@@ -331,6 +377,7 @@ void ConnectionMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ConnectionRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Throughput)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ConnectionMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 

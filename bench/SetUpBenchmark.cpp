@@ -21,6 +21,7 @@
 #include "TestSeams.h"
 #include "Timer/VOstrelLibRTE.h"
 #include "Timer/VTimerFactory.h"
+#include "Timing.h"
 
 namespace
 {
@@ -39,20 +40,6 @@ struct VLeanEnvironment
     VScopedComModuleLoader mScopedLoader{mLoader};
     VScopedDiagComManager mScopedManager{mManager};
 };
-
-template <typename TFunction> double SecondsOf(TFunction function)
-{
-    const auto start = std::chrono::steady_clock::now();
-    function();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    const std::size_t middle = samples.size() / 2;
-    return samples.size() % 2 ? samples[middle] : (samples[middle - 1] + samples[middle]) / 2;
-}
 
 // Minor page faults of this process so far: a set-up that faults its heap in again after the
 // previous tear-down gave it back to the system shows here.

@@ -12,6 +12,7 @@
 namespace
 {
 
+// Find only reads the lists, so requests from several threads may look names up at once.
 IDiagChannel* ChannelNamed(HarwickManager::INetworkHandle& network, const std::string& name)
 {
     if (HarwickManager::IEcuHandle* pEcu = network.GetEcuHandles()->Find(name.c_str()))

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -123,9 +122,10 @@ TEST_F(CApiRequestTest, EachFailureHasItsStatus)
     EXPECT_EQ(HARWICK_ERROR_TIMEOUT, Request("BodyControl", kReadVin));
     EXPECT_THAT(harwick_last_error(), HasSubstr("within P2* 100 ms after a response pending"));
     mVehicle.Simulator().SetResponsePending(0x1001, 500ms);
+    const unsigned sent = mVehicle.Simulator().DiagnosticMessages();
     auto outstanding =
         std::async(std::launch::async, [this] { return Request("EngineControl", kReadVin); });
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(mVehicle.AwaitDiagnosticMessages(sent + 1));
     EXPECT_EQ(HARWICK_ERROR_BUSY, Request("EngineControl", kReadVin));
     EXPECT_EQ(HARWICK_OK, outstanding.get());
 }
@@ -134,9 +134,11 @@ TEST_F(CApiRequestTest, CloseEndsARequestThatWaits)
 {
     ASSERT_EQ(HARWICK_OK, Open()) << harwick_last_error();
     mVehicle.Simulator().SetResponsePending(0x1002, 5000ms);
+    const unsigned sent = mVehicle.Simulator().DiagnosticMessages();
     auto outstanding =
         std::async(std::launch::async, [this] { return Request("BrakeControl", kReadVin); });
-    std::this_thread::sleep_for(100ms);
+    // Closed once the request is with the entity: a request must not start on a closed network.
+    ASSERT_TRUE(mVehicle.AwaitDiagnosticMessages(sent + 1));
     EXPECT_EQ(HARWICK_OK, harwick_network_close(mpNetwork));
     mpNetwork = nullptr;
     EXPECT_EQ(HARWICK_ERROR_NETWORK, outstanding.get());

@@ -75,9 +75,8 @@ int TearDownWithRequestsOutstanding(VDoIpVehicle& vehicle)
             });
         // Torn down only once the request is with the entity: a host must not start a request
         // on a network whose tear-down has begun. Bounded, whatever the machine's load.
-        for (int wait = 0; wait < 1000 && vehicle.Simulator().DiagnosticMessages() == sentBefore;
-             ++wait)
-            std::this_thread::sleep_for(10ms);
+        if (!vehicle.AwaitDiagnosticMessages(sentBefore + 1))
+            ++failures;
         pSession->TearDown();
         outstanding.join();
         if (!bEnded)
@@ -91,16 +90,27 @@ TEST(DoIpRequestStressTest, RequestsToDifferentEcusGoOnWhileAnotherNetworkIsTorn
     VScopedComModuleDirectory moduleDirectory(HARWICK_MODULE_DIRECTORY);
     VDoIpVehicle vehicle;
     VDoIpVehicle otherVehicle;
+    // Without the group, set-up looks no ECU up by name: the first look-ups are the requests'.
+    vehicle.Config().mFuncGroups.clear();
     std::unique_ptr<INetworkSession> pSession =
         MakeNetworkSession(EBuilderKind::eDoIp, "", vehicle.Gateway());
     HarwickManager::INetworkHandle& network = pSession->SetUp(vehicle.Config());
 
+    // The request threads start together, so that their first requests meet.
+    std::atomic<bool> bGo{false};
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
     for (const char* ecu : {"EngineControl", "BrakeControl", "BodyControl"})
-        threads.emplace_back([&, ecu] { failures += RequestRepeatedly(network, ecu); });
+        threads.emplace_back(
+            [&, ecu]
+            {
+                while (!bGo)
+                    std::this_thread::yield();
+                failures += RequestRepeatedly(network, ecu);
+            });
     int tearDownFailures = 0;
     threads.emplace_back([&] { tearDownFailures = TearDownWithRequestsOutstanding(otherVehicle); });
+    bGo = true;
     for (std::thread& thread : threads)
         thread.join();
     pSession->TearDown();

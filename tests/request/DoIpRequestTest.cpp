@@ -4,7 +4,6 @@
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -200,9 +199,10 @@ TEST_F(DoIpRequestTest, ASecondRequestToABusyEcuIsRefusedWhileAnotherEcuAnswers)
 {
     Open();
     mVehicle.Simulator().SetResponsePending(0x1001, 500ms);
+    const unsigned sent = mVehicle.Simulator().DiagnosticMessages();
     auto outstanding =
         std::async(std::launch::async, [this] { return Request("EngineControl", kReadVin); });
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(mVehicle.AwaitDiagnosticMessages(sent + 1));
     EXPECT_EQ(ERequestFailure::eBusy, FailureOf("EngineControl", kReadVin).mFailure);
     EXPECT_EQ(1u, Request("BrakeControl", kReadVin).size());
     EXPECT_EQ(1u, outstanding.get().size());
@@ -212,9 +212,12 @@ TEST_F(DoIpRequestTest, TearDownEndsAnOutstandingRequestWithoutWaitingForIt)
 {
     Open();
     mVehicle.Simulator().SetResponsePending(0x1002, 5000ms);
+    const unsigned sent = mVehicle.Simulator().DiagnosticMessages();
     auto outstanding =
         std::async(std::launch::async, [this] { return FailureOf("BrakeControl", kReadVin); });
-    std::this_thread::sleep_for(100ms);
+    // Torn down once the request is with the entity: a request must not start on a network
+    // whose tear-down has begun.
+    ASSERT_TRUE(mVehicle.AwaitDiagnosticMessages(sent + 1));
     const auto started = std::chrono::steady_clock::now();
     mpSession->TearDown();
     const VFailure failure = outstanding.get();
@@ -272,6 +275,100 @@ TEST_F(DoIpRequestTest, ATesterAddressTheGatewayRefusesFailsTheSetUpWithTheActiv
 {
     mVehicle.SetComParam("Vehicle_DoIP", "CP_DoIPLogicalTesterAddress", "0x0100");
     EXPECT_THAT(SetUpFailure(mVehicle.Gateway()), HasSubstr("unknown source address"));
+}
+
+// Against an entity that plays a script, for what the simulator never does.
+class DoIpRequestScriptedEntityTest : public DoIpRequestTest
+{
+protected:
+    void Open(VScriptedEntity& entity) { DoIpRequestTest::Open(entity.Endpoint().ToString()); }
+
+    // A script that waits for the tester to close ends here, not at its wait's end.
+    void Close()
+    {
+        mpSession->TearDown();
+        mpSession.reset();
+    }
+};
+
+const std::uint16_t kTester = 0x0E80;
+const std::uint16_t kEngine = 0x1001;
+const std::uint16_t kBrake = 0x1002;
+
+const DoIp::VBytes kVinBytes(kVinResponse.begin(), kVinResponse.end());
+
+TEST_F(DoIpRequestScriptedEntityTest, AnEntityClosingMidFrameEndsTheRequestWithTheCause)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kEngine, kTester));
+            const DoIp::VBytes response = DiagnosticFrame(kEngine, kTester, kVinBytes);
+            peer.Send(DoIp::VBytes(response.begin(), response.begin() + 10));
+            peer.Close();
+        });
+    Open(entity);
+    const VFailure failure = FailureOf("EngineControl", kReadVin);
+    EXPECT_EQ(ERequestFailure::eUnreachable, failure.mFailure);
+    EXPECT_THAT(failure.mMessage, HasSubstr("in the middle of a frame"));
+    EXPECT_EQ(ERequestFailure::eUnreachable, FailureOf("BrakeControl", kReadVin).mFailure);
+}
+
+TEST_F(DoIpRequestScriptedEntityTest, ResponsesOfTwoEcusInterleavedEachReachTheirRequest)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            std::vector<std::uint16_t> targets;
+            for (int message = 0; message < 2; ++message)
+                if (const auto diagnostic = peer.ReadDiagnostic())
+                {
+                    targets.push_back(diagnostic->mTargetAddress);
+                    peer.Send(AckFrame(diagnostic->mTargetAddress, kTester));
+                }
+            // The later request's response first, and each with its own source.
+            for (auto target = targets.rbegin(); target != targets.rend(); ++target)
+            {
+                DoIp::VBytes response = kVinBytes;
+                response.back() = static_cast<std::uint8_t>(*target);
+                peer.Send(DiagnosticFrame(*target, kTester, response));
+            }
+            peer.SeesClose();
+        });
+    Open(entity);
+    auto engine =
+        std::async(std::launch::async, [this] { return Request("EngineControl", kReadVin); });
+    const std::vector<VDiagResponse> brake = Request("BrakeControl", kReadVin);
+    const std::vector<VDiagResponse> engineResponses = engine.get();
+    ASSERT_EQ(1u, brake.size());
+    ASSERT_EQ(1u, engineResponses.size());
+    EXPECT_EQ(static_cast<unsigned char>(kBrake), brake[0].mBytes.back());
+    EXPECT_EQ(static_cast<unsigned char>(kEngine), engineResponses[0].mBytes.back());
+    Close();
+}
+
+TEST_F(DoIpRequestScriptedEntityTest, AResponseFromAnotherSourceAddressIsNotTheAnswer)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.Send(DiagnosticFrame(0x1005, kTester, {0x7F, 0x22, 0x31}));
+            peer.Send(DiagnosticFrame(kEngine, kTester, kVinBytes));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const std::vector<VDiagResponse> responses = Request("EngineControl", kReadVin);
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(kVinResponse, responses[0].mBytes);
+    Close();
 }
 
 } // namespace

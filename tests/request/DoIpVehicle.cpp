@@ -1,6 +1,8 @@
 #include "DoIpVehicle.h"
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "ConfigFile/VConfigFile.h"
 #include "EcuSim/SimulatorConfig.h"
@@ -36,6 +38,17 @@ VDoIpVehicle::VDoIpVehicle()
 std::string VDoIpVehicle::Gateway() const
 {
     return "127.0.0.1:" + std::to_string(mSimulator.TcpPort());
+}
+
+bool VDoIpVehicle::AwaitDiagnosticMessages(unsigned count) const
+{
+    for (int wait = 0; wait < 1000; ++wait)
+    {
+        if (mSimulator.DiagnosticMessages() >= count)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 void VDoIpVehicle::SetComParam(const std::string& owner, const std::string& name,

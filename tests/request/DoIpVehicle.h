@@ -21,6 +21,10 @@ public:
     // Started when made; stopped by the destructor.
     VSubnetComParamConfigColl& Config() { return mConfig; }
 
+    // Waits, at most ten seconds, until the simulator has had this many diagnostic messages in
+    // all: a request is outstanding once its message is there. False when it has not.
+    bool AwaitDiagnosticMessages(unsigned count) const;
+
     // Sets (or adds) a communication parameter of the ECU or functional group of that name.
     void SetComParam(const std::string& owner, const std::string& name, const std::string& value);
 

@@ -83,6 +83,19 @@ VInput ToInput(const VInputArguments& arguments)
     return input;
 }
 
+// What every command that sets a network up takes.
+void AddSessionOptions(CLI::App& command, bool& bTrace, std::string& moduleDirectory)
+{
+    command.add_flag("--trace", bTrace, "write every trace record to standard error");
+    // An empty name would quietly mean the default; a user who writes --modules means a directory.
+    command
+        .add_option("--modules", moduleDirectory,
+                    "directory of the com modules (default: the sample modules of the build or "
+                    "install tree harwickctl belongs to)")
+        ->check([](const std::string& directory)
+                { return directory.empty() ? "names no directory" : ""; });
+}
+
 // The builder by name, or none for the configuration's types to choose.
 std::optional<EBuilderKind> BuilderNamed(const std::string& name)
 {
@@ -124,13 +137,7 @@ int main(int argc, char** argv)
     pUp->add_option("--gateway", up.mBuilder.mGateway,
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
-    pUp->add_flag("--trace", up.mbTrace, "write every trace record to standard error");
-    // An empty name would quietly mean the default; a user who writes --modules means a directory.
-    pUp->add_option("--modules", up.mModuleDirectory,
-                    "directory of the com modules (default: the sample modules of the build or "
-                    "install tree harwickctl belongs to)")
-        ->check([](const std::string& directory)
-                { return directory.empty() ? "names no directory" : ""; });
+    AddSessionOptions(*pUp, up.mbTrace, up.mModuleDirectory);
 
     VInputArguments checkInput;
     std::string checkBuilder;
@@ -160,9 +167,7 @@ int main(int argc, char** argv)
     pRequest->add_option("--gateway", request.mBuilder.mGateway,
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
-    pRequest->add_flag("--trace", request.mbTrace, "write every trace record to standard error");
-    pRequest->add_option("--modules", request.mModuleDirectory,
-                         "directory of the com modules (default: the one next to harwickctl)");
+    AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
 
     VInputArguments convertInput;
     std::string convertOutput;

@@ -36,7 +36,7 @@ public:
     ~VCaller()
     {
         if (--mEngine.mCallers == 0)
-            mEngine.mChanged.notify_all();
+            mEngine.mIdle.notify_all();
     }
     VCaller(const VCaller&) = delete;
     VCaller& operator=(const VCaller&) = delete;
@@ -87,7 +87,7 @@ std::vector<VDiagResponse> VRequestEngine::Request(const VEngineRequest& request
 {
     if (request.mBytes.empty())
         Fail(ERequestFailure::eBadRequest, "a request needs at least its service byte");
-    VOutstanding outstanding{request.mBytes[0], request.mP2Star, {}};
+    VOutstanding outstanding{request.mBytes[0], request.mP2Star, {}, {}};
     for (const VResponder& responder : request.mResponders)
         outstanding.mAwaited.push_back(VAwaited{responder, {}, false, false, false, {}});
 
@@ -129,7 +129,7 @@ std::vector<VDiagResponse> VRequestEngine::AwaitResponses(std::unique_lock<std::
         VClock::time_point earliest;
         if (!ExpireOverdue(outstanding, request, earliest))
             break;
-        mChanged.wait_until(lock, earliest);
+        outstanding.mChanged.wait_until(lock, earliest);
     }
     std::vector<VDiagResponse> responses;
     for (VAwaited& awaited : outstanding.mAwaited)
@@ -191,7 +191,7 @@ void VRequestEngine::Deliver(std::uint16_t sourceAddress, const std::vector<unsi
         awaited.mbAnswered = true;
         awaited.mResponse = bytes;
     }
-    mChanged.notify_all();
+    outstanding.mChanged.notify_one();
 }
 
 void VRequestEngine::End(ERequestFailure failure, const std::string& reason)
@@ -202,13 +202,14 @@ void VRequestEngine::End(ERequestFailure failure, const std::string& reason)
     mbEnded = true;
     mEndFailure = failure;
     mEndReason = reason;
-    mChanged.notify_all();
+    for (const auto& waiting : mByAddress)
+        waiting.second.first->mChanged.notify_all();
 }
 
 void VRequestEngine::WaitUntilIdle()
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait(lock, [this] { return mCallers == 0; });
+    mIdle.wait(lock, [this] { return mCallers == 0; });
 }
 
 void VRequestEngine::ThrowIfEnded() const

@@ -77,6 +77,8 @@ private:
         unsigned char mService;
         std::chrono::microseconds mP2Star;
         std::vector<VAwaited> mAwaited;
+        // Its own, so that a response wakes the one caller it is for, not every one waiting.
+        std::condition_variable mChanged;
     };
 
     class VCaller;
@@ -93,7 +95,7 @@ private:
 
     IRequestTransport& mTransport;
     std::mutex mMutex;
-    std::condition_variable mChanged;
+    std::condition_variable mIdle;
     std::map<std::uint16_t, std::pair<VOutstanding*, std::size_t>> mByAddress;
     bool mbEnded = false;
     ERequestFailure mEndFailure = ERequestFailure::eEnded;
