@@ -1,5 +1,6 @@
 #include "HarwickManager/Director.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "HarwickManager/NetworkHandle.h"
@@ -15,14 +16,11 @@ namespace
 const char* const kInterconnectFailure = "Director could not inter-connect resource.";
 
 // A null entry is what a builder returns for a type it does not serve; it has no id to compare.
-template <typename T> T* FindResource(const VResourceContainer<T>& resources, const VResourceId& id)
+template <typename T> T* FindResource(const std::vector<T*>& resources, const VResourceId& id)
 {
-    for (unsigned index = 0; index < resources.Size(); ++index)
-    {
-        T* pResource = resources.At(index);
+    for (T* pResource : resources)
         if (pResource != NULL && pResource->GetResourceId() == id)
             return pResource;
-    }
     return NULL;
 }
 
@@ -45,34 +43,6 @@ VOstrelLibRTE* RuntimeEnvironmentOf(ITimerFactory* pTimerFactory)
     if (pRteTimerFactory == NULL)
         return NULL;
     return dynamic_cast<VOstrelLibRTE*>(pRteTimerFactory->GetOstrelLibRte());
-}
-
-void HandOverNetworkLock(INetworkHandle& network)
-{
-    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(network.GetTimerFactory());
-    if (pRte == NULL)
-        return;
-    CRITICAL_SECTION* pNetworkLock = network.GetNetworkLock();
-    HARWICK_ASSERT(pNetworkLock != NULL);
-    pRte->SetNetworkLock(pNetworkLock);
-}
-
-// The environment must not keep the lock of a network handle that is about to be deleted; a lock
-// of a later network that replaced it there is left alone.
-void TakeBackNetworkLock(INetworkHandle& network)
-{
-    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(network.GetTimerFactory());
-    if (pRte == NULL || pRte->GetNetworkLock() != network.GetNetworkLock())
-        return;
-    pRte->SetNetworkLock(NULL);
-}
-
-// The handle of the node being interconnected is the last entry of its list. Its own handler
-// takes the entry out before it releases the node, so that releasing the failed network does not
-// visit the node again, even when its release fails half-way.
-template <typename TContainer> void ForgetLastEntry(TContainer& handles)
-{
-    handles.Remove(handles.Size() - 1);
 }
 
 } // namespace
@@ -128,10 +98,10 @@ INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder&
     try
     {
         pNetworkHandle->SetTimerFactory(pTimerFactory);
-        HandOverNetworkLock(*pNetworkHandle);
+        HandOverNetworkLock(pTimerFactory, *pNetworkHandle);
         pNewNetworkHandle->ReserveHandles(topology.GetEcuNodes().Size(),
                                           topology.GetFuncGroupNodes().Size());
-        InterconnectNodes(topology, *pNetworkHandle);
+        InterconnectNodes(topology, *pNewNetworkHandle);
     }
     catch (...)
     {
@@ -161,7 +131,39 @@ void VDirector::DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& buil
     ReleaseNetwork(pNetworkHandle);
 }
 
-void VDirector::InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network)
+// The record is made before the environment is handed the lock, so that no lock handed over goes
+// unrecorded.
+void VDirector::HandOverNetworkLock(ITimerFactory* pTimerFactory, INetworkHandle& network)
+{
+    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(pTimerFactory);
+    if (pRte == NULL)
+        return;
+    CRITICAL_SECTION* pNetworkLock = network.GetNetworkLock();
+    HARWICK_ASSERT(pNetworkLock != NULL);
+    const auto held =
+        std::find_if(mLockHandOvers.begin(), mLockHandOvers.end(),
+                     [pRte](const VLockHandOver& handOver) { return handOver.mpRte == pRte; });
+    if (held == mLockHandOvers.end())
+        mLockHandOvers.push_back(VLockHandOver{pRte, &network});
+    else
+        held->mpNetwork = &network;
+    pRte->SetNetworkLock(pNetworkLock);
+}
+
+// The environment must not keep the lock of a network handle that is about to be deleted; one
+// that was handed a later network's lock since is left alone.
+void VDirector::TakeBackNetworkLock(const INetworkHandle& network)
+{
+    const auto held = std::find_if(mLockHandOvers.begin(), mLockHandOvers.end(),
+                                   [&network](const VLockHandOver& handOver)
+                                   { return handOver.mpNetwork == &network; });
+    if (held == mLockHandOvers.end())
+        return;
+    held->mpRte->SetNetworkLock(NULL);
+    mLockHandOvers.erase(held);
+}
+
+void VDirector::InterconnectNodes(IDiagnosticTopology& topology, VNetworkHandle& network)
 {
     InterconnectBusSystemProxy(topology.GetBusSystemNode(), network);
 
@@ -208,10 +210,14 @@ IBusSystemProxy* VDirector::InterconnectBusSystemProxy(VDiagnosticNode& node,
 }
 
 // Only the links are guarded: a failure while the resources are made leaves them recorded, for the
-// failed build to give back.
-IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
+// failed build to give back. A failed link takes the node's own entry out before the node is
+// released, so that releasing the failed network does not visit it again, even when its release
+// fails half-way; whatever a callback listed meanwhile stays, for the failed build to give back.
+IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, VNetworkHandle& network)
 {
     IEcuHandle* pEcuHandle = network.CreateEcuHandle(node.GetResourceId().GetKey());
+    mBuilt.mTransmitters.clear();
+    mBuilt.mReceivers.clear();
     BuildTransmitters(node.GetTransmitterNodes(), network, *pEcuHandle);
 
     const VContainerReceiverNode& receiverNodes = node.GetReceiverNodes();
@@ -220,6 +226,7 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
         IReceiver* pReceiver =
             mpBuilder->BuildReceiver(receiverNodes.At(index).GetResourceId(), network);
         pEcuHandle->AddReceiver(pReceiver);
+        mBuilt.mReceivers.push_back(pReceiver);
     }
 
     IDiagChannelPhys* pDiagChannelPhys =
@@ -228,26 +235,24 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
 
     try
     {
-        // The handle was made by this network, so its lists hold what was built, in order.
-        const VTransmitterContainer& transmitters = *pEcuHandle->GetTransmitters();
-        const VReceiverContainer& receivers = *pEcuHandle->GetReceivers();
         const VContainerLink& links = node.GetLinks();
         for (unsigned index = 0; index < links.Size(); ++index)
-            BuildEcuLink(links.At(index), pDiagChannelPhys, transmitters, receivers);
+            BuildEcuLink(links.At(index), pDiagChannelPhys);
     }
     catch (...)
     {
-        ForgetLastEntry(*network.GetEcuHandles());
+        network.ForgetEcuHandle(pEcuHandle);
         ReleaseEcu(network, pEcuHandle);
         throw;
     }
     return pEcuHandle;
 }
 
-IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetworkHandle& network)
+IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, VNetworkHandle& network)
 {
     IFuncGroupHandle* pFuncGroupHandle =
         network.CreateFuncGroupHandle(node.GetResourceId().GetKey());
+    mBuilt.mTransmitters.clear();
     BuildTransmitters(node.GetTransmitterNodes(), network, *pFuncGroupHandle);
 
     IDiagChannelFunc* pDiagChannelFunc =
@@ -256,15 +261,14 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetwor
 
     try
     {
-        const VTransmitterContainer& transmitters = *pFuncGroupHandle->GetTransmitters();
         const VContainerLink& links = node.GetLinks();
         for (unsigned index = 0; index < links.Size(); ++index)
-            BuildFuncGroupLink(links.At(index), pDiagChannelFunc, transmitters);
+            BuildFuncGroupLink(links.At(index), pDiagChannelFunc);
         JoinEcus(node.GetEcuNodes(), network, *pFuncGroupHandle);
     }
     catch (...)
     {
-        ForgetLastEntry(*network.GetFuncGroupHandles());
+        network.ForgetFuncGroupHandle(pFuncGroupHandle);
         ReleaseFuncGroup(network, pFuncGroupHandle);
         throw;
     }
@@ -298,15 +302,14 @@ void VDirector::ReleaseFuncGroup(INetworkHandle& network, IFuncGroupHandle*& iop
     network.DestroyFuncGroupHandle(iopFuncGroupHandle);
 }
 
-ITransmitter* VDirector::FindTransmitter(const VTransmitterContainer& transmitters,
-                                         const VResourceId& id)
+ITransmitter* VDirector::FindTransmitter(const VResourceId& id) const
 {
-    return FindResource(transmitters, id);
+    return FindResource(mBuilt.mTransmitters, id);
 }
 
-IReceiver* VDirector::FindReceiver(const VReceiverContainer& receivers, const VResourceId& id)
+IReceiver* VDirector::FindReceiver(const VResourceId& id) const
 {
-    return FindResource(receivers, id);
+    return FindResource(mBuilt.mReceivers, id);
 }
 
 // A group whose builder gave it no functional channel has no channel to match.
@@ -327,62 +330,56 @@ void VDirector::BuildTransmitters(const VContainerTransmitterNode& transmitterNo
         ITransmitter* pTransmitter =
             mpBuilder->BuildTransmitter(transmitterNodes.At(index).GetResourceId(), network);
         handle.AddTransmitter(pTransmitter);
+        mBuilt.mTransmitters.push_back(pTransmitter);
     }
 }
 
 // Source: the channel over a transmitter over a receiver, the first made among equal ids.
-void VDirector::BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys,
-                             const VTransmitterContainer& transmitters,
-                             const VReceiverContainer& receivers)
+void VDirector::BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys)
 {
     const VResourceId sourceId = link.GetSrcResourceId();
     if (MatchesChannel(pDiagChannelPhys, sourceId) != NULL)
-        return BuildEcuLinkFrom(*pDiagChannelPhys, link, transmitters, receivers);
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, sourceId);
+        return BuildEcuLinkFrom(*pDiagChannelPhys, link);
+    ITransmitter* pTransmitter = FindTransmitter(sourceId);
     if (pTransmitter != NULL)
-        return BuildEcuLinkFrom(*pTransmitter, link, transmitters, receivers);
-    IReceiver* pReceiver = FindReceiver(receivers, sourceId);
+        return BuildEcuLinkFrom(*pTransmitter, link);
+    IReceiver* pReceiver = FindReceiver(sourceId);
     if (pReceiver != NULL)
-        return BuildEcuLinkFrom(*pReceiver, link, transmitters, receivers);
+        return BuildEcuLinkFrom(*pReceiver, link);
     HARWICK_FATAL(kInterconnectFailure);
 }
 
 // Target: a transmitter over a receiver; the channel is never a target.
-template <typename TSource>
-void VDirector::BuildEcuLinkFrom(TSource& source, const VLink& link,
-                                 const VTransmitterContainer& transmitters,
-                                 const VReceiverContainer& receivers)
+template <typename TSource> void VDirector::BuildEcuLinkFrom(TSource& source, const VLink& link)
 {
     const VResourceId targetId = link.GetTgtResourceId();
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, targetId);
+    ITransmitter* pTransmitter = FindTransmitter(targetId);
     if (pTransmitter != NULL)
         return mpBuilder->BuildLink(source, *pTransmitter);
-    IReceiver* pReceiver = FindReceiver(receivers, targetId);
+    IReceiver* pReceiver = FindReceiver(targetId);
     if (pReceiver != NULL)
         return mpBuilder->BuildLink(source, *pReceiver);
     HARWICK_FATAL(kInterconnectFailure);
 }
 
 // Source: the functional channel over a transmitter. A group has no receivers.
-void VDirector::BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc,
-                                   const VTransmitterContainer& transmitters)
+void VDirector::BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc)
 {
     const VResourceId sourceId = link.GetSrcResourceId();
     if (MatchesChannel(pDiagChannelFunc, sourceId) != NULL)
-        return BuildFuncGroupLinkFrom(*pDiagChannelFunc, link, transmitters);
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, sourceId);
+        return BuildFuncGroupLinkFrom(*pDiagChannelFunc, link);
+    ITransmitter* pTransmitter = FindTransmitter(sourceId);
     if (pTransmitter != NULL)
-        return BuildFuncGroupLinkFrom(*pTransmitter, link, transmitters);
+        return BuildFuncGroupLinkFrom(*pTransmitter, link);
     HARWICK_FATAL(kInterconnectFailure);
 }
 
 // Target: only a transmitter. A channel source is linked as its IDiagChannel base.
 template <typename TSource>
-void VDirector::BuildFuncGroupLinkFrom(TSource& source, const VLink& link,
-                                       const VTransmitterContainer& transmitters)
+void VDirector::BuildFuncGroupLinkFrom(TSource& source, const VLink& link)
 {
     const VResourceId targetId = link.GetTgtResourceId();
-    ITransmitter* pTransmitter = FindTransmitter(transmitters, targetId);
+    ITransmitter* pTransmitter = FindTransmitter(targetId);
     if (pTransmitter == NULL)
         HARWICK_FATAL(kInterconnectFailure);
     mpBuilder->BuildLink(source, *pTransmitter);

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <vector>
+
 #include "ComModule/VReceiverContainer.h"
 #include "ComModule/VTransmitterContainer.h"
 #include "HarwickManager/IDirector.h"
 #include "Topology/VFuncGroupNode.h"
 
+class VOstrelLibRTE;
+
 namespace HarwickManager
 {
 
-// The one implementation of the director. Between two operations it keeps nothing: mpBuilder
-// names the builder of the operation in progress and is null otherwise.
+class VNetworkHandle;
+
+// The one implementation of the director. Between two operations it keeps only which run-time
+// environment holds which network's lock; mpBuilder names the builder of the operation in
+// progress and is null otherwise.
 class VDirector : public IDirector
 {
 public:
@@ -23,39 +30,51 @@ private:
     friend class VDirectorTestAccess;
     class VBuilderScope;
 
-    void InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network);
+    // Which network's lock an environment was handed last, so that the null goes back to where the
+    // lock went, whatever the network and the environment name by then.
+    struct VLockHandOver
+    {
+        VOstrelLibRTE* mpRte;
+        const INetworkHandle* mpNetwork;
+    };
+
+    void HandOverNetworkLock(ITimerFactory* pTimerFactory, INetworkHandle& network);
+    void TakeBackNetworkLock(const INetworkHandle& network);
+    void InterconnectNodes(IDiagnosticTopology& topology, VNetworkHandle& network);
     void ReleaseNetwork(INetworkHandle*& iopNetworkHandle);
     IBusSystemProxy* InterconnectBusSystemProxy(VDiagnosticNode& node, INetworkHandle& network);
-    IEcuHandle* InterconnectEcu(VEcuNode& node, INetworkHandle& network);
-    IFuncGroupHandle* InterconnectFuncGroup(VFuncGroupNode& node, INetworkHandle& network);
+    IEcuHandle* InterconnectEcu(VEcuNode& node, VNetworkHandle& network);
+    IFuncGroupHandle* InterconnectFuncGroup(VFuncGroupNode& node, VNetworkHandle& network);
     void ReleaseBusSystemProxy(INetworkHandle& network, IBusSystemProxy*& iopBusSystemProxy);
     void ReleaseEcu(INetworkHandle& network, IEcuHandle*& iopEcuHandle);
     void ReleaseFuncGroup(INetworkHandle& network, IFuncGroupHandle*& iopFuncGroupHandle);
 
-    static ITransmitter* FindTransmitter(const VTransmitterContainer& transmitters,
-                                         const VResourceId& id);
-    static IReceiver* FindReceiver(const VReceiverContainer& receivers, const VResourceId& id);
+    ITransmitter* FindTransmitter(const VResourceId& id) const;
+    IReceiver* FindReceiver(const VResourceId& id) const;
     static IDiagChannel* MatchesChannel(IDiagChannel* pChannel, const VResourceId& id);
 
     template <typename THandle>
     void BuildTransmitters(const VContainerTransmitterNode& transmitterNodes,
                            INetworkHandle& network, THandle& handle);
-    void BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys,
-                      const VTransmitterContainer& transmitters,
-                      const VReceiverContainer& receivers);
-    void BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc,
-                            const VTransmitterContainer& transmitters);
-    template <typename TSource>
-    void BuildEcuLinkFrom(TSource& source, const VLink& link,
-                          const VTransmitterContainer& transmitters,
-                          const VReceiverContainer& receivers);
-    template <typename TSource>
-    void BuildFuncGroupLinkFrom(TSource& source, const VLink& link,
-                                const VTransmitterContainer& transmitters);
+    void BuildEcuLink(const VLink& link, IDiagChannelPhys* pDiagChannelPhys);
+    void BuildFuncGroupLink(const VLink& link, IDiagChannelFunc* pDiagChannelFunc);
+    template <typename TSource> void BuildEcuLinkFrom(TSource& source, const VLink& link);
+    template <typename TSource> void BuildFuncGroupLinkFrom(TSource& source, const VLink& link);
     void JoinEcus(const VContainerEcuNode& ecuNodes, INetworkHandle& network,
                   IFuncGroupHandle& funcGroupHandle);
 
+    // What the builder made for the node being interconnected, in order, so that its links are
+    // resolved from these pointers rather than through the handle's lists. Kept between nodes
+    // so that its room is made once.
+    struct VBuiltResources
+    {
+        std::vector<ITransmitter*> mTransmitters;
+        std::vector<IReceiver*> mReceivers;
+    };
+
     IBuilder* mpBuilder;
+    std::vector<VLockHandOver> mLockHandOvers; // one per environment
+    VBuiltResources mBuilt;
 };
 
 } // namespace HarwickManager

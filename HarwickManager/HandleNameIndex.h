@@ -17,7 +17,7 @@ class VHandleNameIndex
 public:
     static const unsigned kNone = ~0u;
 
-    VHandleNameIndex() : mCount(0), mCovered(0) {}
+    VHandleNameIndex() : mCount(0) {}
 
     VHandleNameIndex(const VHandleNameIndex&) = delete;
     VHandleNameIndex& operator=(const VHandleNameIndex&) = delete;
@@ -26,9 +26,46 @@ public:
     // name of an indexed entry.
     template <typename TNameAt> unsigned Find(const char* name, TNameAt nameAt) const
     {
+        return FindHashed(name, HashOf(name), nameAt);
+    }
+
+    // Indexes the entry at the position, which comes after every position indexed so far; only
+    // the first entry of a name is kept.
+    template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
+    {
+        const std::uint32_t hash = HashOf(name);
+        if (FindHashed(name, hash, nameAt) != kNone)
+            return;
+        if (!HasRoomFor(mCount + 1))
+            Rehash(mSlots.empty() ? kFirstSize : mSlots.size() * 2);
+        Place(VSlot{hash, position + 1});
+        ++mCount;
+    }
+
+    // Room for the entries a set-up is about to add, so that they are placed once.
+    void Reserve(std::size_t count)
+    {
+        std::size_t size = mSlots.empty() ? kFirstSize : mSlots.size();
+        while (!HasRoomFor(count, size))
+            size *= 2;
+        if (size != mSlots.size())
+            Rehash(size);
+    }
+
+private:
+    struct VSlot
+    {
+        std::uint32_t mHash;
+        unsigned mPositionPlusOne; // 0: empty
+    };
+
+    static const std::size_t kFirstSize = 16;
+
+    template <typename TNameAt>
+    unsigned FindHashed(const char* name, std::uint32_t hash, TNameAt nameAt) const
+    {
         if (mSlots.empty())
             return kNone;
-        const std::uint32_t hash = HashOf(name);
         for (std::size_t slot = hash & Mask(); mSlots[slot].mPositionPlusOne != 0;
              slot = (slot + 1) & Mask())
         {
@@ -40,28 +77,9 @@ public:
         return kNone;
     }
 
-    // The entries at the positions below this one are indexed.
-    unsigned Covered() const { return mCovered; }
-
-    // Covers the next position, whose entry has the name; only the first entry of a name is kept.
-    template <typename TNameAt> void Add(const char* name, TNameAt nameAt)
-    {
-        const unsigned position = mCovered++;
-        if (Find(name, nameAt) != kNone)
-            return;
-        // At most three quarters full: short probes, and a few bytes per entry.
-        if ((mCount + 1) * 4 > mSlots.size() * 3)
-            Grow();
-        Place(VSlot{HashOf(name), position + 1});
-        ++mCount;
-    }
-
-private:
-    struct VSlot
-    {
-        std::uint32_t mHash;
-        unsigned mPositionPlusOne; // 0: empty
-    };
+    // At most three quarters full: short probes, and a few bytes per entry.
+    bool HasRoomFor(std::size_t count) const { return HasRoomFor(count, mSlots.size()); }
+    static bool HasRoomFor(std::size_t count, std::size_t size) { return count * 4 <= size * 3; }
 
     // FNV-1a: short names, no allocation, and the same on every platform.
     static std::uint32_t HashOf(const char* name)
@@ -82,9 +100,9 @@ private:
         mSlots[slot] = entry;
     }
 
-    void Grow()
+    void Rehash(std::size_t size)
     {
-        std::vector<VSlot> old(mSlots.empty() ? 16 : mSlots.size() * 2, VSlot{0, 0});
+        std::vector<VSlot> old(size, VSlot{0, 0});
         old.swap(mSlots);
         for (const VSlot& entry : old)
             if (entry.mPositionPlusOne != 0)
@@ -93,7 +111,6 @@ private:
 
     std::vector<VSlot> mSlots;
     std::size_t mCount;
-    unsigned mCovered;
 };
 
 } // namespace HarwickManager

@@ -1,6 +1,7 @@
 #include "HandWiredHost.h"
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "HarwickManager/INetworkHandle.h"
@@ -33,11 +34,11 @@ public:
 
 VNoNetwork gNoNetwork;
 
-template <typename T> T* FindById(const std::vector<T*>& resources, const VResourceId& id)
+template <typename T> const T* FindById(const std::vector<T>& made, const VResourceId& id)
 {
-    for (T* pResource : resources)
-        if (pResource->GetResourceId() == id)
-            return pResource;
+    for (const T& entry : made)
+        if (entry.mpResource->GetResourceId() == id)
+            return &entry;
     return nullptr;
 }
 
@@ -45,10 +46,34 @@ template <typename T> T* FindById(const std::vector<T*>& resources, const VResou
 template <typename TSource, typename TNode>
 void LinkTarget(TSource& source, const TNode& node, const VResourceId& targetId)
 {
-    if (ITransmitter* pTransmitter = FindById(node.mTransmitters, targetId))
-        return source.LinkTransmitter(pTransmitter);
-    if (IReceiver* pReceiver = FindById(node.mReceivers, targetId))
-        source.LinkReceiver(pReceiver);
+    if (const auto* pTransmitter = FindById(node.mTransmitters, targetId))
+        return source.LinkTransmitter(pTransmitter->mpResource);
+    if (const auto* pReceiver = FindById(node.mReceivers, targetId))
+        source.LinkReceiver(pReceiver->mpResource);
+}
+
+bool IsWord(const char* text, const char* word)
+{
+    return std::strcmp(text, word) == 0;
+}
+
+// The types the standard RTE builder serves through its compact transport-protocol module.
+bool IsServedTransmitter(const VResourceId& id)
+{
+    return IsWord(id.GetType(), "IsoTp");
+}
+
+bool IsServedReceiver(const VResourceId& id)
+{
+    return IsWord(id.GetType(), "IsoTp") ||
+           (IsWord(id.GetType(), "Can") && IsWord(id.GetRole(), "Uudt"));
+}
+
+IComModule& Maker(bool served, IComModule& module)
+{
+    if (!served)
+        throw std::runtime_error("a resource of a type no module serves");
+    return module;
 }
 
 } // namespace
@@ -69,9 +94,11 @@ void VHandWiredHost::SetUp(const IDiagnosticTopology& topology, IComParamProvide
                             .c_str());
     const VContainerEcuNode& ecus = topology.GetEcuNodes();
     mEcus.reserve(ecus.Size());
+    mEcusByName.reserve(ecus.Size());
     for (unsigned index = 0; index < ecus.Size(); ++index)
         BuildEcu(ecus.At(index));
     const VContainerFuncGroupNode& groups = topology.GetFuncGroupNodes();
+    mFuncGroups.reserve(groups.Size());
     for (unsigned index = 0; index < groups.Size(); ++index)
         BuildFuncGroup(groups.At(index));
     for (const VNode& ecu : mEcus)
@@ -92,7 +119,7 @@ void VHandWiredHost::TearDown()
     mModule.DestroyBusSystemProxy(mpProxy);
     mFuncGroups.clear();
     mEcus.clear();
-    mChannelsByEcu.clear();
+    mEcusByName.clear();
 }
 
 void VHandWiredHost::SetUpFromConfig(const VSubnetComParamConfigColl& config)
@@ -107,12 +134,17 @@ void VHandWiredHost::SetUpFromConfig(const VSubnetComParamConfigColl& config)
 
 void VHandWiredHost::BuildEcu(const VEcuNode& node)
 {
-    VNode ecu;
-    ecu.mTransmitters = BuildTransmitters(node.GetTransmitterNodes());
+    mEcus.emplace_back();
+    VNode& ecu = mEcus.back();
+    BuildTransmitters(node.GetTransmitterNodes(), ecu);
     const VContainerReceiverNode& receivers = node.GetReceiverNodes();
+    ecu.mReceivers.reserve(receivers.Size());
     for (unsigned index = 0; index < receivers.Size(); ++index)
-        ecu.mReceivers.push_back(
-            mModule.CreateReceiver(receivers.At(index).GetResourceId(), mpProxy, nullptr));
+    {
+        const VResourceId& id = receivers.At(index).GetResourceId();
+        IComModule& maker = Maker(IsServedReceiver(id), mModule);
+        ecu.mReceivers.push_back({maker.CreateReceiver(id, mpProxy, nullptr), &maker});
+    }
     IDiagChannelPhys* pChannel =
         mManager.CreateDiagChannelPhys(node.GetDiagChannelPhysNode().GetResourceId(), gNoNetwork);
     const VResourceId id = node.GetResourceId();
@@ -126,48 +158,54 @@ void VHandWiredHost::BuildEcu(const VEcuNode& node)
         const VResourceId targetId = link.GetTgtResourceId();
         if (pChannel->GetResourceId() == sourceId)
             LinkTarget(*pChannel, ecu, targetId);
-        else if (ITransmitter* pTransmitter = FindById(ecu.mTransmitters, sourceId))
-            LinkTarget(*pTransmitter, ecu, targetId);
-        else if (IReceiver* pReceiver = FindById(ecu.mReceivers, sourceId))
-            LinkTarget(*pReceiver, ecu, targetId);
+        else if (const auto* pTransmitter = FindById(ecu.mTransmitters, sourceId))
+            LinkTarget(*pTransmitter->mpResource, ecu, targetId);
+        else if (const auto* pReceiver = FindById(ecu.mReceivers, sourceId))
+            LinkTarget(*pReceiver->mpResource, ecu, targetId);
     }
-    mChannelsByEcu.emplace(id.GetKey(), pChannel);
-    mEcus.push_back(std::move(ecu));
+    mEcusByName.emplace(id.GetKey(), &ecu);
 }
 
 void VHandWiredHost::BuildFuncGroup(const VFuncGroupNode& node)
 {
-    VNode group;
-    group.mTransmitters = BuildTransmitters(node.GetTransmitterNodes());
+    mFuncGroups.emplace_back();
+    VNode& group = mFuncGroups.back();
+    BuildTransmitters(node.GetTransmitterNodes(), group);
     IDiagChannelFunc* pChannel =
         mManager.CreateDiagChannelFunc(node.GetDiagChannelFuncNode().GetResourceId(), gNoNetwork);
     group.mpFunc = pChannel;
     const VContainerLink& links = node.GetLinks();
     for (unsigned index = 0; index < links.Size(); ++index)
         pChannel->LinkTransmitter(
-            FindById(group.mTransmitters, links.At(index).GetTgtResourceId()));
+            FindById(group.mTransmitters, links.At(index).GetTgtResourceId())->mpResource);
     const VContainerEcuNode& members = node.GetEcuNodes();
+    group.mRelated.reserve(members.Size());
     for (unsigned index = 0; index < members.Size(); ++index)
-        pChannel->AddDiagChannelPhys(
-            mChannelsByEcu.find(members.At(index).GetResourceId().GetKey())->second);
-    mFuncGroups.push_back(std::move(group));
+    {
+        VNode* pMember = mEcusByName.find(members.At(index).GetResourceId().GetKey())->second;
+        pChannel->AddDiagChannelPhys(pMember->mpPhys);
+        pMember->mRelated.push_back(&group);
+        group.mRelated.push_back(pMember);
+    }
 }
 
-std::vector<ITransmitter*> VHandWiredHost::BuildTransmitters(const VContainerTransmitterNode& nodes)
+void VHandWiredHost::BuildTransmitters(const VContainerTransmitterNode& nodes, VNode& node)
 {
-    std::vector<ITransmitter*> transmitters;
+    node.mTransmitters.reserve(nodes.Size());
     for (unsigned index = 0; index < nodes.Size(); ++index)
-        transmitters.push_back(
-            mModule.CreateTransmitter(nodes.At(index).GetResourceId(), mpProxy, nullptr));
-    return transmitters;
+    {
+        const VResourceId& id = nodes.At(index).GetResourceId();
+        IComModule& maker = Maker(IsServedTransmitter(id), mModule);
+        node.mTransmitters.push_back({maker.CreateTransmitter(id, mpProxy, nullptr), &maker});
+    }
 }
 
 void VHandWiredHost::DestroyNode(VNode& node)
 {
-    for (ITransmitter* pTransmitter : node.mTransmitters)
-        mModule.DestroyTransmitter(pTransmitter);
-    for (IReceiver* pReceiver : node.mReceivers)
-        mModule.DestroyReceiver(pReceiver);
+    for (VMade<ITransmitter>& transmitter : node.mTransmitters)
+        transmitter.mpMaker->DestroyTransmitter(transmitter.mpResource);
+    for (VMade<IReceiver>& receiver : node.mReceivers)
+        receiver.mpMaker->DestroyReceiver(receiver.mpResource);
     if (node.mpPhys != nullptr)
         mManager.DestroyDiagChannel(node.mpPhys);
     if (node.mpFunc != nullptr)

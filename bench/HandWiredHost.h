@@ -1,6 +1,7 @@
 // The baseline: what a host writes without the library. It walks the same topology and makes the
 // same module and manager calls in the same order as the director with the standard RTE builder,
-// keeping its pointers in plain vectors and its lookups in a hash map.
+// and keeps what the library keeps: every resource with the module that made it (chosen by its type
+// and role, as a builder does), each ECU's groups and each group's members, the ECUs by name.
 #pragma once
 
 #include <string>
@@ -30,17 +31,24 @@ public:
     void SetUpFromConfig(const VSubnetComParamConfigColl& config);
 
 private:
+    template <typename TResource> struct VMade
+    {
+        TResource* mpResource;
+        IComModule* mpMaker;
+    };
+
     struct VNode
     {
         IDiagChannelPhys* mpPhys = nullptr; // an ECU's
         IDiagChannelFunc* mpFunc = nullptr; // a functional group's
-        std::vector<ITransmitter*> mTransmitters;
-        std::vector<IReceiver*> mReceivers;
+        std::vector<VMade<ITransmitter>> mTransmitters;
+        std::vector<VMade<IReceiver>> mReceivers;
+        std::vector<VNode*> mRelated; // an ECU's groups, a group's members
     };
 
     void BuildEcu(const VEcuNode& node);
     void BuildFuncGroup(const VFuncGroupNode& node);
-    std::vector<ITransmitter*> BuildTransmitters(const VContainerTransmitterNode& nodes);
+    void BuildTransmitters(const VContainerTransmitterNode& nodes, VNode& node);
     void DestroyNode(VNode& node);
 
     IComModule& mModule;
@@ -49,5 +57,5 @@ private:
     IBusSystemProxy* mpProxy;
     std::vector<VNode> mEcus;
     std::vector<VNode> mFuncGroups;
-    std::unordered_map<std::string, IDiagChannelPhys*> mChannelsByEcu;
+    std::unordered_map<std::string, VNode*> mEcusByName;
 };

@@ -149,7 +149,8 @@ void Sizes(benchmark::internal::Benchmark* pBenchmark)
 {
     for (int count = 1000; count <= 64000; count *= 2)
         pBenchmark->Arg(count);
-    pBenchmark->Unit(benchmark::kMillisecond);
+    // The median of five, since a machine shared with other work moves single runs by a third.
+    pBenchmark->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 } // namespace

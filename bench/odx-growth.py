@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs the ODX reader's growth benchmark and prints, for each shape, the time per element at the
-smallest and the largest size and their ratio, measured in one run (the aim: within 1.5)."""
+"""Runs the ODX reader's growth benchmark and prints, for each shape, the median time per element
+of five repetitions at the smallest and the largest size and their ratio, measured in one run
+(the aim: within 1.5)."""
 import json
 import subprocess
 import sys
@@ -13,7 +14,9 @@ def main():
                             capture_output=True, text=True).stdout
     per_shape = {}
     for run in json.loads(output)["benchmarks"]:
-        shape, size = run["name"].rsplit("/", 1)
+        if run.get("aggregate_name") != "median":
+            continue
+        shape, size = run["run_name"].split("/repeats:")[0].rsplit("/", 1)
         per_shape.setdefault(shape, {})[int(size)] = run["per_element"]
     print("| Shape | per element at 1,000 | at 64,000 | ratio |")
     print("|---|---|---|---|")

@@ -2,7 +2,7 @@
 """Turns the benchmark's and the end-to-end runs' results into the table of docs/performance.md
 and the data of the plot.
 
-    bench/report.py setup.json end-to-end.json OUTPUT_DIR
+    bench/report.py setup.json end-to-end.json OUTPUT_DIR [repeated-kept-heap.json]
 """
 import json
 import os
@@ -10,6 +10,7 @@ import re
 import sys
 
 NAME = re.compile(r"(Director|Constructor)/ecus:(\d+)/groups:(\d+)")
+REPEATED = re.compile(r"Repeated/ecus:(\d+)")
 
 
 def setup_rows(path):
@@ -19,6 +20,41 @@ def setup_rows(path):
         if match:
             rows[(match.group(1), int(match.group(2)), int(match.group(3)))] = benchmark
     return rows
+
+
+def repeated_rows(path):
+    return {int(match.group(1)): benchmark
+            for benchmark in json.load(open(path))["benchmarks"]
+            for match in [REPEATED.match(benchmark["name"])] if match}
+
+
+def own_share_lines(setup, counts):
+    lines = ["The constructor's rows without the topology's part (made and destroyed on both sides):",
+             "", "| N | groups | topology ns/ECU | library own ns/ECU | baseline own ns/ECU "
+             "| own ratio | baseline heap bytes/ECU | baseline allocations/ECU |",
+             "|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    for groups in (0, 4):
+        for ecus in counts:
+            row = setup[("Constructor", ecus, groups)]
+            topology = row["topology_ns_per_ecu"]
+            lines.append(
+                f"| {ecus:,} | {groups} | {topology:.0f} | {row['lib_ns_per_ecu'] - topology:.0f} "
+                f"| {row['base_ns_per_ecu'] - topology:.0f} | {row['own_ratio']:.2f} "
+                f"| {row['base_heap_bytes_per_ecu']:.0f} | {row['base_allocs_per_ecu']:.2f} |")
+    return lines + [""]
+
+
+def repeated_lines(default, kept):
+    lines = ["The library alone in its process, set up again and again:", "",
+             "| N | ns/ECU | page faults/ECU and run | ns/ECU, heap kept | page faults/ECU and run, "
+             "heap kept |", "|---:|---:|---:|---:|---:|"]
+    for ecus in sorted(default):
+        row, other = default[ecus], kept.get(ecus)
+        lines.append(
+            f"| {ecus:,} | {row['lib_ns_per_ecu']:.0f} | {row['lib_faults_per_ecu']:.3f} "
+            + (f"| {other['lib_ns_per_ecu']:.0f} | {other['lib_faults_per_ecu']:.3f} |" if other
+               else "| | |"))
+    return lines + [""]
 
 
 def main():
@@ -52,6 +88,9 @@ def main():
                          director["base_ns_per_ecu"] / 1000, constructor["lib_ns_per_ecu"] / 1000,
                          constructor["base_ns_per_ecu"] / 1000, e2e))
         lines.append("")
+    lines += own_share_lines(setup, counts)
+    kept = repeated_rows(sys.argv[4]) if len(sys.argv) > 4 else {}
+    lines += repeated_lines(repeated_rows(sys.argv[1]), kept)
     table = "\n".join(lines)
     with open(os.path.join(output, "table.md"), "w") as file:
         file.write(table + "\n")

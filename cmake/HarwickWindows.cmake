@@ -12,15 +12,27 @@ set(CMAKE_IMPORT_LIBRARY_PREFIX "")
 # test programs share one folder.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# MinGW's C++ runtime is a set of libraries of its own, which the programs find beside them.
+# MinGW's C++ runtime is a set of libraries of its own, which the programs find beside them, in
+# the build tree and once installed. It stays shared rather than linked into each binary, so that
+# a process holds one runtime: the C++ interface hands the standard library's types and
+# exceptions from one DLL to another. A build without debug information takes it stripped.
 if(MINGW)
+    include(GNUInstallDirs)
+    file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
     foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
                         OUTPUT_VARIABLE runtimePath OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(NOT IS_ABSOLUTE "${runtimePath}" OR NOT EXISTS "${runtimePath}")
             message(FATAL_ERROR "${CMAKE_CXX_COMPILER} does not know where ${runtime} is")
         endif()
-        file(COPY ${runtimePath} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        set(runtimeCopy ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${runtime})
+        if(CMAKE_BUILD_TYPE MATCHES "^(Release|MinSizeRel)$")
+            execute_process(COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${runtimeCopy} ${runtimePath}
+                            COMMAND_ERROR_IS_FATAL ANY)
+        else()
+            file(COPY ${runtimePath} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+        endif()
+        install(FILES ${runtimeCopy} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime)
     endforeach()
 endif()
 

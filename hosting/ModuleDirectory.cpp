@@ -3,19 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-std::string FindModuleDirectoryBeside(const std::string& binaryPath)
+#include "ComModule/ComModuleLoaderControl.h"
+
+namespace
 {
-    if (binaryPath.empty())
-        return "";
-    // The build tree's, then the install tree's as a program and as a library see it.
-    const std::filesystem::path directory = std::filesystem::u8path(binaryPath).parent_path();
-    for (const std::filesystem::path& candidate :
-         {directory.parent_path() / "modules", directory / HARWICK_MODULES_FROM_PROGRAMS,
-          directory / HARWICK_MODULES_FROM_LIBRARIES})
-        if (IsDirectory(candidate.u8string()))
-            return candidate.lexically_normal().u8string();
-    return "";
-}
 
 bool IsDirectory(const std::string& path)
 {
@@ -23,19 +14,24 @@ bool IsDirectory(const std::string& path)
     return std::filesystem::is_directory(std::filesystem::u8path(path), error);
 }
 
-VModuleDirectoryChoice ChooseModuleDirectory(const std::string& given,
-                                             const std::string& binaryPath,
-                                             const std::string& howToGive)
+} // namespace
+
+std::string UseModuleDirectory(const std::string& given, const std::string& howToGive)
 {
     if (!given.empty())
     {
-        if (IsDirectory(given))
-            return {given, ""};
-        return {"", "module directory does not exist: " + given};
+        if (!IsDirectory(given))
+            return "module directory does not exist: " + given;
+        SetComModuleDirectory(given.c_str());
+        return "";
     }
-    const std::string found = FindModuleDirectoryBeside(binaryPath);
-    if (!found.empty())
-        return {found, ""};
-    const std::string binaryName = std::filesystem::u8path(binaryPath).filename().u8string();
-    return {"", "no module directory next to " + binaryName + "; give one with " + howToGive};
+    SetComModuleDirectory(nullptr);
+    const std::string found = GetComModuleDirectory();
+    if (found.empty())
+        return "no module directory: the libraries cannot tell where they lie; give one with " +
+               howToGive;
+    if (!IsDirectory(found))
+        return "no module directory: the sample modules' directory of the libraries' tree, " +
+               found + ", does not exist; give one with " + howToGive;
+    return "";
 }

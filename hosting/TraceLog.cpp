@@ -43,6 +43,16 @@ std::string VTraceLog::LastCaughtException() const
     return "";
 }
 
+std::string VTraceLog::LastModuleLoadFailure() const
+{
+    const std::string prefix = "Com module ";
+    for (auto text = mTexts.rbegin(); text != mTexts.rend(); ++text)
+        if (text->compare(0, prefix.size(), prefix) == 0 &&
+            text->find(" could not be loaded from ") != std::string::npos)
+            return *text;
+    return "";
+}
+
 std::vector<std::string> VTraceLog::NeverDestroyedReports() const
 {
     std::vector<std::string> reports;
@@ -58,5 +68,8 @@ std::string VTraceLog::DescribeFailure(const char* step, const VException& excep
     const std::string cause = LastCaughtException();
     if (!cause.empty())
         text += " (cause: " + cause + ')';
+    const std::string moduleFailure = LastModuleLoadFailure();
+    if (!moduleFailure.empty())
+        text += "; " + moduleFailure;
     return text;
 }

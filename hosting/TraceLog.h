@@ -30,10 +30,14 @@ public:
     // The message of the last "Caught exception: " record, the cause that a failed set-up
     // names; empty when there is none.
     std::string LastCaughtException() const;
+    // The loader's record of the last com module it could not load, which names the file, the
+    // directory and the reason; empty when there is none.
+    std::string LastModuleLoadFailure() const;
     // The records that report a resource never destroyed, without their line ends.
     std::vector<std::string> NeverDestroyedReports() const;
 
-    // "<step> failed: <message>", with " (cause: <cause>)" when a caught exception named one.
+    // "<step> failed: <message>", with " (cause: <cause>)" when a caught exception named one and
+    // "; <record>" when the loader could not load a com module.
     std::string DescribeFailure(const char* step, const VException& exception) const;
 
 private:

@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Builds the configuration fuzzer and the ODX reader's fuzzer and runs them for the given number of
-# seconds together (60 by default, half each) on the committed seeds, on the example vehicle's ODX
-# files and on what earlier runs of this build tree added. Whatever they find fails the run and is
-# left in build/fuzz/findings/; put the input into tests/fuzz/corpus/ (or odx-corpus/) and into the
-# findings of tests/fuzz/FuzzCorpusTest.cpp (or OdxFuzzCorpusTest.cpp) once its fault is mended.
+# Builds the configuration fuzzer, the ODX reader's fuzzer and the DoIP frame reader's fuzzer and
+# runs them for the given number of seconds together (60 by default, a third each) on the committed
+# seeds, on the example vehicle's ODX files and on what earlier runs of this build tree added.
+# Whatever they find fails the run and is left in build/fuzz/findings/; put the input into
+# tests/fuzz/corpus/ (or odx-corpus/, doip-corpus/) and into the findings of
+# tests/fuzz/FuzzCorpusTest.cpp (or OdxFuzzCorpusTest.cpp, DoIpFrameCorpusTest.cpp) once its fault
+# is mended.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
+share=$((seconds / 3 > 0 ? seconds / 3 : 1))
 jobs=$(nproc)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"
 
-mkdir -p build/fuzz/corpus build/fuzz/odx-corpus build/fuzz/findings
+mkdir -p build/fuzz/corpus build/fuzz/odx-corpus build/fuzz/doip-corpus build/fuzz/findings
 status=0
 
 # fuzz <log> <fuzzer> <seconds> <options and corpus directories...>
@@ -34,8 +37,11 @@ fuzz() {
     grep -E '^(stat::|Done )' "$log"
 }
 
-fuzz build/fuzz/fuzz.log build/fuzz/tests/fuzz/HarwickConfigFuzzer $((seconds / 2)) -timeout=10 \
+fuzz build/fuzz/fuzz.log build/fuzz/tests/fuzz/HarwickConfigFuzzer "$share" -timeout=10 \
     -dict=tests/fuzz/configuration.dict build/fuzz/corpus tests/fuzz/corpus
+
+fuzz build/fuzz/doip-fuzz.log build/fuzz/tests/fuzz/HarwickDoIpFrameFuzzer "$share" -timeout=10 \
+    build/fuzz/doip-corpus tests/fuzz/doip-corpus
 
 # The ODX fuzzer's seeds are the example vehicle in each input form: archives, parts, documents.
 seeds=build/fuzz/odx-seeds
@@ -48,6 +54,6 @@ cp examples/odx/vehicle.pdx examples/odx/broken/*.pdx examples/odx/vehicle/*.odx
         cat "$file"
     done
 } >"$seeds/vehicle.parts"
-fuzz build/fuzz/odx-fuzz.log build/fuzz/tests/fuzz/HarwickOdxFuzzer $((seconds - seconds / 2)) \
+fuzz build/fuzz/odx-fuzz.log build/fuzz/tests/fuzz/HarwickOdxFuzzer $((seconds - 2 * share)) \
     -timeout=2 -rss_limit_mb=256 -dict=tests/fuzz/odx.dict \
     build/fuzz/odx-corpus tests/fuzz/odx-corpus "$seeds"

@@ -3,7 +3,8 @@
 # relocatable), runs harwickctl and the C interface from it, and builds and runs the example host
 # against it, once through the CMake package and once through pkg-config, on the example vehicle;
 # a configuration that cannot be read and one that set-up refuses must end in a message and their
-# exit codes.
+# exit codes. The README's first program and the C host are built from the installed sources and
+# run on the installed examples, with the modules the libraries find by themselves.
 # Usage: scripts/test-install.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,22 +22,6 @@ HARWICK_LIBRARY=$prefix/lib/libHarwickManagerC.so.0.5 python3 examples/python/li
 
 flags="-Wall -Wextra -Wpedantic -Werror"
 
-echo "=== host built with find_package"
-cmake -S examples/host -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DCMAKE_CXX_FLAGS="$flags" >/dev/null
-cmake --build "$scratch/cmake" >/dev/null
-hosts=("$scratch/cmake/harwick-host")
-
-echo "=== host built with pkg-config"
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-libdir=$(pkg-config --variable=libdir harwickmanager)
-moduledir=$(pkg-config --variable=moduledir harwickmanager)
-# shellcheck disable=SC2046,SC2086 # the flags are lists of words
-g++ -std=c++17 $flags examples/host/*.cpp -o "$scratch/harwick-host-pc" \
-    $(pkg-config --cflags harwickmanager) -DHARWICK_HOST_MODULE_DIRECTORY="\"$moduledir\"" \
-    $(pkg-config --libs harwickmanager) -Wl,-rpath,"$libdir"
-hosts+=("$scratch/harwick-host-pc")
-
 expect_failure() {
     local code=$1 text=$2 host=$3 config=$4
     set +e
@@ -50,6 +35,47 @@ expect_failure() {
     fi
 }
 
+echo "=== host built with find_package"
+cmake -S examples/host -B "$scratch/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$scratch/cmake" >/dev/null
+hosts=("$scratch/cmake/harwick-host")
+
+echo "=== host built with pkg-config"
+# The tree was moved: pkg-config takes the prefix from the files' own place.
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+pkgconfig() { pkg-config --define-prefix "$@"; }
+libdir=$(pkgconfig --variable=libdir harwickmanager)
+moduledir=$(pkgconfig --variable=moduledir harwickmanager)
+[ "$moduledir" = "$prefix/lib/harwick/modules" ] || {
+    echo "pkg-config's moduledir is $moduledir, not $prefix/lib/harwick/modules"
+    exit 1
+}
+# shellcheck disable=SC2046,SC2086 # the flags are lists of words
+g++ -std=c++17 $flags examples/host/*.cpp -o "$scratch/harwick-host-pc" \
+    $(pkgconfig --cflags harwickmanager) -DHARWICK_HOST_MODULE_DIRECTORY="\"$moduledir\"" \
+    $(pkgconfig --libs harwickmanager) -Wl,-rpath,"$libdir"
+hosts+=("$scratch/harwick-host-pc")
+
+echo "=== the README's program and the C host, from the installed sources"
+examples=$prefix/share/harwick/examples
+# shellcheck disable=SC2046,SC2086
+g++ -std=c++17 $flags "$examples/getting-started/getting-started.cpp" -o "$scratch/getting-started" \
+    $(pkgconfig --cflags --libs harwickmanager) -Wl,-rpath,"$libdir"
+# shellcheck disable=SC2046,SC2086 # one library: the C interface alone
+cc -std=c99 $flags "$examples/c-host/list-ecus.c" -o "$scratch/list-ecus" \
+    $(pkgconfig --cflags --libs harwickmanagerc) -Wl,-rpath,"$libdir"
+cmake -S "$examples/getting-started" -B "$scratch/getting-started-cmake" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$scratch/getting-started-cmake" >/dev/null
+"$scratch/getting-started" "$examples/vehicle.json" | grep -x "ECU EngineControl" >/dev/null
+"$scratch/getting-started-cmake/getting-started" "$examples/vehicle.json" |
+    grep -x "ECU EngineControl" >/dev/null
+"$scratch/list-ecus" "$examples/vehicle.json" | grep -x "ECU EngineControl: CP_CanPhysReqId=0x7E0" >/dev/null
+expect_failure 1 "malformed JSON" "$scratch/getting-started" "$examples/broken/malformed.json"
+expect_failure 1 "Network construction failed" "$scratch/list-ecus" \
+    "$examples/problems/unserved-type.json"
+
 for host in "${hosts[@]}"; do
     echo "=== $(basename "$host") examples/vehicle.json"
     "$host" examples/vehicle.json
@@ -57,4 +83,4 @@ for host in "${hosts[@]}"; do
     expect_failure 1 "communication failed: Network construction failed" \
         "$host" examples/problems/unserved-type.json
 done
-echo "installed tree: both hosts built and ran"
+echo "installed tree: the hosts built and ran"

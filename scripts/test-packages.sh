@@ -3,8 +3,12 @@
 # checks what each holds: the run-time package the versioned libraries, the com modules and
 # harwickctl, with its dependencies computed; the development package the public headers (and
 # none of the internal ones), the link names, the CMake package and the pkg-config file.
-# harwickctl then runs from the extracted tree.
-# Usage: scripts/test-packages.sh BUILD_DIR
+# harwickctl then runs from the extracted tree, and lintian must find no error. Last, on a
+# machine where root may install them and no harwickmanager package is installed yet, the
+# packages are installed, the README's program and the C host are built against them and run on
+# the installed examples, the Python client runs from python3-harwick and pip installs it from
+# the source tree; the packages are removed again at the end.
+# Usage: scripts/test-packages.sh BUILD_DIR (the docs target built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "$1")
@@ -33,7 +37,8 @@ check() { # PACKAGE WHAT PATTERN: the package's files (or, for "depends", its De
     status=1
 }
 
-for package in harwickmanager harwickmanager-dev; do
+packages=(harwickmanager harwickmanager-dev harwickmanager-doc python3-harwick)
+for package in "${packages[@]}"; do
     dpkg -x "$scratch/$package"_*.deb "$scratch/$package"
 done
 
@@ -54,7 +59,54 @@ check harwickmanager-dev has '^\./usr/lib/(.*/)?pkgconfig/harwickmanager\.pc$'
 check harwickmanager-dev lacks '\.so\.|/bin/|/modules/'
 check harwickmanager-dev lacks '/(Director|Reporting|NetworkHandle|BuilderSupport)\.h$|/Seam/|Recording/'
 check harwickmanager-dev depends '^harwickmanager \(= '
+check harwickmanager-dev has '^\./usr/lib/(.*/)?pkgconfig/harwickmanagerc\.pc$'
+check harwickmanager-dev has '^\./usr/share/harwick/examples/getting-started/getting-started\.cpp$'
+check harwickmanager-dev has '^\./usr/share/harwick/examples/c-host/list-ecus\.c$'
+check harwickmanager has '^\./usr/share/harwick/examples/vehicle\.json$'
+check harwickmanager has '^\./usr/share/harwick/examples/odx/vehicle\.pdx$'
+check harwickmanager has '^\./usr/share/doc/harwickmanager/README\.md$'
+check harwickmanager has '^\./usr/share/man/man1/harwickctl\.1\.gz$'
+check harwickmanager-doc has '^\./usr/share/doc/harwickmanager-doc/html/index\.html$'
+check python3-harwick has '^\./usr/lib/python3/dist-packages/harwick\.py$'
+check python3-harwick depends 'python3'
+for package in "${packages[@]}"; do
+    check "$package" has "^\./usr/share/doc/$package/copyright$"
+    check "$package" has "^\./usr/share/doc/$package/changelog\.gz$"
+done
 
 "$scratch/harwickmanager/usr/bin/harwickctl" up "$examples/vehicle.json" | tail -1
-[ $status -eq 0 ] && echo "packages hold what they should"
-exit $status
+"$scratch/harwickmanager/usr/bin/harwickctl" --version
+
+echo "=== lintian"
+# Errors fail; warnings are shown.
+lintian --tag-display-limit 0 "$scratch"/*.deb | tee "$scratch/lintian.log" || true
+if grep -q '^E: ' "$scratch/lintian.log"; then
+    echo "lintian reports errors"
+    status=1
+fi
+[ $status -eq 0 ] || exit $status
+echo "packages hold what they should"
+
+if [ "$(id -u)" -ne 0 ] || dpkg-query -W harwickmanager >/dev/null 2>&1; then
+    echo "=== installed packages: skipped (needs root and no harwickmanager package installed)"
+    exit 0
+fi
+echo "=== installed packages: the README's program, the C host and the Python client"
+trap 'dpkg --purge "${packages[@]}" >/dev/null; rm -rf "$scratch"' EXIT
+dpkg -i "$scratch"/*.deb >/dev/null
+installed=/usr/share/harwick/examples
+flags="-Wall -Wextra -Wpedantic -Werror"
+# shellcheck disable=SC2046,SC2086 # the flags are lists of words
+g++ -std=c++17 $flags "$installed/getting-started/getting-started.cpp" \
+    -o "$scratch/getting-started" $(pkg-config --cflags --libs harwickmanager)
+# shellcheck disable=SC2046,SC2086
+cc -std=c99 $flags "$installed/c-host/list-ecus.c" -o "$scratch/list-ecus" \
+    $(pkg-config --cflags --libs harwickmanagerc)
+"$scratch/getting-started" "$installed/vehicle.json" | grep -x "ECU EngineControl" >/dev/null
+"$scratch/list-ecus" "$installed/vehicle.json" |
+    grep -x "ECU EngineControl: CP_CanPhysReqId=0x7E0" >/dev/null
+/usr/bin/python3 "$installed/python/list_ecus.py" | grep "^ECU EngineControl: " >/dev/null
+/usr/bin/python3 -m pip install --no-index --quiet --disable-pip-version-check \
+    --root-user-action=ignore --target "$scratch/site" examples/python
+PYTHONPATH=$scratch/site /usr/bin/python3 -c 'import harwick; print("pip installed harwick", harwick.version())'
+echo "installed packages: built and ran"

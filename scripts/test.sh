@@ -3,8 +3,8 @@
 # and the sanitizer presets, under both again with a second compiler (clang), and cross-built for
 # Windows under Wine; then builds the API reference (which fails on an undocumented exported
 # member), builds and runs a host against the installed developer build, and checks the Debian
-# packages made from it; last, the builders' lock stress test under ThreadSanitizer and the
-# configuration and ODX fuzzers for a minute together.
+# packages made from it; last, the builders' lock stress test, the concurrent lookups and the DoIP
+# request stress test under ThreadSanitizer, and the configuration, DoIP frame and ODX fuzzers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,16 +18,20 @@ for preset in dev sanitize clang clang-sanitize windows; do
     ctest --preset "$preset" -j "$jobs"
 done
 
+# The Windows release's install tree, run under Wine from its prefix.
+echo "=== Windows install tree"
+scripts/test-install-windows.sh
+
 echo "=== API reference"
 cmake --build --preset dev --target docs
 scripts/test-install.sh build/dev
 scripts/test-packages.sh build/dev
 
-# Only the stress test is built: the rest of the suite gains nothing from another build here.
+# Only the stress tests are built: the rest of the suite gains nothing from another build here.
 echo "=== preset: tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 ctest --preset tsan -j "$jobs"
 
 echo "=== preset: fuzz"
-scripts/fuzz.sh 60
+scripts/fuzz.sh 90

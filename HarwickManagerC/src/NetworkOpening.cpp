@@ -1,10 +1,9 @@
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "BinaryLocation.h"
 #include "CallGuard.h"
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
 #include "ModuleDirectory.h"
@@ -14,11 +13,19 @@
 namespace
 {
 
-// Any address inside this library tells where the library lies.
-const char kInsideThisLibrary = 0;
-
-EBuilderKind CheckOptions(const harwick_options& options)
+EBuilderKind CheckOptions(const harwick_options& options, const char* gateway)
 {
+    const bool bGateway = gateway && *gateway;
+    if (bGateway && options.builder != HARWICK_BUILDER_DOIP)
+        throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                         "harwick_network_open_gateway: a gateway is only for the DoIP builder");
+    if (options.builder == HARWICK_BUILDER_DOIP)
+    {
+        if (options.appl_name)
+            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                             "harwick_network_open: appl_name is only for the FlexRay builder");
+        return EBuilderKind::eDoIp;
+    }
     if (options.builder == HARWICK_BUILDER_RTE)
     {
         if (options.appl_name)
@@ -37,11 +44,17 @@ EBuilderKind CheckOptions(const harwick_options& options)
                      "harwick_network_open: unknown builder " + std::to_string(options.builder));
 }
 
+// 0: the reader's default.
+std::atomic<std::size_t> gMaxConfigBytes{0};
+
 VSubnetComParamConfigColl LoadConfiguration(const char* path)
 {
+    VConfigFileOptions options;
+    if (const std::size_t maxBytes = gMaxConfigBytes.load())
+        options.mMaxJsonBytes = maxBytes;
     try
     {
-        return LoadConfigFile(path);
+        return LoadConfigFile(path, options);
     }
     catch (const VConfigFileError& error)
     {
@@ -49,13 +62,13 @@ VSubnetComParamConfigColl LoadConfiguration(const char* path)
     }
 }
 
-void UseModuleDirectory(const char* given)
+// Null and "" both mean the sample modules of the tree the libraries belong to.
+void LoadModulesFrom(const char* given)
 {
-    const VModuleDirectoryChoice choice = ChooseModuleDirectory(
-        given ? given : "", BinaryPathOf(&kInsideThisLibrary), "harwick_options.module_directory");
-    if (choice.mDirectory.empty())
-        throw VCallError(HARWICK_ERROR_MODULES, choice.mProblem);
-    SetComModuleDirectory(choice.mDirectory.c_str());
+    const std::string problem =
+        UseModuleDirectory(given ? given : "", "harwick_options.module_directory");
+    if (!problem.empty())
+        throw VCallError(HARWICK_ERROR_MODULES, problem);
 }
 
 // The library names one cause for every link it cannot make; the check names the link.
@@ -85,18 +98,22 @@ void TearDownQuietly(INetworkSession* pSession) noexcept
     }
 }
 
-std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_options& options)
+std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_options& options,
+                                      const char* gateway)
 {
-    const EBuilderKind builder = CheckOptions(options);
+    const EBuilderKind builder = CheckOptions(options, gateway);
     VSetUpScope scope("harwick_network_open");
     const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
-    UseModuleDirectory(options.module_directory);
-    std::unique_ptr<INetworkSession> pSession =
-        MakeNetworkSession(builder, options.appl_name ? options.appl_name : "");
+    LoadModulesFrom(options.module_directory);
+    std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
+        builder, options.appl_name ? options.appl_name : "", gateway ? gateway : "");
     try
     {
-        const VNetworkView view = SnapshotNetwork(pSession->SetUp(config), config);
-        return MakeNetworkCopy(std::move(pSession), view);
+        HarwickManager::INetworkHandle& network = pSession->SetUp(config);
+        const VNetworkView view = SnapshotNetwork(network, config);
+        std::unique_ptr<harwick_network> pCopy = MakeNetworkCopy(std::move(pSession), view);
+        pCopy->mpNetworkHandle = &network;
+        return pCopy;
     }
     catch (const VException& exception)
     {
@@ -135,16 +152,35 @@ harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void*
     return Guarded("harwick_set_trace_callback", [&] { SetTraceCallback(callback, context); });
 }
 
+harwick_status harwick_set_config_size_limit(size_t bytes)
+{
+    return Guarded("harwick_set_config_size_limit", [&] { gMaxConfigBytes = bytes; });
+}
+
 harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
                                     harwick_network** out)
 {
-    return Guarded("harwick_network_open",
-                   [&]
-                   {
-                       Require(config_path, "harwick_network_open", "config_path");
-                       Require(out, "harwick_network_open", "out");
-                       *out = Open(config_path, options ? *options : harwick_options{}).release();
-                   });
+    return Guarded(
+        "harwick_network_open",
+        [&]
+        {
+            Require(config_path, "harwick_network_open", "config_path");
+            Require(out, "harwick_network_open", "out");
+            *out = Open(config_path, options ? *options : harwick_options{}, nullptr).release();
+        });
+}
+
+harwick_status harwick_network_open_gateway(const char* config_path, const harwick_options* options,
+                                            const char* gateway, harwick_network** out)
+{
+    return Guarded(
+        "harwick_network_open_gateway",
+        [&]
+        {
+            Require(config_path, "harwick_network_open_gateway", "config_path");
+            Require(out, "harwick_network_open_gateway", "out");
+            *out = Open(config_path, options ? *options : harwick_options{}, gateway).release();
+        });
 }
 
 harwick_status harwick_network_close(harwick_network* network)

@@ -1,4 +1,5 @@
 // The C interface from a C++ host: what needs threads or a component put in place at run time.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -8,18 +9,23 @@
 
 #include "ComModule/ComModuleLoaderControl.h"
 #include "HarwickManagerC/HarwickManagerC.h"
+#include "Platform/SystemText.h"
+#include "TempDirectory.h"
 
 namespace
 {
 
 const std::string kVehicle = HARWICK_EXAMPLES_DIRECTORY "/vehicle.json";
 
-// The number of ECUs of one open and close, or -1.
-int CountEcusOfVehicle()
+// The number of ECUs of one open and close, or -1 with the message.
+int CountEcusOf(const std::string& configPath, const harwick_options* pOptions = nullptr)
 {
     harwick_network* pNetwork = nullptr;
-    if (harwick_network_open(kVehicle.c_str(), nullptr, &pNetwork) != HARWICK_OK)
+    if (harwick_network_open(configPath.c_str(), pOptions, &pNetwork) != HARWICK_OK)
+    {
+        ADD_FAILURE() << harwick_last_error();
         return -1;
+    }
     size_t count = 0;
     const harwick_status counted = harwick_network_ecu_count(pNetwork, &count);
     const harwick_status closed = harwick_network_close(pNetwork);
@@ -56,7 +62,7 @@ TEST(CApiHostTest, ThreadsThatOpenAtOnceEachGetTheirOwnNetwork)
             [&count]
             {
                 for (int round = 0; round < 5 && count != -1; ++round)
-                    count = CountEcusOfVehicle();
+                    count = CountEcusOf(kVehicle);
             });
     for (std::thread& thread : threads)
         thread.join();
@@ -84,7 +90,35 @@ TEST(CApiHostTest, AnExceptionTheLibraryDoesNotExpectIsInternalAndLeavesNothingO
     EXPECT_EQ(HARWICK_ERROR_INTERNAL, status);
     EXPECT_EQ("harwick_network_open: loader out of order", message);
     EXPECT_EQ(nullptr, pNetwork);
-    EXPECT_EQ(10, CountEcusOfVehicle());
+    EXPECT_EQ(10, CountEcusOf(kVehicle));
+}
+
+// One name that the Western ANSI code page holds, and one that no single-byte code page does.
+const char* const kNamesBeyondAscii[] = {"Fahrzeug-\xC3\xA4.json", "\xE8\xBB\x8A\xE4\xB8\xA1.json"};
+
+TEST(CApiHostTest, OpensAConfigurationWhosePathHoldsCharactersBeyondAscii)
+{
+    const VTempDirectory directory("Pfad-\xC3\xA4");
+    for (const char* name : kNamesBeyondAscii)
+    {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file(PathFromUtf8(kVehicle), PathFromUtf8(directory.PathOf(name)));
+        EXPECT_EQ(10, CountEcusOf(directory.PathOf(name)));
+    }
+}
+
+TEST(CApiHostTest, LoadsModulesFromADirectoryWhosePathHoldsCharactersBeyondAscii)
+{
+    const VTempDirectory directory("Module-\xE8\xBB\x8A");
+    const std::filesystem::path copies = PathFromUtf8(directory.Path());
+    for (const auto& entry : std::filesystem::directory_iterator(HARWICK_MODULE_DIRECTORY))
+        if (entry.path().extension() == HARWICK_MODULE_SUFFIX)
+            std::filesystem::copy_file(entry.path(), copies / entry.path().filename());
+    const std::string modules = directory.Path();
+    harwick_options options{};
+    options.module_directory = modules.c_str();
+
+    EXPECT_EQ(10, CountEcusOf(kVehicle, &options));
 }
 
 } // namespace

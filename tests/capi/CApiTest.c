@@ -252,16 +252,30 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/malformed.json"), NULL,
                    "broken/malformed.json: line 4, column 77: malformed JSON");
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/missing-channel.json"), NULL, "/ecus/0");
-    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("no-such-file.json"), NULL, "no-such-file.json");
+    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("no-such-file.json"), NULL,
+                   "no-such-file.json: cannot be opened: No such file or directory");
     CheckOpenFails(HARWICK_ERROR_MODULES, Example("vehicle.json"), &missingModules,
                    "module directory does not exist: /no/such/modules");
     /* The FlexRay builder loads its network module before the director makes a network. */
     CheckOpenFails(HARWICK_ERROR_NETWORK, Example("flexray.json"), &flexRayWithoutModules,
-                   "set-up failed: SkerryModule could not be loaded");
+                   "set-up failed: SkerryModule could not be loaded; Com module "
+                   "SkerryModule050.dll could not be loaded from ");
 
     /* The last error belongs to the last call only. */
     CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), NULL, &network));
     CHECK_TEXT("", harwick_last_error());
+    CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
+}
+
+/* The limit holds from the next open on; 0 is the default again. */
+static void AConfigurationLongerThanTheLimitIsRefused(void)
+{
+    harwick_network* network = NULL;
+    CHECK_STATUS(HARWICK_OK, harwick_set_config_size_limit(100));
+    CheckOpenFails(HARWICK_ERROR_CONFIG, Example("vehicle.json"), NULL,
+                   " bytes long, longer than 100 bytes, the limit for a JSON configuration");
+    CHECK_STATUS(HARWICK_OK, harwick_set_config_size_limit(0));
+    CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), NULL, &network));
     CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
 }
 
@@ -419,6 +433,17 @@ static void VersionAndStatusTextsAreTheHeaders(void)
     CHECK_TEXT("unknown status", harwick_status_text(99));
 }
 
+/* "" is no directory of its own: like null, it means the sample modules beside the library. */
+static void EmptyModuleDirectoryMeansTheSampleModules(void)
+{
+    harwick_options options = RteOptions();
+    harwick_network* network = NULL;
+    options.module_directory = "";
+    CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("vehicle.json"), &options, &network));
+    CHECK(network != NULL);
+    CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
+}
+
 struct VCase
 {
     const char* mName;
@@ -430,12 +455,14 @@ static const struct VCase kCases[] = {
     {"OpensTheFlexRayExampleWithTheFlexRayBuilder", OpensTheFlexRayExampleWithTheFlexRayBuilder},
     {"FailedOpensSayWhyAndLeaveNothingOpen", FailedOpensSayWhyAndLeaveNothingOpen},
     {"DirectorFailureGivesTheLibrarysCause", DirectorFailureGivesTheLibrarysCause},
+    {"EmptyModuleDirectoryMeansTheSampleModules", EmptyModuleDirectoryMeansTheSampleModules},
     {"ReadingCallsRefuseWhatIsNotThere", ReadingCallsRefuseWhatIsNotThere},
     {"OpenAndCloseRepeatedlyLeaveNothingBehind", OpenAndCloseRepeatedlyLeaveNothingBehind},
     {"TwoNetworksMayBeOpenAtOnce", TwoNetworksMayBeOpenAtOnce},
     {"TraceCallbackReceivesTheRecordsOfOpenAndClose",
      TraceCallbackReceivesTheRecordsOfOpenAndClose},
     {"VersionAndStatusTextsAreTheHeaders", VersionAndStatusTextsAreTheHeaders},
+    {"AConfigurationLongerThanTheLimitIsRefused", AConfigurationLongerThanTheLimitIsRefused},
 };
 
 int main(int argc, char** argv)

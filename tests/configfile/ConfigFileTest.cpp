@@ -1,8 +1,18 @@
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <tuple>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -42,11 +52,12 @@ protected:
     }
 
     // The message of the error that loading the file throws.
-    static std::string ErrorOfLoading(const std::string& path)
+    static std::string ErrorOfLoading(const std::string& path,
+                                      const VConfigFileOptions& options = VConfigFileOptions())
     {
         try
         {
-            LoadConfigFile(path);
+            LoadConfigFile(path, options);
         }
         catch (const VConfigFileError& error)
         {
@@ -208,6 +219,8 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          "/ecus/0/receivers/0/rol", R"(unknown field; expected one of "key", "type", "role")"},
         {"unknown field named with a slash", R"({ "a/b~c": 1 })", "/a~1b~0c",
          R"(unknown field; expected one of "busSystem", "ecus", "funcGroups")"},
+        {"unknown field named with a zero byte and a line end", R"({ "a\u0000b\nc": 1 })",
+         R"(/a\u0000b\u000ac)", "unknown field; expected one of"},
         {"receivers of a functional group",
          R"({ "busSystem": { "key": "CAN", "type": "BusSystem" }, "funcGroups": [ { "key": "G",
               "channel": { "key": "G_Func", "type": "Func" }, "receivers": [] } ] })",
@@ -225,6 +238,30 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          withEcus(R"({ "key": "E", )" + channel + R"( }, { "key": "F", )" + channel +
                   R"(, "comParams": { "CP_P2Max": "1", "CP_P3Phys": "2", "CP_P2Max": "3" } })"),
          "/ecus/1/comParams/CP_P2Max", "field given twice; expected each field once"},
+        {"number too large at the end of its line",
+         "{\n  \"busSystem\": {\n    \"key\": -1e+9999\n}\n}", "line 3, column 12",
+         "number too large for a double: -1e+9999"},
+        {"number too large beyond the first piece read",
+         std::string(70000, '\n') + R"({ "busSystem": 1e999 })", "line 70001, column 16",
+         "number too large for a double: 1e999"},
+        {"malformed JSON after a field of the wrong kind", R"({ "busSystem": 5, "ecus": [ } )",
+         "line 1, column 29", "malformed JSON: syntax error while parsing value - unexpected '}'"},
+        {"field given twice after an unknown field",
+         R"({ "extra": 1, "busSystem": { "key": "A", "key": "B" } })", "/busSystem/key",
+         "field given twice"},
+        {"field given twice in a value of the wrong kind",
+         R"({ "busSystem": { "key": "A", "type": { "x": 1, "x": 2 } } })", "/busSystem/type/x",
+         "field given twice"},
+        {"link end naming no resource after an ECU of the wrong kind",
+         withEcus(R"({ "key": "E", )" + channel +
+                  R"(, "links": [ { "source": "E_Phys", "target": "Nowhere" } ] }, 5)"),
+         "/ecus/1", "expected an object (found: number)"},
+        {"member list of the wrong kind",
+         R"({ "busSystem": { "key": "CAN", "type": "BusSystem" }, "funcGroups": [ { "key": "G",
+              "channel": { "key": "G_Func", "type": "Func" }, "ecus": { "E": 1 } } ] })",
+         "/funcGroups/0/ecus", "expected an array (found: object)"},
+        {"nesting too deep for a configuration", std::string(100000, '['), "line 1, column 100001",
+         "malformed JSON: syntax error while parsing value - unexpected end of input"},
     };
     for (const VCase& badCase : cases)
     {
@@ -252,14 +289,102 @@ TEST_F(ConfigFileTest, ATextInMemoryIsReadAsItsFileWouldBeAndNamedByItsSourceNam
     }
 }
 
-TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByName)
+TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByNameAndReason)
 {
     const std::string path = mDirectory.PathOf("missing.json");
 
-    EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened");
+    EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened: " + std::strerror(ENOENT));
     EXPECT_EQ(ErrorOfLoading(mDirectory.Path()),
               mDirectory.Path() + ": is a directory; expected a file");
 }
+
+VConfigFileOptions WithLimit(std::size_t maxJsonBytes)
+{
+    VConfigFileOptions options;
+    options.mMaxJsonBytes = maxJsonBytes;
+    return options;
+}
+
+TEST_F(ConfigFileTest, AJsonFileLongerThanTheLimitIsRefusedWithItsLengthAndTheLimit)
+{
+    const std::string good = R"({ "busSystem": { "key": "CAN", "type": "BusSystem" } })";
+    const std::string path = Write(good);
+
+    EXPECT_NO_THROW(LoadConfigFile(path, WithLimit(good.size())));
+    EXPECT_EQ(ErrorOfLoading(path, WithLimit(good.size() - 1)),
+              path + ": " + std::to_string(good.size()) + " bytes long, longer than " +
+                  std::to_string(good.size() - 1) +
+                  " bytes, the limit for a JSON configuration; expected a shorter file or a "
+                  "higher limit");
+    EXPECT_EQ(VConfigFileOptions().mMaxJsonBytes, 256u * 1024u * 1024u);
+}
+
+#ifndef _WIN32
+// A file that never ends is refused once the limit is passed, as soon as the parser has read
+// enough to refuse it, and without the file being held whole.
+TEST_F(ConfigFileTest, ADeviceThatNeverEndsIsRefusedAtItsFirstByteOrAtTheLimit)
+{
+    EXPECT_THAT(ErrorOfLoading("/dev/zero"),
+                StartsWith("/dev/zero: line 1, column 1: malformed JSON: syntax error"));
+}
+
+// A pipe has no length to measure; it is held to the limit as it is read, and read as a file
+// while it stays within it.
+class ConfigFileFifoTest : public ConfigFileTest
+{
+protected:
+    ConfigFileFifoTest() { EXPECT_EQ(mkfifo(mFifo.c_str(), 0600), 0) << std::strerror(errno); }
+
+    ~ConfigFileFifoTest() override
+    {
+        if (mWriter.joinable())
+            mWriter.join();
+    }
+
+    // A thread writes the text into the pipe once it is opened for reading, and gives up after
+    // ten seconds without a reader. The text must fit into the pipe, so that the writer is done
+    // also when the reader stops early.
+    void StartWriting(const std::string& text)
+    {
+        mWriter = std::thread(
+            [this, text]
+            {
+                int fd = -1;
+                for (int attempt = 0; attempt < 10000 && fd < 0; ++attempt)
+                {
+                    fd = open(mFifo.c_str(), O_WRONLY | O_NONBLOCK);
+                    if (fd < 0)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                if (fd < 0)
+                    return;
+                EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+                close(fd);
+            });
+    }
+
+    const std::string mFifo = mDirectory.PathOf("fifo.json");
+    std::thread mWriter;
+};
+
+TEST_F(ConfigFileFifoTest, APipeWithinTheLimitIsReadAsAFile)
+{
+    const std::string good = R"({ "busSystem": { "key": "CAN", "type": "BusSystem" } })";
+    StartWriting(good);
+
+    EXPECT_EQ(LoadConfigFile(mFifo, WithLimit(good.size())).mBusSystem,
+              (VResourceDesc{"CAN", "BusSystem", ""}));
+}
+
+TEST_F(ConfigFileFifoTest, APipeLongerThanTheLimitIsRefusedOnceItIsPassed)
+{
+    StartWriting("[" + std::string(20000, ' '));
+
+    EXPECT_EQ(ErrorOfLoading(mFifo, WithLimit(10000)),
+              mFifo + ": longer than 10000 bytes, the limit for a JSON configuration; expected a "
+                      "shorter file or a higher limit");
+}
+#endif
 
 // The documentation's example is the first JSON block of docs/configuration.md.
 TEST_F(ConfigFileTest, TheDocumentedExampleLoads)

@@ -94,6 +94,16 @@ TEST_F(DefaultNetworkConstructorTest, DeinitializingWithoutInitializingOnlyWrite
     EXPECT_EQ(nullptr, mConstructor.GetNetworkHandle());
 }
 
+// A package's records must not carry the folder it was built in.
+TEST_F(DefaultNetworkConstructorTest, RecordsNameTheirSourceFileRelativeToTheSourceTree)
+{
+    mConstructor.DeinitializeCommunication();
+
+    ASSERT_EQ(mLog.Records().size(), 2u);
+    for (const VLogRecord& record : mLog.Records())
+        EXPECT_EQ(record.mFile, "HarwickManager/DefaultNetworkConstructor.cpp");
+}
+
 TEST_F(DefaultNetworkConstructorTest, SetsUpStartsStopsAndReleasesInOrder)
 {
     {

@@ -4,6 +4,7 @@
 // made exactly once.
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -27,6 +28,7 @@
 
 using namespace HarwickManager;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 
 namespace
@@ -162,6 +164,26 @@ protected:
 
     VOstrelLibRTE mRte;
 };
+
+// The library's fatal text says only which module; the loader's record before it says why.
+TEST_F(VehicleNetworkTest, AModuleThatCannotBeLoadedIsNamedWithItsDirectoryBeforeTheFatalError)
+{
+    SetComModuleDirectory(HARWICK_EXAMPLE_DIRECTORY);
+    VDefaultNetworkConstructor constructor;
+
+    EXPECT_THROW(constructor.InitializeCommunication(mConfig, mRte), VFatalException);
+    constructor.DeinitializeCommunication();
+
+    const std::vector<std::string> texts = mLog.Texts();
+    const auto loaderRecord = std::find_if(
+        texts.begin(), texts.end(),
+        [](const std::string& text)
+        { return text.rfind("Com module Quern050.dll could not be loaded from ", 0) == 0; });
+    ASSERT_NE(loaderRecord, texts.end());
+    EXPECT_THAT(*loaderRecord, HasSubstr(GetComModuleDirectory()));
+    EXPECT_EQ(*std::next(loaderRecord), "Ex thrown: Quern module could not be loaded\n");
+    ExpectEverythingGivenBackOnce();
+}
 
 TEST_F(VehicleNetworkTest, MakesEveryLinkOnceAndGivesEveryResourceBackOnce)
 {

@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@
 
 #include "Platform/AssertionReport.h"
 #include "Platform/HarwickWindows.h"
+#include "Platform/SystemText.h"
 #include "Platform/WideText.h"
 #include "Utility/VGuard.h"
 
@@ -97,6 +100,25 @@ TEST(AssertionReportDeathTest, StandardReportPrintsTheAssertionAndAborts)
 {
     EXPECT_EXIT(ReportAssertion(L"(iopNetworkHandle != 0)", L"Director.cpp", 120), EndedByAbort,
                 "^Assertion failed: \\(iopNetworkHandle != 0\\), file Director.cpp, line 120\\s*$");
+}
+
+// On Windows the parts of a path are cut from its wide form.
+TEST(SystemTextTest, PathsTakeUtf8AndTheirPartsGiveItBack)
+{
+    const std::string path = "Pfad-\xC3\xA4/\xE8\xBB\x8A\xE4\xB8\xA1.json";
+    EXPECT_EQ(Utf8FromPath(PathFromUtf8(path)), path);
+    EXPECT_EQ(Utf8FromPath(PathFromUtf8(path).parent_path()), "Pfad-\xC3\xA4");
+    EXPECT_EQ(Utf8FromPath(PathFromUtf8(path).filename()), "\xE8\xBB\x8A\xE4\xB8\xA1.json");
+    EXPECT_EQ(Utf8FromPath(PathFromUtf8(path).extension()), ".json");
+}
+
+// The standard library's own conversion throws on Windows; a reader then says it cannot open it.
+TEST(SystemTextTest, APathThatIsNoValidUtf8ThrowsNothingAndNamesNoFile)
+{
+    std::filesystem::path path;
+    ASSERT_NO_THROW(path = PathFromUtf8("Fahrzeug-\xFF\xC3.json"));
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::exists(path, error));
 }
 
 } // namespace

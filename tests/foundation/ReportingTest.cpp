@@ -145,4 +145,30 @@ TEST_F(ReportingTest, TrueAssertionReportsNothing)
     HARWICK_ASSERT(Size() > INT_MAX);
 }
 
+// A host that knows only the standard exceptions still gets the message.
+TEST(ReportingExceptionTest, AFatalErrorIsAStandardExceptionWhoseWhatIsItsMessage)
+{
+    try
+    {
+        RaiseFatalError();
+        FAIL() << "nothing thrown";
+    }
+    catch (const std::exception& exception)
+    {
+        EXPECT_STREQ(exception.what(), kFatalMessage);
+        EXPECT_STREQ(exception.what(),
+                     dynamic_cast<const VException&>(exception).GetMessage().c_str());
+    }
+}
+
+// The GNU run time names the uncaught exception's type and its what().
+#if defined(__GLIBCXX__) && !defined(_WIN32)
+TEST(ReportingExceptionDeathTest, AnUncaughtFatalErrorSaysItsMessage)
+{
+    // Out of a noexcept function, so that the test framework cannot catch it first.
+    const auto escape = []() noexcept { RaiseFatalError(); };
+    EXPECT_DEATH(escape(), "what\\(\\): +Network construction failed");
+}
+#endif
+
 } // namespace

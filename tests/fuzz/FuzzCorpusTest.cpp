@@ -81,6 +81,12 @@ const VCorpusFile kSeeds[] = {
     {"problems-foreign-link.json", kFailed, kFailed},
     {"problems-unknown-member.json", kFailed, kFailed},
     {"problems-unserved-type.json", kFailed, kDone},
+    // What the reader of parser events meets: escapes in every kind of name, a problem followed
+    // by malformed JSON, a number too large at the end of its line, arrays nested deep.
+    {"reader-escaped-names.json", kDone, kFailed},
+    {"reader-problem-then-malformed.json", kRefused, kRefused},
+    {"reader-overflow-at-line-end.json", kRefused, kRefused},
+    {"reader-nested-arrays.json", kRefused, kRefused},
 };
 INSTANTIATE_TEST_SUITE_P(Seeds, FuzzCorpusTest, testing::ValuesIn(kSeeds), &CaseName);
 

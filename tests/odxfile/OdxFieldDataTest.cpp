@@ -403,6 +403,22 @@ TEST_F(OdxFieldDataTest, DoIpEcuAddressComesFromTheTableEntryOfItsOwnLayer)
               "0x1002");
 }
 
+TEST_F(OdxFieldDataTest, DoIpEcuWithoutALogicalAddressIsRefused)
+{
+    // A DoIP stack on the CAN subset, whose table has no CP_DoIPLogicalEcuAddress.
+    std::string spec = CanStacks();
+    const std::string kCan = "ISO_15765_3_on_ISO_15765_2";
+    for (std::size_t at = spec.find(kCan); at != std::string::npos; at = spec.find(kCan))
+        spec.replace(at, kCan.size(), "ISO_14229_5_on_ISO_13400_2");
+    const std::string layers = OnSpec("CAN_STACKS");
+
+    EXPECT_THAT(ErrorOfLoading(WritePdx(WithFile(Entries(layers), kCanStacksFile, spec))),
+                testing::EndsWith(LineOf(layers, "<BASE-VARIANT ID") +
+                                  ": <BASE-VARIANT> Engine is on DoIP but has no "
+                                  "CP_DoIPLogicalEcuAddress; expected a CP_UniqueRespIdTable "
+                                  "entry or a COMPARAM-REF that gives it"));
+}
+
 // The DoIP example vehicle is the one that the ECU simulator of examples/doip-ecus.json answers as.
 TEST_F(OdxFieldDataTest, DoIpExampleVehicleHasTheAddressesOfTheSimulatedEcus)
 {

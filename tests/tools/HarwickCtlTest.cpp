@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -11,6 +12,8 @@
 
 #include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
+#include "DoIpVehicle.h"
+#include "ScriptedEntity.h"
 #include "TempDirectory.h"
 
 using testing::HasSubstr;
@@ -23,6 +26,12 @@ const std::string kExamples = HARWICK_EXAMPLES_DIRECTORY;
 // The sample modules, but the bus-system proxies of both builders throw from Stop.
 const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
 
+// The loader makes a directory absolute, which on Windows gives it a drive and backslashes.
+std::string AsLoaderNamesIt(const std::string& directory)
+{
+    return std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
+}
+
 struct VRun
 {
     int mExitCode = -1;
@@ -32,7 +41,7 @@ struct VRun
 
 std::string ReadFile(const std::string& path)
 {
-    std::ifstream file(path);
+    std::ifstream file(std::filesystem::u8path(path));
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
@@ -329,6 +338,46 @@ TEST(HarwickCtlConvertTest, ConversionToStandardOutputIsTheJsonFormat)
     EXPECT_EQ(document.at("ecus").at(0).at("comParams").at("CP_P2Star"), "8000000");
 }
 
+// A file name that reaches the tool as its argument; on Windows the ANSI code page would lose
+// what it lacks.
+struct VPathCase
+{
+    const char* mpName;
+    const char* mpFileName;
+};
+
+void PrintTo(const VPathCase& pathCase, std::ostream* pStream)
+{
+    *pStream << pathCase.mpName;
+}
+
+class HarwickCtlPathTest : public testing::TestWithParam<VPathCase>
+{
+};
+
+TEST_P(HarwickCtlPathTest, ReadsAndWritesFilesWhosePathsHoldCharactersBeyondAscii)
+{
+    const VTempDirectory directory("Pfad-\xC3\xA4");
+    const std::string fileName = GetParam().mpFileName;
+    const std::string config = directory.Write(fileName, ReadFile(Example("vehicle.json")));
+    const std::string converted = directory.PathOf("json-" + fileName);
+
+    const VRun up = RunTool({"up", config});
+    const VRun convert = RunTool({"convert", config, "-o", converted});
+
+    EXPECT_EQ(up.mExitCode, 0) << up.mErr;
+    EXPECT_THAT(up.mOut, HasSubstr("; nothing left behind."));
+    ASSERT_EQ(convert.mExitCode, 0) << convert.mErr;
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(converted)).at("ecus").size(), 10u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NamesBeyondAscii, HarwickCtlPathTest,
+    testing::Values(VPathCase{"InTheWesternAnsiCodePage", "Fahrzeug-\xC3\xA4.json"},
+                    VPathCase{"InNoSingleByteCodePage", "\xE8\xBB\x8A\xE4\xB8\xA1.json"}),
+    [](const testing::TestParamInfo<VPathCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
+
 struct VMessageCase
 {
     bool mbNeedsOdx;
@@ -401,7 +450,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "MissingFileCannotBeOpened",
                                  {"up", Example("missing.json")},
                                  2,
-                                 {"missing.json: cannot be opened"}}),
+                                 {"missing.json: cannot be opened: No such file or directory"}},
+                    VMessageCase{false,
+                                 "FileLongerThanTheGivenLimitIsRefused",
+                                 {"check", Example("vehicle.json"), "--max-config-bytes", "100"},
+                                 2,
+                                 {"vehicle.json: ", " bytes long, longer than 100 bytes"}}),
     CaseName);
 
 // ODX data, which a build without the ODX reader refuses as a whole.
@@ -513,6 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"check", "--help"},
                      0,
                      {"exit code 2 when anything is found"}},
+        VMessageCase{false, "VersionIsTheProjects", {"--version"}, 0, {"harwickctl 0.5.0"}},
         VMessageCase{false, "NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
         VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
         VMessageCase{false,
@@ -536,6 +591,11 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"--appl-name is required with --builder flexray"}},
         VMessageCase{false,
+                     "ModulesNamingNoDirectoryIsBadUsage",
+                     {"up", Example("vehicle.json"), "--modules", ""},
+                     2,
+                     {"--modules: names no directory"}},
+        VMessageCase{false,
                      "ApplNameWithRteIsBadUsage",
                      {"up", Example("vehicle.json"), "--appl-name", "Tester"},
                      2,
@@ -556,13 +616,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"up", Example("vehicle.json"), "--modules", kExamples},
                      1,
                      {"set-up failed: Network construction failed (cause: Quern module could not "
-                      "be loaded)"}},
-        VMessageCase{false,
-                     "FlexRayDirectoryWithoutModulesFailsWithTheCause",
-                     {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
-                      "Tester", "--modules", kExamples},
-                     1,
-                     {"set-up failed: SkerryModule could not be loaded"}},
+                      "be loaded); Com module Quern050.dll could not be loaded from " +
+                      AsLoaderNamesIt(kExamples) + ": "}},
+        VMessageCase{
+            false,
+            "FlexRayDirectoryWithoutModulesFailsWithTheCause",
+            {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name", "Tester",
+             "--modules", kExamples},
+            1,
+            {"set-up failed: SkerryModule could not be loaded; Com module SkerryModule050.dll "
+             "could not be loaded from " +
+             AsLoaderNamesIt(kExamples) + ": "}},
         VMessageCase{false,
                      "ChannelAsTargetFailsSetUp",
                      {"up", Example("problems/channel-as-target.json")},
@@ -609,5 +673,88 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {"tear-down failed: Bus-system proxy could not be stopped: Chassis_FlexRay"}}),
     CaseName);
+
+// harwickctl request, against the simulated ECUs of the example DoIP vehicle in this process.
+class HarwickCtlRequestTest : public testing::Test
+{
+protected:
+    VRun Request(const std::string& target, const std::string& bytes, const std::string& gateway)
+    {
+        return RunTool({"request", Example("doip.json"), target, bytes, "--gateway", gateway});
+    }
+
+    VDoIpVehicle mVehicle;
+};
+
+TEST_F(HarwickCtlRequestTest, PrintsTheVinResponseAsHexAndExitsZero)
+{
+    const VRun run = Request("EngineControl", "22F190", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31\n",
+              run.mOut);
+    EXPECT_THAT(run.mErr, HasSubstr("the configuration's types chose the doip builder"));
+}
+
+TEST_F(HarwickCtlRequestTest, PrintsANegativeResponseWithItsNameAndExitsOne)
+{
+    const VRun run = Request("BrakeControl", "22 f1 aa", mVehicle.Gateway());
+    EXPECT_EQ(1, run.mExitCode);
+    EXPECT_EQ("BrakeControl: 7F 22 31 (negative response 0x31 requestOutOfRange)\n", run.mOut);
+}
+
+TEST_F(HarwickCtlRequestTest, PrintsEachMembersResponseToAFunctionalRequest)
+{
+    const VRun run = Request("AllEcus", "22F190", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    ASSERT_EQ(3u, Lines(run.mOut).size()) << run.mOut;
+    EXPECT_THAT(Lines(run.mOut)[2], StartsWith("BodyControl: 62 F1 90"));
+}
+
+TEST_F(HarwickCtlRequestTest, AGatewayThatIsNotThereIsNamedAndExitsOne)
+{
+    const std::string gateway = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    const VRun run = Request("EngineControl", "22F190", gateway);
+    EXPECT_EQ(1, run.mExitCode);
+    EXPECT_THAT(run.mErr, HasSubstr("set-up failed: DoIP gateway Vehicle_DoIP: DoIP entity " +
+                                    gateway + ": cannot connect: connection refused"));
+    EXPECT_EQ("", run.mOut);
+}
+
+TEST_F(HarwickCtlRequestTest, BytesThatAreNoRequestAndAnUnknownEcuAreUsageErrors)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"EngineControl", "22F19"}, "HEXBYTES \"22F19\" is no request"},
+        {{"EngineControl", "22G190"}, "HEXBYTES \"22G190\" is no request"},
+        {{"EngineControl", ""}, "HEXBYTES \"\" is no request"},
+        {{"Gearbox", "22F190"},
+         "request to Gearbox failed: no ECU or functional group named "
+         "Gearbox"}};
+    for (const auto& testCase : cases)
+    {
+        const VRun run = Request(testCase.first[0], testCase.first[1], mVehicle.Gateway());
+        EXPECT_EQ(2, run.mExitCode) << testCase.second;
+        EXPECT_THAT(run.mErr, HasSubstr(testCase.second));
+    }
+}
+
+TEST_F(HarwickCtlRequestTest, UpTakesTheGatewayAndOnlyForTheDoIpBuilder)
+{
+    const VRun up = RunTool({"up", Example("doip.json"), "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(0, up.mExitCode) << up.mErr;
+    EXPECT_THAT(up.mOut, HasSubstr("Bus system Vehicle_DoIP (BusSystem) from DoIpModule050, "
+                                   "started, Gateway=" +
+                                   mVehicle.Gateway()));
+    const VRun rte = RunTool(
+        {"up", Example("vehicle.json"), "--builder", "rte", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(2, rte.mExitCode);
+    EXPECT_THAT(rte.mErr, HasSubstr("--gateway is only for --builder doip"));
+}
+
+TEST_F(HarwickCtlRequestTest, CheckFindsNothingToRefuseInTheDoIpVehicle)
+{
+    const VRun check = RunTool({"check", Example("doip.json")});
+    EXPECT_EQ(0, check.mExitCode) << check.mOut;
+    EXPECT_THAT(check.mOut, HasSubstr("no problems found"));
+}
 
 } // namespace

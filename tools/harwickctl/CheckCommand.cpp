@@ -2,11 +2,12 @@
 
 #include <iostream>
 
+#include "BuilderOptions.h"
 #include "ConfigCheck.h"
 #include "ConfigLoading.h"
 #include "ExitCode.h"
 
-int RunCheck(const VInput& input, EBuilderKind builder)
+int RunCheck(const VInput& input, std::optional<EBuilderKind> builder)
 {
     const std::string& configPath = input.mPath;
     VInput noted = input;
@@ -18,7 +19,8 @@ int RunCheck(const VInput& input, EBuilderKind builder)
     // Readings the ODX reader chose are told, not counted: the file is read all the same.
     for (const std::string& note : notes)
         std::cout << "note: " << note << '\n';
-    const std::vector<VConfigProblem> problems = CheckConfig(*config, builder);
+    const std::vector<VConfigProblem> problems =
+        CheckConfig(*config, GivenOrChosen(builder, *config));
     for (const VConfigProblem& problem : problems)
         std::cout << configPath << ": " << problem.mPlace << ": " << problem.mText << '\n';
     if (problems.empty())

@@ -1,101 +1,141 @@
 #include "JsonFormat.h"
 
-#include <iomanip>
-
-#include <nlohmann/json.hpp>
+#include "ConfigFile/VJsonWriter.h"
 
 namespace
 {
 
-using VJson = nlohmann::ordered_json;
-
-// Parameters keep the order they were given in.
-VJson ParamsJson(const std::vector<VComParam>& params)
+void WriteStrings(VJsonWriter& writer, const char* name, const std::vector<std::string>& texts)
 {
-    VJson json = VJson::object();
-    for (const VComParam& param : params)
-        json[param.mName] = param.mValue;
-    return json;
-}
-
-VJson StringsJson(const std::vector<std::string>& texts)
-{
-    VJson json = VJson::array();
+    writer.Key(name);
+    writer.BeginArray();
     for (const std::string& text : texts)
-        json.push_back(text);
-    return json;
+        writer.String(text);
+    writer.EndArray();
 }
 
-VJson ResourceJson(const VResourceView& resource)
+void WriteResource(VJsonWriter& writer, const VResourceView& resource)
 {
-    VJson json = {{"kind", resource.mKind},
-                  {"key", resource.mKey},
-                  {"type", resource.mType},
-                  {"role", resource.mRole},
-                  {"made", resource.mbMade}};
-    if (!resource.mbMade)
-        return json;
-    if (!resource.mModule.empty())
-        json["module"] = resource.mModule;
-    VJson links = VJson::array();
-    for (const VLinkView& link : resource.mLinks)
-        links.push_back({{"kind", link.mKind}, {"key", link.mKey}});
-    json["links"] = links;
-    if (resource.mKind == "channel")
-        json["comParams"] = ParamsJson(resource.mComParams);
-    return json;
+    writer.BeginObject();
+    writer.Field("kind", resource.mKind);
+    writer.Field("key", resource.mKey);
+    writer.Field("type", resource.mType);
+    writer.Field("role", resource.mRole);
+    writer.Key("made");
+    writer.Bool(resource.mbMade);
+    if (resource.mbMade)
+    {
+        if (!resource.mModule.empty())
+            writer.Field("module", resource.mModule);
+        writer.Key("links");
+        writer.BeginArray();
+        for (const VLinkView& link : resource.mLinks)
+        {
+            writer.BeginObject();
+            writer.Field("kind", link.mKind);
+            writer.Field("key", link.mKey);
+            writer.EndObject();
+        }
+        writer.EndArray();
+        if (resource.mKind == "channel")
+        {
+            writer.Key("comParams");
+            WriteComParams(writer, resource.mComParams);
+        }
+    }
+    writer.EndObject();
 }
 
-VJson ResourcesJson(const std::vector<VResourceView>& resources)
+void WriteResources(VJsonWriter& writer, const char* name,
+                    const std::vector<VResourceView>& resources)
 {
-    VJson json = VJson::array();
+    writer.Key(name);
+    writer.BeginArray();
     for (const VResourceView& resource : resources)
-        json.push_back(ResourceJson(resource));
-    return json;
+        WriteResource(writer, resource);
+    writer.EndArray();
 }
 
-VJson BusSystemJson(const VBusSystemView& busSystem)
+void WriteBusSystem(VJsonWriter& writer, const VBusSystemView& busSystem)
 {
-    return {{"key", busSystem.mKey},
-            {"type", busSystem.mType},
-            {"role", busSystem.mRole},
-            {"module", busSystem.mModule},
-            {"started", busSystem.mbStarted},
-            {"initialization", ParamsJson(busSystem.mInitialization)},
-            {"comParams", ParamsJson(busSystem.mComParams)}};
+    writer.BeginObject();
+    writer.Field("key", busSystem.mKey);
+    writer.Field("type", busSystem.mType);
+    writer.Field("role", busSystem.mRole);
+    writer.Field("module", busSystem.mModule);
+    writer.Key("started");
+    writer.Bool(busSystem.mbStarted);
+    writer.Key("initialization");
+    WriteComParams(writer, busSystem.mInitialization);
+    writer.Key("comParams");
+    WriteComParams(writer, busSystem.mComParams);
+    writer.EndObject();
 }
 
-VJson ReleaseJson(const VReleaseReport& release)
+void WriteCount(VJsonWriter& writer, const char* name, unsigned count)
 {
-    return {{"busSystemProxies", release.mBusSystemProxies},
-            {"transmitters", release.mTransmitters},
-            {"receivers", release.mReceivers},
-            {"channels", release.mChannels},
-            {"leftBehind", StringsJson(release.mLeftBehind)},
-            {"summary", DescribeRelease(release)}};
+    writer.Key(name);
+    writer.Number(count);
+}
+
+void WriteRelease(VJsonWriter& writer, const VReleaseReport& release)
+{
+    writer.BeginObject();
+    WriteCount(writer, "busSystemProxies", release.mBusSystemProxies);
+    WriteCount(writer, "transmitters", release.mTransmitters);
+    WriteCount(writer, "receivers", release.mReceivers);
+    WriteCount(writer, "channels", release.mChannels);
+    WriteStrings(writer, "leftBehind", release.mLeftBehind);
+    writer.Field("summary", DescribeRelease(release));
+    writer.EndObject();
+}
+
+void WriteEcu(VJsonWriter& writer, const VEcuView& ecu)
+{
+    writer.BeginObject();
+    writer.Field("name", ecu.mName);
+    writer.Key("channel");
+    WriteResource(writer, ecu.mChannel);
+    WriteResources(writer, "transmitters", ecu.mTransmitters);
+    WriteResources(writer, "receivers", ecu.mReceivers);
+    WriteStrings(writer, "groups", ecu.mGroups);
+    writer.EndObject();
+}
+
+void WriteFuncGroup(VJsonWriter& writer, const VFuncGroupView& group)
+{
+    writer.BeginObject();
+    writer.Field("name", group.mName);
+    writer.Key("channel");
+    WriteResource(writer, group.mChannel);
+    WriteResources(writer, "transmitters", group.mTransmitters);
+    WriteStrings(writer, "members", group.mMembers);
+    writer.EndObject();
 }
 
 } // namespace
 
+// Written as it is made: the text of a large network would be larger than the network.
 void PrintJson(const VNetworkView& view, const VReleaseReport& release, std::ostream& out)
 {
-    VJson ecus = VJson::array();
-    for (const VEcuView& ecu : view.mEcus)
-        ecus.push_back({{"name", ecu.mName},
-                        {"channel", ResourceJson(ecu.mChannel)},
-                        {"transmitters", ResourcesJson(ecu.mTransmitters)},
-                        {"receivers", ResourcesJson(ecu.mReceivers)},
-                        {"groups", StringsJson(ecu.mGroups)}});
-    VJson groups = VJson::array();
-    for (const VFuncGroupView& group : view.mFuncGroups)
-        groups.push_back({{"name", group.mName},
-                          {"channel", ResourceJson(group.mChannel)},
-                          {"transmitters", ResourcesJson(group.mTransmitters)},
-                          {"members", StringsJson(group.mMembers)}});
-    const VJson document = {{"busSystem", BusSystemJson(view.mBusSystem)},
-                            {"ecus", ecus},
-                            {"funcGroups", groups},
-                            {"release", ReleaseJson(release)}};
-    // Streamed rather than dumped into one string first: the document is large for a large network.
-    out << std::setw(2) << document << '\n';
+    {
+        VJsonWriter writer(out);
+        writer.BeginObject();
+        writer.Key("busSystem");
+        WriteBusSystem(writer, view.mBusSystem);
+        writer.Key("ecus");
+        writer.BeginArray();
+        for (const VEcuView& ecu : view.mEcus)
+            WriteEcu(writer, ecu);
+        writer.EndArray();
+        writer.Key("funcGroups");
+        writer.BeginArray();
+        for (const VFuncGroupView& group : view.mFuncGroups)
+            WriteFuncGroup(writer, group);
+        writer.EndArray();
+        writer.Key("release");
+        WriteRelease(writer, release);
+        writer.EndObject();
+    }
+    out << '\n';
 }

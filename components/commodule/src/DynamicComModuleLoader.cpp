@@ -1,7 +1,9 @@
 #include "DynamicComModuleLoader.h"
 
 #include <filesystem>
+#include <sstream>
 
+#include "LogSink/Log.h"
 #include "SharedLibrary.h"
 
 namespace
@@ -27,6 +29,22 @@ std::string PlatformFileName(const std::string& name)
 #endif
 }
 
+// Any address inside this library tells where the library lies.
+const char kInsideThisLibrary = 0;
+
+// The builders report only that a module could not be loaded; the file, the directory and the
+// system's reason are told here, before that.
+void ReportLoadFailure(const std::string& name, const std::string& directory,
+                       const std::string& failure)
+{
+    if (!LoggingIsInitialized())
+        return;
+    std::ostringstream text;
+    text << "Com module " << name << " could not be loaded from "
+         << (directory.empty() ? "no directory" : directory) << ": " << failure << '\n';
+    Log(__FILE__, __LINE__, 0x80000000UL, VLevelError, text.str().c_str());
+}
+
 } // namespace
 
 // Never destroyed, so that a host may unload modules from its own static destructors.
@@ -36,21 +54,52 @@ VDynamicComModuleLoader& VDynamicComModuleLoader::Instance()
     return *pInstance;
 }
 
-// A module whose entry point throws stays loaded: the exception may be the module's own and must
-// be caught before its code goes away.
 IComModule* VDynamicComModuleLoader::Load(const char* fileName)
 {
-    const std::string path = PathOf(fileName);
-    if (path.empty())
+    const std::string name = fileName ? fileName : "";
+    std::string directory;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        directory = Directory();
+    }
+    std::string failure;
+    IComModule* pModule = LoadFrom(directory, name, failure);
+    if (!pModule)
+        ReportLoadFailure(name, directory, failure);
+    return pModule;
+}
+
+// A module whose entry point throws stays loaded: the exception may be the module's own and must
+// be caught before its code goes away.
+IComModule* VDynamicComModuleLoader::LoadFrom(const std::string& directory, const std::string& name,
+                                              std::string& failure)
+{
+    if (!IsBareFileName(name))
+    {
+        failure = "not a bare file name";
         return nullptr;
+    }
+    if (directory.empty())
+    {
+        failure = "no module directory is set, and this library cannot tell where it lies";
+        return nullptr;
+    }
+    const std::string path =
+        (std::filesystem::u8path(directory) / std::filesystem::u8path(PlatformFileName(name)))
+            .u8string();
     void* handle = SharedLibrary::Open(path);
     if (!handle)
+    {
+        failure = SharedLibrary::LastOpenError();
         return nullptr;
+    }
     const HarwickCreateComModuleFunction createModule = SharedLibrary::FindEntryPoint(handle);
     IComModule* pModule = createModule ? createModule() : nullptr;
     if (!pModule)
     {
         SharedLibrary::Close(handle);
+        failure = createModule ? path + ": its entry point made no module"
+                               : path + ": no entry point " HARWICK_COM_MODULE_ENTRY_POINT;
         return nullptr;
     }
     std::lock_guard<std::mutex> lock(mMutex);
@@ -78,23 +127,26 @@ void VDynamicComModuleLoader::Unload(IComModule* pModule)
 void VDynamicComModuleLoader::SetDirectory(const char* directory)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    mDirectory.clear();
-    if (directory && *directory)
-        mDirectory = std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
+    mbDirectoryChosen = directory && *directory;
+    mDirectory = mbDirectoryChosen
+                     ? std::filesystem::absolute(std::filesystem::u8path(directory)).u8string()
+                     : std::string();
 }
 
 const char* VDynamicComModuleLoader::GetDirectory()
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    return mDirectory.c_str();
+    return Directory().c_str();
 }
 
-std::string VDynamicComModuleLoader::PathOf(const char* fileName)
+// The tree's directory is looked up when first needed, not when the library is loaded.
+const std::string& VDynamicComModuleLoader::Directory()
 {
-    const std::string name = fileName ? fileName : "";
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (mDirectory.empty() || !IsBareFileName(name))
-        return std::string();
-    return (std::filesystem::u8path(mDirectory) / std::filesystem::u8path(PlatformFileName(name)))
-        .u8string();
+    if (!mbDirectoryChosen)
+    {
+        mDirectory =
+            ComModuleDirectoryOfTree(SharedLibrary::PathOfBinaryHolding(&kInsideThisLibrary));
+        mbDirectoryChosen = true;
+    }
+    return mDirectory;
 }

@@ -6,7 +6,8 @@
 
 #include "ComModule/ComModuleLoaderControl.h"
 
-// Loads com module files from the one directory it is given and from nowhere else: neither the
+// Loads com module files from the one directory it is given, or by default its tree's, and from
+// nowhere else: neither the
 // current directory nor the system's library path is ever searched, and a name that is not a
 // bare file name is refused. Off Windows, "Name.dll" is loaded as "Name.so", so that the
 // builders' file names work unchanged.
@@ -19,14 +20,19 @@ public:
     // Deletes the module, then releases its file. A module it did not load is left alone.
     void Unload(IComModule* pModule) override;
 
+    // Null or "": the tree's own module directory again.
     void SetDirectory(const char* directory);
     const char* GetDirectory();
 
 private:
-    // Empty when the name is refused or no directory is set.
-    std::string PathOf(const char* fileName);
+    // The module, or null with the reason in failure.
+    IComModule* LoadFrom(const std::string& directory, const std::string& name,
+                         std::string& failure);
+    // Under the lock.
+    const std::string& Directory();
 
     std::mutex mMutex;
+    bool mbDirectoryChosen = false;
     std::string mDirectory;
     std::map<IComModule*, void*> mHandles;
 };

@@ -14,4 +14,10 @@ void* Open(const std::string& absolutePath);
 HarwickCreateComModuleFunction FindEntryPoint(void* handle);
 void Close(void* handle);
 
+// The system's reason why the last Open on this thread failed.
+std::string LastOpenError();
+// The library (or program) whose code holds the address, as an absolute UTF-8 path; empty when
+// the system does not tell.
+std::string PathOfBinaryHolding(const void* pAddress);
+
 } // namespace SharedLibrary

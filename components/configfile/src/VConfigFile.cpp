@@ -1,12 +1,12 @@
 #include "ConfigFile/VConfigFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
-#include "ConfigReader.h"
-#include "JsonDocument.h"
+#include "ControlEscape.h"
+#include "FileOpening.h"
+#include "JsonConfigParsing.h"
 #include "OdxReading.h"
+#include "Platform/SystemText.h"
 
 namespace
 {
@@ -15,18 +15,53 @@ namespace
 void RefuseDirectory(const std::string& path)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(PathFromUtf8(path), error))
         throw VConfigFileError((path + ": is a directory; expected a file").c_str());
 }
 
-std::string ReadText(const std::string& path)
+// A name in a document may hold any character, a line end or a zero byte among them, which the
+// message would otherwise end at or break over: such a character is shown as JSON writes it.
+std::string Printable(const std::string& text)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw VConfigFileError((path + ": cannot be opened").c_str());
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
+    std::string printable;
+    for (const char character : text)
+    {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x20)
+        {
+            printable += character;
+            continue;
+        }
+        AppendControlEscape(printable, byte);
+    }
+    return printable;
+}
+
+VConfigFileError ErrorOf(const std::string& sourceName, const VDocumentError& error)
+{
+    return VConfigFileError(
+        (sourceName + ": " + Printable(error.mPlace) + ": " + Printable(error.mProblem)).c_str());
+}
+
+VConfigFileError ErrorOf(const std::string& sourceName, const VInputError& error)
+{
+    return VConfigFileError((sourceName + ": " + error.mProblem).c_str());
+}
+
+VSubnetComParamConfigColl ParseJsonText(VJsonInput& input, const std::string& sourceName)
+{
+    try
+    {
+        return ParseJsonConfig(input);
+    }
+    catch (const VDocumentError& error)
+    {
+        throw ErrorOf(sourceName, error);
+    }
+    catch (const VInputError& error)
+    {
+        throw ErrorOf(sourceName, error);
+    }
 }
 
 bool EndsWith(const std::string& text, const std::string& end)
@@ -50,7 +85,17 @@ VSubnetComParamConfigColl LoadJsonFile(const std::string& path, const VConfigFil
         throw VConfigFileError((path + ": ECU variants are chosen in ODX data only; expected no "
                                        "variant for a JSON file")
                                    .c_str());
-    return LoadConfigText(ReadText(path), path);
+    VFile pFile;
+    try
+    {
+        pFile = OpenForReading(path, options.mMaxJsonBytes);
+    }
+    catch (const VInputError& error)
+    {
+        throw ErrorOf(path, error);
+    }
+    VJsonInput input(pFile.get(), options.mMaxJsonBytes);
+    return ParseJsonText(input, path);
 }
 
 } // namespace
@@ -77,14 +122,8 @@ VSubnetComParamConfigColl LoadConfigFile(const std::string& path, const VConfigF
 
 VSubnetComParamConfigColl LoadConfigText(const std::string& text, const std::string& sourceName)
 {
-    try
-    {
-        return ReadConfig(ParseJsonDocument(text));
-    }
-    catch (const VDocumentError& error)
-    {
-        throw VConfigFileError((sourceName + ": " + error.mPlace + ": " + error.mProblem).c_str());
-    }
+    VJsonInput input(text);
+    return ParseJsonText(input, sourceName);
 }
 
 bool HasOdxReader()

@@ -1,98 +1,164 @@
 #include "VLinkResolver.h"
 
-#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "DocumentError.h"
 
 namespace
 {
 
-const VResourceDesc* FindByKey(const std::vector<VResourceDesc>& resources, const std::string& key)
+// The first of each key in file order, as a walk would find it. The ids stay where the
+// configuration holds them.
+using VByKey = std::unordered_map<std::string_view, const VResourceDesc*>;
+
+void Index(VByKey& iopByKey, const VResourceDesc& resource)
 {
-    const auto found =
-        std::find_if(resources.begin(), resources.end(),
-                     [&key](const VResourceDesc& resource) { return resource.mKey == key; });
-    return found == resources.end() ? nullptr : &*found;
+    iopByKey.emplace(resource.mKey, &resource);
 }
 
-void Append(std::vector<VResourceDesc>& resources, const std::vector<VResourceDesc>& more)
-{
-    resources.insert(resources.end(), more.begin(), more.end());
-}
-
-// The first of each key wins, as in a walk in file order.
-void Index(VLinkResolver::VByKey& byKey, const std::vector<VResourceDesc>& resources)
+void Index(VByKey& iopByKey, const std::vector<VResourceDesc>& resources)
 {
     for (const VResourceDesc& resource : resources)
-        byKey.emplace(resource.mKey, resource);
+        Index(iopByKey, resource);
 }
 
-const VResourceDesc* FindByKey(const VLinkResolver::VByKey& byKey, const std::string& key)
+const VResourceDesc* Find(const VByKey& byKey, const std::string& key)
 {
     const auto found = byKey.find(key);
-    return found == byKey.end() ? nullptr : &found->second;
+    return found == byKey.end() ? nullptr : found->second;
+}
+
+const VResourceDesc* Find(const std::vector<VResourceDesc>& resources, const std::string& key)
+{
+    for (const VResourceDesc& resource : resources)
+    {
+        if (resource.mKey == key)
+            return &resource;
+    }
+    return nullptr;
+}
+
+// A node's own resources in the order a link end is looked up in.
+struct VOwnResources
+{
+    const VResourceDesc& mChannel;
+    const std::vector<VResourceDesc>& mTransmitters;
+    const std::vector<VResourceDesc>* mpReceivers;
+
+    const VResourceDesc* Find(const std::string& key) const
+    {
+        if (mChannel.mKey == key)
+            return &mChannel;
+        if (const VResourceDesc* pTransmitter = ::Find(mTransmitters, key))
+            return pTransmitter;
+        return mpReceivers ? ::Find(*mpReceivers, key) : nullptr;
+    }
+};
+
+// Most links stay within their node, so the file's index is made only for the first that does
+// not.
+class VLinkEnds
+{
+public:
+    explicit VLinkEnds(const VSubnetComParamConfigColl& config) : mConfig(config) {}
+
+    // The links of the node at the index of a list of the document ("ecus", "funcGroups").
+    void Resolve(std::vector<VLinkDesc>& iopLinks, const VOwnResources& own, const char* list,
+                 std::size_t node)
+    {
+        for (std::size_t index = 0; index < iopLinks.size(); ++index)
+        {
+            const auto placeOf = [&](const char* end)
+            {
+                return "/" + std::string(list) + "/" + std::to_string(node) + "/links/" +
+                       std::to_string(index) + "/" + end;
+            };
+            if (!ResolveEnd(iopLinks[index].mSource, own))
+                throw NoResourceError(iopLinks[index].mSource, placeOf("source"));
+            if (!ResolveEnd(iopLinks[index].mTarget, own))
+                throw NoResourceError(iopLinks[index].mTarget, placeOf("target"));
+        }
+    }
+
+private:
+    static VDocumentError NoResourceError(const VResourceDesc& end, const std::string& place)
+    {
+        return VDocumentError{place, "no resource has the key \"" + end.mKey +
+                                         "\"; expected the key of a resource of this file"};
+    }
+
+    bool ResolveEnd(VResourceDesc& iopEnd, const VOwnResources& own)
+    {
+        const VResourceDesc* pResource = own.Find(iopEnd.mKey);
+        if (!pResource)
+            pResource = Find(FileIndex(), iopEnd.mKey);
+        if (pResource)
+            iopEnd = *pResource;
+        return pResource != nullptr;
+    }
+
+    const VByKey& FileIndex()
+    {
+        if (mbIndexed)
+            return mResources;
+        Index(mResources, mConfig.mBusSystem);
+        for (const VEcuDesc& ecu : mConfig.mEcus)
+        {
+            Index(mResources, ecu.mDiagChannelPhys);
+            Index(mResources, ecu.mTransmitters);
+            Index(mResources, ecu.mReceivers);
+        }
+        for (const VFuncGroupDesc& group : mConfig.mFuncGroups)
+        {
+            Index(mResources, group.mDiagChannelFunc);
+            Index(mResources, group.mTransmitters);
+        }
+        mbIndexed = true;
+        return mResources;
+    }
+
+    const VSubnetComParamConfigColl& mConfig;
+    bool mbIndexed = false;
+    VByKey mResources;
+};
+
+void ResolveMembers(VSubnetComParamConfigColl& iopConfig)
+{
+    VByKey ecuIds;
+    for (VFuncGroupDesc& group : iopConfig.mFuncGroups)
+    {
+        if (ecuIds.empty() && !group.mEcus.empty())
+        {
+            for (const VEcuDesc& ecu : iopConfig.mEcus)
+                Index(ecuIds, ecu.mId);
+        }
+        for (VResourceDesc& member : group.mEcus)
+        {
+            if (const VResourceDesc* pEcuId = Find(ecuIds, member.mKey))
+                member = *pEcuId;
+        }
+    }
 }
 
 } // namespace
 
-std::vector<VResourceDesc> ResourcesOf(const VEcuDesc& ecu)
+void ResolveLinksAndMembers(VSubnetComParamConfigColl& iopConfig)
 {
-    std::vector<VResourceDesc> resources{ecu.mDiagChannelPhys};
-    Append(resources, ecu.mTransmitters);
-    Append(resources, ecu.mReceivers);
-    return resources;
-}
-
-std::vector<VResourceDesc> ResourcesOf(const VFuncGroupDesc& group)
-{
-    std::vector<VResourceDesc> resources{group.mDiagChannelFunc};
-    Append(resources, group.mTransmitters);
-    return resources;
-}
-
-VLinkResolver::VLinkResolver(const VSubnetComParamConfigColl& config)
-{
-    Index(mResources, {config.mBusSystem});
-    for (const VEcuDesc& ecu : config.mEcus)
+    VLinkEnds ends(iopConfig);
+    for (std::size_t index = 0; index < iopConfig.mEcus.size(); ++index)
     {
-        Index(mResources, ResourcesOf(ecu));
-        mEcuIds.emplace(ecu.mId.mKey, ecu.mId);
+        VEcuDesc& ecu = iopConfig.mEcus[index];
+        ends.Resolve(ecu.mLinks, {ecu.mDiagChannelPhys, ecu.mTransmitters, &ecu.mReceivers}, "ecus",
+                     index);
     }
-    for (const VFuncGroupDesc& group : config.mFuncGroups)
-        Index(mResources, ResourcesOf(group));
-}
-
-std::vector<VLinkDesc>
-VLinkResolver::ReadLinks(const VJsonNode& node,
-                         const std::vector<VResourceDesc>& ownResources) const
-{
-    std::vector<VLinkDesc> links;
-    for (const VJsonNode& link : node.OptionalElements("links", EJsonKind::eObject))
+    for (std::size_t index = 0; index < iopConfig.mFuncGroups.size(); ++index)
     {
-        link.AllowOnly({"source", "target"});
-        links.push_back(VLinkDesc{ResolveEnd(link.Field("source", EJsonKind::eKey), ownResources),
-                                  ResolveEnd(link.Field("target", EJsonKind::eKey), ownResources)});
+        VFuncGroupDesc& group = iopConfig.mFuncGroups[index];
+        ends.Resolve(group.mLinks, {group.mDiagChannelFunc, group.mTransmitters, nullptr},
+                     "funcGroups", index);
     }
-    return links;
-}
-
-std::vector<VResourceDesc> VLinkResolver::ReadMembers(const VJsonNode& group) const
-{
-    std::vector<VResourceDesc> members;
-    for (const VJsonNode& member : group.OptionalElements("ecus", EJsonKind::eKey))
-    {
-        const VResourceDesc* pEcuId = FindByKey(mEcuIds, member.Text());
-        members.push_back(pEcuId ? *pEcuId : VResourceDesc{member.Text(), "", ""});
-    }
-    return members;
-}
-
-VResourceDesc VLinkResolver::ResolveEnd(const VJsonNode& end,
-                                        const std::vector<VResourceDesc>& ownResources) const
-{
-    const VResourceDesc* pResource = FindByKey(ownResources, end.Text());
-    if (!pResource)
-        pResource = FindByKey(mResources, end.Text());
-    if (!pResource)
-        end.Fail("no resource has the key \"" + end.Text() +
-                 "\"; expected the key of a resource of this file");
-    return *pResource;
+    ResolveMembers(iopConfig);
 }

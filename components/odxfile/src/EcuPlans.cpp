@@ -1,6 +1,7 @@
 #include "EcuPlans.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace
 {

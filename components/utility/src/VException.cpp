@@ -13,6 +13,12 @@ VYAString VException::GetMessage() const
     return mMessage;
 }
 
+// The stored message: what() must not point into a temporary.
+const char* VException::what() const noexcept
+{
+    return mMessage.c_str();
+}
+
 VFatalException::VFatalException(const VYAString& message) : VException(message) {}
 
 VFatalException::VFatalException(const VFatalException& other) = default;

@@ -1,15 +1,20 @@
 #pragma once
 
+#include <exception>
+
 #include "Utility/VYAString.h"
 
-class VException
+// Derives from std::exception so that a host's handler for the standard exceptions, or the run
+// time's report of an uncaught one, shows the message; what() is GetMessage()'s text.
+class VException : public std::exception
 {
 public:
     explicit VException(const VYAString& message);
     VException(const VException& other);
-    virtual ~VException();
+    ~VException() override;
 
     virtual VYAString GetMessage() const;
+    const char* what() const noexcept override;
 
 private:
     VException& operator=(const VException&) = delete;

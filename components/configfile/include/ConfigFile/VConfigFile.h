@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,13 +35,20 @@ struct VConfigFileOptions
     std::vector<std::string> mVariants;
     // PDX only: an archive entry that unpacks to more is refused.
     std::size_t mMaxArchiveEntryBytes = 64u * 1024u * 1024u;
+    // JSON only: a longer file is refused, also one that is not a regular file and never ends,
+    // such as a device. A configuration of 100,000 ECUs takes about 70 MiB.
+    std::size_t mMaxJsonBytes = kDefaultMaxJsonBytes;
+
+    static constexpr std::size_t kDefaultMaxJsonBytes = 256u * 1024u * 1024u;
+
     // ODX only: where the reader adds a message for each reading it chose of data that allows
     // several and each value it does not apply (harwickctl check prints them); null: nowhere.
     std::vector<std::string>* mpNotes = nullptr;
 };
 
 // The configuration that a file describes (see docs/configuration.md), whole or not at all: every
-// problem throws VConfigFileError, also ODX data in a build without the ODX reader.
+// problem throws VConfigFileError, also ODX data in a build without the ODX reader. The path is
+// UTF-8 on every platform.
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path);
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path,
                                          const VConfigFileOptions& options);
@@ -52,7 +60,9 @@ bool HasOdxReader();
 std::optional<EConfigFormat> ConfigFormatNamed(const std::string& name);
 
 // The configuration in the JSON format, which LoadConfigFile reads back to an equal one as long
-// as the keys of each kind of resource are unique. Text that is not UTF-8 throws VConfigFileError.
+// as the keys of each kind of resource are unique; written as it is made, or as one text. Text
+// that is not UTF-8 throws VConfigFileError before anything is written.
+void WriteConfigJson(const VSubnetComParamConfigColl& config, std::ostream& out);
 std::string WriteConfigJson(const VSubnetComParamConfigColl& config);
 
 // A JSON text held in memory, read as a JSON file would be; the messages name it by sourceName

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "Topology/VSubnetComParamConfigColl.h"
+
+// JSON text written as it is made, without a document: laid out as the JSON library lays out a
+// document with an indent of two (an empty object "{}", an empty array "[]"), so that what was
+// printed from a document reads the same. Text that is not valid UTF-8 is written with U+FFFD in
+// place of each ill-formed sequence. The text is handed to the stream in pieces; the last piece
+// when the writer goes.
+class VJsonWriter
+{
+public:
+    explicit VJsonWriter(std::ostream& out);
+    ~VJsonWriter();
+    VJsonWriter(const VJsonWriter&) = delete;
+    VJsonWriter& operator=(const VJsonWriter&) = delete;
+
+    void BeginObject();
+    void EndObject();
+    void BeginArray();
+    void EndArray();
+    // The next field of the object being written; its value comes next.
+    void Key(const std::string& name);
+    void String(const std::string& text);
+    void Bool(bool bValue);
+    void Number(unsigned long long value);
+
+    // A field with a string value.
+    void Field(const std::string& name, const std::string& text);
+
+private:
+    void Open(char bracket);
+    void Close(char bracket);
+    void BeginValue();
+    void BeginEntry();
+    void Indent();
+    void Quote(const std::string& text);
+    void FlushIfLarge();
+
+    std::ostream& mOut;
+    std::string mPending;
+    // For each open container: whether nothing is in it yet.
+    std::vector<bool> mEmpty;
+    bool mbAfterKey = false;
+};
+
+// Whether the text is well-formed UTF-8, as the writer leaves it.
+bool IsValidUtf8(const std::string& text);
+
+// Parameters as an object of their names: a name given more than once is written once, at the
+// place of its first and with the value of its last, as a document would hold them.
+void WriteComParams(VJsonWriter& writer, const std::vector<VComParam>& comParams);
