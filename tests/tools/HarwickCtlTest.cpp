@@ -757,4 +757,28 @@ TEST_F(HarwickCtlRequestTest, CheckFindsNothingToRefuseInTheDoIpVehicle)
     EXPECT_THAT(check.mOut, HasSubstr("no problems found"));
 }
 
+// The same vehicle as ODX data: checked, set up and asked, physically and functionally.
+TEST_F(HarwickCtlRequestTest, TheDoIpVehiclesPdxIsCheckedAndAskedAsItsJsonIs)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+    const std::string pdx = Example("odx/doip-vehicle.pdx");
+
+    const VRun check = RunTool({"check", pdx});
+    const VRun physical =
+        RunTool({"request", pdx, "EngineControl", "22F190", "--gateway", mVehicle.Gateway()});
+    const VRun functional =
+        RunTool({"request", pdx, "AllEcus", "22F190", "--gateway", mVehicle.Gateway()});
+
+    EXPECT_EQ(0, check.mExitCode) << check.mOut;
+    EXPECT_THAT(check.mOut, HasSubstr("doip-vehicle.pdx: no problems found"));
+    EXPECT_EQ(0, physical.mExitCode) << physical.mErr;
+    EXPECT_EQ("EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31\n",
+              physical.mOut);
+    EXPECT_EQ(0, functional.mExitCode) << functional.mErr;
+    EXPECT_THAT(Lines(functional.mOut), testing::ElementsAre(StartsWith("EngineControl: 62 F1 90"),
+                                                             StartsWith("BrakeControl: 62 F1 90"),
+                                                             StartsWith("BodyControl: 62 F1 90")));
+}
+
 } // namespace
