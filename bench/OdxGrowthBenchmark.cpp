@@ -2,7 +2,7 @@
 // elements, reported as time per element (bench/odx-growth.py gives the ratio of the largest to
 // the smallest). Shapes that were once quadratic: many COMPARAM-REFs of one layer, many ECUs of one
 // functional group, many base variants under one chain of groups, many DOCREFs into a file of many
-// top elements.
+// top elements; one element of many attributes, whose checks once searched past the element.
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -120,6 +120,17 @@ VFiles DocRefSiblings(int count)
     return {Container("", Layer("BASE-VARIANT", "Engine", "PR", refs)), Subset("", tops)};
 }
 
+VFiles AttributesOfOneElement(int count)
+{
+    std::string attributes;
+    for (int index = 0; index < count; ++index)
+        attributes += " a" + std::to_string(index) + "=\"&amp;\"";
+    std::string layers = Container("", Layer("BASE-VARIANT", "Engine", "PR"));
+    const std::string name = "<SHORT-NAME>Engine</SHORT-NAME>";
+    layers.replace(layers.find(name), name.size(), name + "<DESC><p" + attributes + "/></DESC>");
+    return {layers, Subset("", "")};
+}
+
 void Write(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
@@ -159,5 +170,6 @@ BENCHMARK_CAPTURE(ReadShape, ComParamRefs, ComParamRefs)->Apply(Sizes);
 BENCHMARK_CAPTURE(ReadShape, GroupMembers, GroupMembers)->Apply(Sizes);
 BENCHMARK_CAPTURE(ReadShape, SharedChain, SharedChain)->Apply(Sizes);
 BENCHMARK_CAPTURE(ReadShape, DocRefSiblings, DocRefSiblings)->Apply(Sizes);
+BENCHMARK_CAPTURE(ReadShape, AttributesOfOneElement, AttributesOfOneElement)->Apply(Sizes);
 
 BENCHMARK_MAIN();

@@ -54,6 +54,10 @@ cp examples/odx/vehicle.pdx examples/odx/broken/*.pdx examples/odx/vehicle/*.odx
         cat "$file"
     done
 } >"$seeds/vehicle.parts"
-fuzz build/fuzz/odx-fuzz.log build/fuzz/tests/fuzz/HarwickOdxFuzzer $((seconds - 2 * share)) \
+# The ODX fuzzer writes each input to a directory of its own under TMPDIR, kept in the build tree
+# so that a run that ends by a crash leaves nothing elsewhere.
+mkdir -p build/fuzz/tmp
+TMPDIR="$PWD/build/fuzz/tmp" \
+    fuzz build/fuzz/odx-fuzz.log build/fuzz/tests/fuzz/HarwickOdxFuzzer $((seconds - 2 * share)) \
     -timeout=2 -rss_limit_mb=256 -dict=tests/fuzz/odx.dict \
     build/fuzz/odx-corpus tests/fuzz/odx-corpus "$seeds"

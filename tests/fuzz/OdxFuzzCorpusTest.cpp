@@ -41,7 +41,7 @@ TEST_F(OdxFuzzRunTest, PartsWithoutACatalogueAreListedInOne)
 struct VOdxCorpusFile
 {
     const char* mpName;
-    const char* mpRefusal; // a part of the reader's message
+    const char* mpMessage; // the reader's (a part of it for a hostile input); "": read through
 };
 
 void PrintTo(const VOdxCorpusFile& file, std::ostream* pStream)
@@ -68,7 +68,7 @@ TEST_P(OdxFuzzCorpusTest, InputIsRefusedSayingWhy)
         ReadBytes(std::string(HARWICK_ODX_CORPUS_DIRECTORY "/") + GetParam().mpName);
     ASSERT_FALSE(input.empty());
 
-    EXPECT_THAT(mRun.Run(input), HasSubstr(GetParam().mpRefusal));
+    EXPECT_THAT(mRun.Run(input), HasSubstr(GetParam().mpMessage));
 }
 
 const VOdxCorpusFile kHostile[] = {
@@ -100,5 +100,25 @@ const VOdxCorpusFile kHostile[] = {
     {"hostile-overlap.pdx", "lie within those of \"ISO_15765_2.odx-cs\""},
 };
 INSTANTIATE_TEST_SUITE_P(Hostile, OdxFuzzCorpusTest, testing::ValuesIn(kHostile), &CaseName);
+
+class OdxFuzzFindingTest : public OdxFuzzCorpusTest
+{
+};
+
+TEST_P(OdxFuzzFindingTest, RunEndsWithTheReadersOwnMessageOrReadsThrough)
+{
+    const std::string input =
+        ReadBytes(std::string(HARWICK_ODX_CORPUS_DIRECTORY "/") + GetParam().mpName);
+    ASSERT_FALSE(input.empty());
+
+    EXPECT_EQ(mRun.Run(input), GetParam().mpMessage);
+}
+
+// A PARENT-REF in a base variant without an ID ended the run with std::out_of_range from the ID
+// index, which numbered only the layers that hold an element with an ID.
+const VOdxCorpusFile kFindings[] = {
+    {"finding-layer-without-id.odx-d", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Findings, OdxFuzzFindingTest, testing::ValuesIn(kFindings), &CaseName);
 
 } // namespace

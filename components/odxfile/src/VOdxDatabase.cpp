@@ -144,7 +144,12 @@ std::vector<VOdxElement> VOdxDatabase::Found(const std::string& id,
     auto end = placed.end();
     if (scope)
     {
-        const std::size_t layer = scope->mLayer ? mLayerOrder.at(scope->mLayer->Identity()) : 0;
+        // A layer is numbered by the elements with an ID in it: one without any holds none.
+        const auto numbered =
+            scope->mLayer ? mLayerOrder.find(scope->mLayer->Identity()) : mLayerOrder.end();
+        if (scope->mLayer && numbered == mLayerOrder.end())
+            return {};
+        const std::size_t layer = scope->mLayer ? numbered->second : kNoLayer;
         const auto before = [&scope](const VPlaced& a, const VPlaced& b)
         {
             const bool bLayer = scope->mLayer.has_value();
