@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the library, the sample com modules and harwickctl, then sets
-# the example vehicle's network up, prints it and tears it down. Extra arguments go to
+# Installs what is missing, builds the library, the sample com modules, harwickctl and the ECU
+# simulator, then sets the example vehicle's network up, prints it and tears it down. Extra arguments go to
 # `harwickctl up`, e.g. --format dot.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +10,7 @@ scripts/install-dependencies.sh
 mkdir -p build
 log=build/run-example.log
 if ! { cmake --preset release && cmake --build --preset release -j "$(nproc)" \
-        --target harwickctl HarwickComModules; } >"$log" 2>&1; then
+        --target harwickctl harwick-ecusim HarwickComModules; } >"$log" 2>&1; then
     cat "$log"
     exit 1
 fi
