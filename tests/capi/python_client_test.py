@@ -130,11 +130,15 @@ class RequestClientTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
+        # The sanitizer runtime preloaded for the interpreter is not the simulator's: an
+        # instrumented program brings its own.
+        environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
         cls.simulator = subprocess.Popen(
             [ECU_SIMULATOR, str(EXAMPLES / "doip-ecus.json"), "--port", "0", "--udp-port", "0"],
             stdin=subprocess.PIPE,
             stdout=subprocess.PIPE,
             text=True,
+            env=environment,
         )
         listening = cls.simulator.stdout.readline().split()
         if listening[:2] != ["listening", "on"]:
