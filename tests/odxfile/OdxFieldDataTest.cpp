@@ -215,7 +215,7 @@ TEST_F(OdxFieldDataTest, ReferenceWithoutAValueNamesWhatItFoundInstead)
 }
 
 // A COMPARAM-SPEC "CanStacks" whose stacks differ in their physical layer only, as the standard's
-// ISO 15765-3-on-15765-2 spec does, and a protocol "PR" on it without a PROT-STACK-SNREF.
+// ISO 15765-3-on-15765-2 COMPARAM-SPEC does, and a protocol "PR" on it without a PROT-STACK-SNREF.
 const char kCanStacksFile[] = "CanStacks.odx-c";
 
 std::string CanStacks()
@@ -228,10 +228,11 @@ std::string CanStacks()
                   physical +
                   "</PHYSICAL-LINK-TYPE><COMPARAM-SUBSET-REFS><COMPARAM-SUBSET-REF ID-REF=\"CPS\"/>"
                   "</COMPARAM-SUBSET-REFS></PROT-STACK>";
-    std::string spec = Stacks();
+    std::string comParamSpec = Stacks();
     const std::string kStacks = "ID=\"STACKS\"><SHORT-NAME>Stacks";
-    spec.replace(spec.find(kStacks), kStacks.size(), "ID=\"CAN_STACKS\"><SHORT-NAME>CanStacks");
-    return spec.substr(0, spec.find("<PROT-STACKS>")) + "<PROT-STACKS>" + stacks +
+    comParamSpec.replace(comParamSpec.find(kStacks), kStacks.size(),
+                         "ID=\"CAN_STACKS\"><SHORT-NAME>CanStacks");
+    return comParamSpec.substr(0, comParamSpec.find("<PROT-STACKS>")) + "<PROT-STACKS>" + stacks +
            "</PROT-STACKS></COMPARAM-SPEC></ODX>";
 }
 
@@ -406,13 +407,14 @@ TEST_F(OdxFieldDataTest, DoIpEcuAddressComesFromTheTableEntryOfItsOwnLayer)
 TEST_F(OdxFieldDataTest, DoIpEcuWithoutALogicalAddressIsRefused)
 {
     // A DoIP stack on the CAN subset, whose table has no CP_DoIPLogicalEcuAddress.
-    std::string spec = CanStacks();
+    std::string comParamSpec = CanStacks();
     const std::string kCan = "ISO_15765_3_on_ISO_15765_2";
-    for (std::size_t at = spec.find(kCan); at != std::string::npos; at = spec.find(kCan))
-        spec.replace(at, kCan.size(), "ISO_14229_5_on_ISO_13400_2");
+    for (std::size_t at = comParamSpec.find(kCan); at != std::string::npos;
+         at = comParamSpec.find(kCan))
+        comParamSpec.replace(at, kCan.size(), "ISO_14229_5_on_ISO_13400_2");
     const std::string layers = OnSpec("CAN_STACKS");
 
-    EXPECT_THAT(ErrorOfLoading(WritePdx(WithFile(Entries(layers), kCanStacksFile, spec))),
+    EXPECT_THAT(ErrorOfLoading(WritePdx(WithFile(Entries(layers), kCanStacksFile, comParamSpec))),
                 testing::EndsWith(LineOf(layers, "<BASE-VARIANT ID") +
                                   ": <BASE-VARIANT> Engine is on DoIP but has no "
                                   "CP_DoIPLogicalEcuAddress; expected a CP_UniqueRespIdTable "

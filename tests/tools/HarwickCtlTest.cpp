@@ -272,8 +272,8 @@ TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
     EXPECT_EQ(WithoutAddresses(fromJson.mOut), WithoutAddresses(fromPdx.mOut));
 }
 
-// Layers on a spec of two CAN stacks without a PROT-STACK-SNREF: read, with a note of the stack
-// taken.
+// Layers on a COMPARAM-SPEC of two CAN stacks without a PROT-STACK-SNREF: read, with a note of the
+// stack taken.
 void WriteLayersWithAChoice(const VTempDirectory& directory)
 {
     const std::string head = "<?xml version=\"1.0\"?>\n<ODX MODEL-VERSION=\"2.2.0\">\n";

@@ -25,8 +25,8 @@ struct VProtocolStack
 };
 
 // The PROT-STACK of a PROTOCOL layer in the COMPARAM-SPEC of its COMPARAM-SPEC-REF: the one its
-// PROT-STACK-SNREF names, else the spec's only one, else (the stacks making the same resources)
-// the first whose PHYSICAL-LINK-TYPE is the physical link's type (empty: none), else the first;
-// a choice among several is noted. Throws VOdxError.
+// PROT-STACK-SNREF names, else the COMPARAM-SPEC's only one, else (the stacks making the same
+// resources) the first whose PHYSICAL-LINK-TYPE is the physical link's type (empty: none), else the
+// first; a choice among several is noted. Throws VOdxError.
 VProtocolStack StackOf(const VOdxDatabase& database, const VOdxElement& protocol,
                        const std::string& physicalLinkType, VOdxNotes& notes);
