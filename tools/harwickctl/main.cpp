@@ -94,6 +94,16 @@ const char kBuilderHelp[] =
     "rte (the library's entry class), flexray or doip; default: the one that serves the "
     "configuration's types";
 
+// An empty name would quietly mean the default; a user who writes --modules means a directory.
+void AddModulesOption(CLI::App& command, std::string& directory)
+{
+    command
+        .add_option("--modules", directory,
+                    "directory of the com modules (default: the sample modules of the build or "
+                    "install tree harwickctl belongs to)")
+        ->check([](const std::string& given) { return given.empty() ? "names no directory" : ""; });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -124,12 +134,7 @@ int main(int argc, char** argv)
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
     pUp->add_flag("--trace", up.mbTrace, "write every trace record to standard error");
-    // An empty name would quietly mean the default; a user who writes --modules means a directory.
-    pUp->add_option("--modules", up.mModuleDirectory,
-                    "directory of the com modules (default: the sample modules of the build or "
-                    "install tree harwickctl belongs to)")
-        ->check([](const std::string& directory)
-                { return directory.empty() ? "names no directory" : ""; });
+    AddModulesOption(*pUp, up.mModuleDirectory);
 
     VInputArguments checkInput;
     std::string checkBuilder;
@@ -160,8 +165,7 @@ int main(int argc, char** argv)
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
     pRequest->add_flag("--trace", request.mbTrace, "write every trace record to standard error");
-    pRequest->add_option("--modules", request.mModuleDirectory,
-                         "directory of the com modules (default: the one next to harwickctl)");
+    AddModulesOption(*pRequest, request.mModuleDirectory);
 
     VInputArguments convertInput;
     std::string convertOutput;
