@@ -80,8 +80,9 @@ typedef enum harwick_status
     /** The configuration file cannot be read or does not describe a configuration; the message
        names the file and the place in it. */
     HARWICK_ERROR_CONFIG = 2,
-    /** No module directory: the one given does not exist, or none was given and there is none
-       beside the library. */
+    /** No module directory: the one given does not exist, or none was given and the sample
+       modules' directory of the library's build or install tree does not exist; the message
+       names the directory. */
     HARWICK_ERROR_MODULES = 3,
     /** Set-up or tear-down failed in the library or a component; the message gives the library's
        cause and, after a failed set-up, what the configuration check finds (the place in the
