@@ -1,5 +1,6 @@
 """Runs the Python client of the C interface as a process, as a test engineer would."""
 
+import importlib.util
 import json
 import os
 import shutil
@@ -231,6 +232,7 @@ class HarwickModuleTest(unittest.TestCase):
 
     # pyproject.toml names a backend in its own folder that needs nothing else: no index is
     # asked, not even for the backend.
+    @unittest.skipUnless(importlib.util.find_spec("pip"), "pip is not installed")
     def test_pip_installs_the_client_without_a_network(self):
         with tempfile.TemporaryDirectory() as folder:
             target = Path(folder) / "site"

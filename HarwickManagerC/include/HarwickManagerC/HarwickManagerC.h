@@ -18,9 +18,9 @@
  * sets the calling thread's last error; a successful call sets it to "".
  *
  * Out parameters. A function with one out parameter (out, value) needs it: null is
- * HARWICK_ERROR_INVALID_ARGUMENT. The four with several, harwick_get_version, harwick_resource_id,
- * harwick_resource_link_at and harwick_resource_com_param_at, take null for each one the caller
- * does not want; their declarations say "optional".
+ * HARWICK_ERROR_INVALID_ARGUMENT. The five with several, harwick_get_version, harwick_resource_id,
+ * harwick_resource_link_at, harwick_resource_com_param_at and harwick_responses_at, take null
+ * for each one the caller does not want; their declarations say "optional".
  *
  * Lifetime. Everything a network hands out (ECUs, groups, resources, strings) stays valid until
  * that network is closed. harwick_network_close ends the network handle itself too: closing it
@@ -83,8 +83,9 @@ typedef enum harwick_status
     /** The configuration file cannot be read or does not describe a configuration; the message
        names the file and the place in it. */
     HARWICK_ERROR_CONFIG = 2,
-    /** No module directory: the one given does not exist, or none was given and there is none
-       beside the library. */
+    /** No module directory: the one given does not exist, or none was given and the sample
+       modules' directory of the library's build or install tree does not exist; the message
+       names the directory. */
     HARWICK_ERROR_MODULES = 3,
     /** Set-up or tear-down failed in the library or a component; the message gives the library's
        cause and, after a failed set-up, what the configuration check finds (the place in the
@@ -269,10 +270,10 @@ HARWICK_C_API harwick_status harwick_resource_find_com_param(const harwick_resou
 
 /* Requests. */
 
-/* The final responses to one request, in the order of the group's members. */
+/** The final responses to one request, in the order of the group's members. */
 typedef struct harwick_responses harwick_responses;
 
-/* Sends the UDS request to the ECU of that name or, when no ECU has it, to the functional group,
+/** Sends the UDS request to the ECU of that name or, when no ECU has it, to the functional group,
    and waits: for the ECU's response, or for every member's within the time; not at all when the
    request suppresses its positive response (*out then holds none). timeout_ms 0 keeps the
    target's CP_P2Max. A negative response (7F, service, code) is a response: HARWICK_OK.
@@ -282,16 +283,18 @@ typedef struct harwick_responses harwick_responses;
 HARWICK_C_API harwick_status harwick_network_request(harwick_network* network, const char* target,
                                                      const unsigned char* request, size_t size,
                                                      unsigned timeout_ms, harwick_responses** out);
+/** The number of responses. */
 HARWICK_C_API harwick_status harwick_responses_count(const harwick_responses* responses,
                                                      size_t* out);
-/* The ECU that answered and the response's bytes; any out pointer may be null. */
+/** The response at the index: the ECU that answered and the response's bytes; ecu, bytes and
+   size are optional. */
 HARWICK_C_API harwick_status harwick_responses_at(const harwick_responses* responses, size_t index,
                                                   const char** ecu, const unsigned char** bytes,
                                                   size_t* size);
-/* Null: nothing. */
+/** Frees the responses. Null: nothing. */
 HARWICK_C_API harwick_status harwick_responses_free(harwick_responses* responses);
 
-/* The standard's name of a negative response code, such as "requestOutOfRange" for 0x31. Never
+/** The standard's name of a negative response code, such as "requestOutOfRange" for 0x31. Never
    null. */
 HARWICK_C_API const char* harwick_negative_response_name(int code);
 
