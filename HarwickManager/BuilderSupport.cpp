@@ -41,25 +41,30 @@ bool IsOfType(const VResourceId& id, const char* type)
     return Vocabulary::IsWord(id.GetType(), type);
 }
 
+Vocabulary::EMaker MakerOf(const VResourceKind& kind, const VResourceId& id)
+{
+    return Vocabulary::MakerOf(kind.mpBuilder, kind.mResource, id.GetType(), id.GetRole());
+}
+
 template <typename TResource>
 TResource*
 Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*, ITimerFactory*),
       const VResourceKind& kind, IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
       const VResourceId& id, INetworkHandle& network, const Reporting::VSourceLocation& location)
 {
-    switch (kind.mMakerOf(id))
+    switch (MakerOf(kind, id))
     {
-    case eProxyModule:
+    case Vocabulary::eProxyModule:
     {
         IComModule& module = LoadOnFirstNeed(iopProxyModule, kind.mProxyModuleFile, location);
         return (module.*create)(id, network.GetBusSystemProxy(), NULL);
     }
-    case eTolmachModule:
+    case Vocabulary::eTolmachModule:
     {
         IComModule& module = LoadOnFirstNeed(iopTolmachModule, kTolmachModuleFile, location);
         return (module.*create)(id, NULL, network.GetTimerFactory());
     }
-    case eNoMaker:
+    case Vocabulary::eNoMaker:
         break;
     }
     return NULL;
@@ -73,15 +78,16 @@ void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind
     // The director hands back the null it got for a type the builder does not serve.
     if (iopResource == NULL)
         return;
-    const EMaker maker = kind.mMakerOf(iopResource->GetResourceId());
-    if (maker == eNoMaker)
+    const Vocabulary::EMaker maker = MakerOf(kind, iopResource->GetResourceId());
+    if (maker == Vocabulary::eNoMaker)
     {
         HARWICK_TRACE_AT(location, VLevelError, "Wrong type");
         HARWICK_ASSERT_AT(location, false);
         return;
     }
-    IComModule* pModule = maker == eProxyModule ? pProxyModule : pTolmachModule;
-    const char* moduleName = maker == eProxyModule ? kind.mProxyModuleName : kTolmachModuleName;
+    const bool proxyModule = maker == Vocabulary::eProxyModule;
+    IComModule* pModule = proxyModule ? pProxyModule : pTolmachModule;
+    const char* moduleName = proxyModule ? kind.mProxyModuleName : kTolmachModuleName;
     if (!IsLoadedToDestroy(pModule, moduleName, location))
         return;
     (pModule->*destroy)(iopResource);

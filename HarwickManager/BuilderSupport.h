@@ -5,6 +5,7 @@
 
 #include "ComModule/IComModule.h"
 #include "DiagCom/IDiagComManager.h"
+#include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/Reporting.h"
 #include "Topology/VResourceId.h"
@@ -29,20 +30,13 @@ struct VModuleFile
     const char* mFailureMessage;
 };
 
-// Which of a builder's two modules makes a transmitter or receiver.
-enum EMaker
-{
-    eNoMaker,       // a type the builder does not serve
-    eProxyModule,   // the module that also makes the bus-system proxy; given the proxy
-    eTolmachModule, // the FlexRay transport-protocol module; given the timer factory
-};
-
-// How a builder serves one kind of resource, its transmitters or its receivers: the maker of an
-// id (the id's texts read once), and the file from which the operation loads the proxy module
-// when it needs it first.
+// How a builder serves one kind of resource, its transmitters or its receivers: its rows of the
+// served-types table, and the file from which the operation loads the proxy module when it needs
+// it first.
 struct VResourceKind
 {
-    EMaker (*mMakerOf)(const VResourceId& id);
+    const char* mpBuilder; // as the served-types table names it
+    Vocabulary::EResource mResource;
     VModuleFile mProxyModuleFile;
     const char* mProxyModuleName; // as a record names it when it is missing
 };

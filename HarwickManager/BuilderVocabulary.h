@@ -1,6 +1,8 @@
 #pragma once
 
-// The resource types and roles on which the builders dispatch.
+// The resource types and roles on which the builders dispatch, and which of them each builder
+// serves. Header-only, so that the configuration check outside the library reads the very table
+// the builders dispatch on.
 namespace HarwickManager
 {
 namespace Vocabulary
@@ -17,13 +19,62 @@ inline bool IsWord(const char* text, const char* word)
     return *text == '\0';
 }
 
-extern const char* const kPhys;
-extern const char* const kFunc;
-extern const char* const kIsoTp;
-extern const char* const kCan;
-extern const char* const kUudt;
-extern const char* const kAutosarFrTp;
-extern const char* const kFrNw;
+// Every builder makes its channels of these types and no others.
+constexpr const char* kPhys = "Phys";
+constexpr const char* kFunc = "Func";
+
+// The builders as the table names them, and as harwickctl's --builder does.
+constexpr const char* kRteBuilder = "rte";
+constexpr const char* kFlexRayBuilder = "flexray";
+constexpr const char* kDoIpBuilder = "doip";
+
+// Which of a builder's two modules makes a transmitter or receiver.
+enum EMaker
+{
+    eNoMaker,       // a type the builder does not serve
+    eProxyModule,   // the module that also makes the bus-system proxy; given the proxy
+    eTolmachModule, // the FlexRay transport-protocol module; given the timer factory
+};
+
+enum EResource
+{
+    eTransmitter = 1,
+    eReceiver = 2,
+    eTransmitterAndReceiver = eTransmitter | eReceiver
+};
+
+struct VServedType
+{
+    const char* mpBuilder;
+    int mResources; // EResource bits
+    const char* mpType;
+    const char* mpRole; // null: any role
+    EMaker mMaker;
+};
+
+constexpr const char* kAnyRole = nullptr;
+
+// A builder serves what its rows name, and nothing else. A row: the builder, whether it makes
+// transmitters or receivers or both of the type, the type, the role, and the module that makes
+// them.
+constexpr VServedType kServedTypes[] = {
+    {kRteBuilder, eTransmitterAndReceiver, "IsoTp", kAnyRole, eProxyModule},
+    {kRteBuilder, eReceiver, "Can", "Uudt", eProxyModule},
+    {kRteBuilder, eTransmitterAndReceiver, "AutosarFrTp", kAnyRole, eTolmachModule},
+    {kFlexRayBuilder, eTransmitterAndReceiver, "FrNw", kAnyRole, eProxyModule},
+    {kFlexRayBuilder, eTransmitterAndReceiver, "AutosarFrTp", kAnyRole, eTolmachModule},
+    {kDoIpBuilder, eTransmitterAndReceiver, "DoIp", kAnyRole, eProxyModule},
+};
+
+// Which module of the builder makes a resource of that kind, type and role.
+inline EMaker MakerOf(const char* builder, EResource resource, const char* type, const char* role)
+{
+    for (const VServedType& served : kServedTypes)
+        if ((served.mResources & resource) != 0 && IsWord(builder, served.mpBuilder) &&
+            IsWord(type, served.mpType) && (!served.mpRole || IsWord(role, served.mpRole)))
+            return served.mMaker;
+    return eNoMaker;
+}
 
 } // namespace Vocabulary
 } // namespace HarwickManager

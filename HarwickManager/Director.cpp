@@ -1,5 +1,6 @@
 #include "HarwickManager/Director.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "HarwickManager/NetworkHandle.h"
@@ -45,34 +46,6 @@ VOstrelLibRTE* RuntimeEnvironmentOf(ITimerFactory* pTimerFactory)
     if (pRteTimerFactory == NULL)
         return NULL;
     return dynamic_cast<VOstrelLibRTE*>(pRteTimerFactory->GetOstrelLibRte());
-}
-
-void HandOverNetworkLock(INetworkHandle& network)
-{
-    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(network.GetTimerFactory());
-    if (pRte == NULL)
-        return;
-    CRITICAL_SECTION* pNetworkLock = network.GetNetworkLock();
-    HARWICK_ASSERT(pNetworkLock != NULL);
-    pRte->SetNetworkLock(pNetworkLock);
-}
-
-// The environment must not keep the lock of a network handle that is about to be deleted; a lock
-// of a later network that replaced it there is left alone.
-void TakeBackNetworkLock(INetworkHandle& network)
-{
-    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(network.GetTimerFactory());
-    if (pRte == NULL || pRte->GetNetworkLock() != network.GetNetworkLock())
-        return;
-    pRte->SetNetworkLock(NULL);
-}
-
-// The handle of the node being interconnected is the last entry of its list. Its own handler
-// takes the entry out before it releases the node, so that releasing the failed network does not
-// visit the node again, even when its release fails half-way.
-template <typename TContainer> void ForgetLastEntry(TContainer& handles)
-{
-    handles.Remove(handles.Size() - 1);
 }
 
 } // namespace
@@ -128,10 +101,10 @@ INetworkHandle* VDirector::BuildNetwork(IDiagnosticTopology& topology, IBuilder&
     try
     {
         pNetworkHandle->SetTimerFactory(pTimerFactory);
-        HandOverNetworkLock(*pNetworkHandle);
+        HandOverNetworkLock(pTimerFactory, *pNetworkHandle);
         pNewNetworkHandle->ReserveHandles(topology.GetEcuNodes().Size(),
                                           topology.GetFuncGroupNodes().Size());
-        InterconnectNodes(topology, *pNetworkHandle);
+        InterconnectNodes(topology, *pNewNetworkHandle);
     }
     catch (...)
     {
@@ -161,7 +134,39 @@ void VDirector::DestroyNetwork(INetworkHandle*& iopNetworkHandle, IBuilder& buil
     ReleaseNetwork(pNetworkHandle);
 }
 
-void VDirector::InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network)
+// The record is made before the environment is handed the lock, so that no lock handed over goes
+// unrecorded.
+void VDirector::HandOverNetworkLock(ITimerFactory* pTimerFactory, INetworkHandle& network)
+{
+    VOstrelLibRTE* pRte = RuntimeEnvironmentOf(pTimerFactory);
+    if (pRte == NULL)
+        return;
+    CRITICAL_SECTION* pNetworkLock = network.GetNetworkLock();
+    HARWICK_ASSERT(pNetworkLock != NULL);
+    const auto held =
+        std::find_if(mLockHandOvers.begin(), mLockHandOvers.end(),
+                     [pRte](const VLockHandOver& handOver) { return handOver.mpRte == pRte; });
+    if (held == mLockHandOvers.end())
+        mLockHandOvers.push_back(VLockHandOver{pRte, &network});
+    else
+        held->mpNetwork = &network;
+    pRte->SetNetworkLock(pNetworkLock);
+}
+
+// The environment must not keep the lock of a network handle that is about to be deleted; one
+// that was handed a later network's lock since is left alone.
+void VDirector::TakeBackNetworkLock(const INetworkHandle& network)
+{
+    const auto held = std::find_if(mLockHandOvers.begin(), mLockHandOvers.end(),
+                                   [&network](const VLockHandOver& handOver)
+                                   { return handOver.mpNetwork == &network; });
+    if (held == mLockHandOvers.end())
+        return;
+    held->mpRte->SetNetworkLock(NULL);
+    mLockHandOvers.erase(held);
+}
+
+void VDirector::InterconnectNodes(IDiagnosticTopology& topology, VNetworkHandle& network)
 {
     InterconnectBusSystemProxy(topology.GetBusSystemNode(), network);
 
@@ -208,8 +213,10 @@ IBusSystemProxy* VDirector::InterconnectBusSystemProxy(VDiagnosticNode& node,
 }
 
 // Only the links are guarded: a failure while the resources are made leaves them recorded, for the
-// failed build to give back.
-IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
+// failed build to give back. A failed link takes the node's own entry out before the node is
+// released, so that releasing the failed network does not visit it again, even when its release
+// fails half-way; whatever a callback listed meanwhile stays, for the failed build to give back.
+IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, VNetworkHandle& network)
 {
     IEcuHandle* pEcuHandle = network.CreateEcuHandle(node.GetResourceId().GetKey());
     BuildTransmitters(node.GetTransmitterNodes(), network, *pEcuHandle);
@@ -237,14 +244,14 @@ IEcuHandle* VDirector::InterconnectEcu(VEcuNode& node, INetworkHandle& network)
     }
     catch (...)
     {
-        ForgetLastEntry(*network.GetEcuHandles());
+        network.ForgetEcuHandle(pEcuHandle);
         ReleaseEcu(network, pEcuHandle);
         throw;
     }
     return pEcuHandle;
 }
 
-IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetworkHandle& network)
+IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, VNetworkHandle& network)
 {
     IFuncGroupHandle* pFuncGroupHandle =
         network.CreateFuncGroupHandle(node.GetResourceId().GetKey());
@@ -264,7 +271,7 @@ IFuncGroupHandle* VDirector::InterconnectFuncGroup(VFuncGroupNode& node, INetwor
     }
     catch (...)
     {
-        ForgetLastEntry(*network.GetFuncGroupHandles());
+        network.ForgetFuncGroupHandle(pFuncGroupHandle);
         ReleaseFuncGroup(network, pFuncGroupHandle);
         throw;
     }

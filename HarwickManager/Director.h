@@ -1,15 +1,22 @@
 #pragma once
 
+#include <vector>
+
 #include "ComModule/VReceiverContainer.h"
 #include "ComModule/VTransmitterContainer.h"
 #include "HarwickManager/IDirector.h"
 #include "Topology/VFuncGroupNode.h"
 
+class VOstrelLibRTE;
+
 namespace HarwickManager
 {
 
-// The one implementation of the director. Between two operations it keeps nothing: mpBuilder
-// names the builder of the operation in progress and is null otherwise.
+class VNetworkHandle;
+
+// The one implementation of the director. Between two operations it keeps only which run-time
+// environment holds which network's lock; mpBuilder names the builder of the operation in
+// progress and is null otherwise.
 class VDirector : public IDirector
 {
 public:
@@ -23,11 +30,21 @@ private:
     friend class VDirectorTestAccess;
     class VBuilderScope;
 
-    void InterconnectNodes(IDiagnosticTopology& topology, INetworkHandle& network);
+    // Which network's lock an environment was handed last, so that the null goes back to where the
+    // lock went, whatever the network and the environment name by then.
+    struct VLockHandOver
+    {
+        VOstrelLibRTE* mpRte;
+        const INetworkHandle* mpNetwork;
+    };
+
+    void HandOverNetworkLock(ITimerFactory* pTimerFactory, INetworkHandle& network);
+    void TakeBackNetworkLock(const INetworkHandle& network);
+    void InterconnectNodes(IDiagnosticTopology& topology, VNetworkHandle& network);
     void ReleaseNetwork(INetworkHandle*& iopNetworkHandle);
     IBusSystemProxy* InterconnectBusSystemProxy(VDiagnosticNode& node, INetworkHandle& network);
-    IEcuHandle* InterconnectEcu(VEcuNode& node, INetworkHandle& network);
-    IFuncGroupHandle* InterconnectFuncGroup(VFuncGroupNode& node, INetworkHandle& network);
+    IEcuHandle* InterconnectEcu(VEcuNode& node, VNetworkHandle& network);
+    IFuncGroupHandle* InterconnectFuncGroup(VFuncGroupNode& node, VNetworkHandle& network);
     void ReleaseBusSystemProxy(INetworkHandle& network, IBusSystemProxy*& iopBusSystemProxy);
     void ReleaseEcu(INetworkHandle& network, IEcuHandle*& iopEcuHandle);
     void ReleaseFuncGroup(INetworkHandle& network, IFuncGroupHandle*& iopFuncGroupHandle);
@@ -56,6 +73,7 @@ private:
                   IFuncGroupHandle& funcGroupHandle);
 
     IBuilder* mpBuilder;
+    std::vector<VLockHandOver> mLockHandOvers; // one per environment
 };
 
 } // namespace HarwickManager

@@ -17,7 +17,7 @@ class VHandleNameIndex
 public:
     static const unsigned kNone = ~0u;
 
-    VHandleNameIndex() : mCount(0), mCovered(0) {}
+    VHandleNameIndex() : mCount(0) {}
 
     VHandleNameIndex(const VHandleNameIndex&) = delete;
     VHandleNameIndex& operator=(const VHandleNameIndex&) = delete;
@@ -40,13 +40,10 @@ public:
         return kNone;
     }
 
-    // The entries at the positions below this one are indexed.
-    unsigned Covered() const { return mCovered; }
-
-    // Covers the next position, whose entry has the name; only the first entry of a name is kept.
-    template <typename TNameAt> void Add(const char* name, TNameAt nameAt)
+    // Indexes the entry at the position, which comes after every position indexed so far; only
+    // the first entry of a name is kept.
+    template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
     {
-        const unsigned position = mCovered++;
         if (Find(name, nameAt) != kNone)
             return;
         // At most three quarters full: short probes, and a few bytes per entry.
@@ -93,7 +90,6 @@ private:
 
     std::vector<VSlot> mSlots;
     std::size_t mCount;
-    unsigned mCovered;
 };
 
 } // namespace HarwickManager

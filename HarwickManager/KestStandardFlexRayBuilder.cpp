@@ -14,7 +14,6 @@ namespace HarwickManager
 namespace
 {
 
-using BuilderSupport::EMaker;
 using BuilderSupport::VModuleFile;
 using BuilderSupport::VResourceKind;
 
@@ -25,29 +24,43 @@ const VModuleFile kSkerryModuleForProxy = {"Skerry.dll", BuilderSupport::eWithou
 const VModuleFile kSkerryModuleForTimers = {
     "SkerryModule050.dll", BuilderSupport::eWithoutInitialize, "SkerryModule could not be loaded"};
 
-// Transmitters and receivers alike, by type alone.
-EMaker MakerOf(const VResourceId& id)
-{
-    const char* const type = id.GetType();
-    if (Vocabulary::IsWord(type, Vocabulary::kFrNw))
-        return BuilderSupport::eProxyModule;
-    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
-        return BuilderSupport::eTolmachModule;
-    return BuilderSupport::eNoMaker;
-}
-
 const char* const kSkerryModuleName = "SkerryModule";
 
 const VResourceKind kTransmitters = {
-    &MakerOf,
+    Vocabulary::kFlexRayBuilder,
+    Vocabulary::eTransmitter,
     {"SkerryModule050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading SkerryModule dll failed."},
     kSkerryModuleName};
 
-const VResourceKind kReceivers = {&MakerOf,
+const VResourceKind kReceivers = {Vocabulary::kFlexRayBuilder,
+                                  Vocabulary::eReceiver,
                                   {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
                                    "Builder could not create resource."},
                                   kSkerryModuleName};
+
+// The network module takes a proxy back only after its Deinitialize, and also when that fails, so
+// that the proxy is not lost; the caller is told of that first failure.
+void DeinitializeAndDestroy(IComModule& module, IBusSystemProxy*& iopProxy)
+{
+    try
+    {
+        iopProxy->Deinitialize();
+    }
+    catch (...)
+    {
+        try
+        {
+            module.DestroyBusSystemProxy(iopProxy);
+        }
+        catch (...)
+        {
+            // The Deinitialize that failed first is the cause.
+        }
+        throw;
+    }
+    module.DestroyBusSystemProxy(iopProxy);
+}
 
 } // namespace
 
@@ -123,8 +136,7 @@ IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                          HARWICK_HERE);
 }
 
-// A failed build hands back the null proxy of a network that never got one. The network module
-// takes a proxy back only after its Deinitialize.
+// A failed build hands back the null proxy of a network that never got one.
 void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
     if (iopProxy == NULL)
@@ -132,8 +144,7 @@ void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopPro
     VGuard guard(&mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpSkerryModule, kSkerryModuleName, HARWICK_HERE))
         return;
-    iopProxy->Deinitialize();
-    mpSkerryModule->DestroyBusSystemProxy(iopProxy);
+    DeinitializeAndDestroy(*mpSkerryModule, iopProxy);
 }
 
 void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)

@@ -14,7 +14,6 @@ namespace HarwickManager
 namespace
 {
 
-using BuilderSupport::EMaker;
 using BuilderSupport::VModuleFile;
 using BuilderSupport::VResourceKind;
 
@@ -23,38 +22,18 @@ using BuilderSupport::VResourceKind;
 const VModuleFile kQuernModuleForProxy = {"Quern050.dll", BuilderSupport::eWithoutInitialize,
                                           "Quern module could not be loaded"};
 
-EMaker TransmitterMaker(const VResourceId& id)
-{
-    const char* const type = id.GetType();
-    if (Vocabulary::IsWord(type, Vocabulary::kIsoTp))
-        return BuilderSupport::eProxyModule;
-    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
-        return BuilderSupport::eTolmachModule;
-    return BuilderSupport::eNoMaker;
-}
-
-EMaker ReceiverMaker(const VResourceId& id)
-{
-    const char* const type = id.GetType();
-    if (Vocabulary::IsWord(type, Vocabulary::kIsoTp) ||
-        (Vocabulary::IsWord(type, Vocabulary::kCan) &&
-         Vocabulary::IsWord(id.GetRole(), Vocabulary::kUudt)))
-        return BuilderSupport::eProxyModule;
-    if (Vocabulary::IsWord(type, Vocabulary::kAutosarFrTp))
-        return BuilderSupport::eTolmachModule;
-    return BuilderSupport::eNoMaker;
-}
-
 const char* const kQuernModuleName = "Quern module";
 
 const VResourceKind kTransmitters = {
-    &TransmitterMaker,
+    Vocabulary::kRteBuilder,
+    Vocabulary::eTransmitter,
     {"Quern050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading ComModule dll failed."},
     kQuernModuleName};
 
 const VResourceKind kReceivers = {
-    &ReceiverMaker,
+    Vocabulary::kRteBuilder,
+    Vocabulary::eReceiver,
     {"Quern040.dll", BuilderSupport::eInitializeAfterLoad, "Builder could not create resource."},
     kQuernModuleName};
 

@@ -36,6 +36,8 @@ VNetworkHandle::VNetworkHandle()
     InitializeCriticalSection(&mNetworkLock);
     mpEcuHandleContainer = new VEcuHandleContainer();
     mpFuncGroupHandleContainer = new VFuncGroupHandleContainer();
+    mpEcuHandleContainer->KeepNameIndex();
+    mpFuncGroupHandleContainer->KeepNameIndex();
 }
 
 // The handles, the proxy and the timer factory are destroyed by their makers before this.
@@ -137,6 +139,16 @@ void VNetworkHandle::ReserveHandles(unsigned ecuCount, unsigned funcGroupCount)
 {
     mpEcuHandleContainer->Reserve(ecuCount);
     mpFuncGroupHandleContainer->Reserve(funcGroupCount);
+}
+
+void VNetworkHandle::ForgetEcuHandle(IEcuHandle* pHandle)
+{
+    mpEcuHandleContainer->RemoveEvery(pHandle);
+}
+
+void VNetworkHandle::ForgetFuncGroupHandle(IFuncGroupHandle* pHandle)
+{
+    mpFuncGroupHandleContainer->RemoveEvery(pHandle);
 }
 
 } // namespace HarwickManager

@@ -36,6 +36,10 @@ public:
 
     // Room for the handles of a topology of that size; not part of the interface.
     void ReserveHandles(unsigned ecuCount, unsigned funcGroupCount);
+    // Takes every entry of the handle out of its list, wherever it stands; not part of the
+    // interface.
+    void ForgetEcuHandle(IEcuHandle* pHandle);
+    void ForgetFuncGroupHandle(IFuncGroupHandle* pHandle);
 
 private:
     CRITICAL_SECTION mNetworkLock;

@@ -3,37 +3,20 @@
 #include <string>
 #include <unordered_set>
 
+#include "HarwickManager/BuilderVocabulary.h"
+
 namespace
 {
 
-struct VServedType
-{
-    const char* mpType;
-    const char* mpRole; // null: any role
-};
+namespace Vocabulary = HarwickManager::Vocabulary;
+using Vocabulary::EResource;
 
-using VServedTypes = std::vector<VServedType>;
-
-const VServedTypes& TransmitterTypes(EBuilderKind builder)
+// Whether the builder makes the resource, by the table its dispatch reads; the builder sees the
+// texts up to their first zero, as the resource id keeps them.
+bool Serves(EBuilderKind builder, EResource kind, const VResourceDesc& resource)
 {
-    static const VServedTypes rte = {{"IsoTp", nullptr}, {"AutosarFrTp", nullptr}};
-    static const VServedTypes flexRay = {{"FrNw", nullptr}, {"AutosarFrTp", nullptr}};
-    return builder == EBuilderKind::eRte ? rte : flexRay;
-}
-
-const VServedTypes& ReceiverTypes(EBuilderKind builder)
-{
-    static const VServedTypes rte = {{"IsoTp", nullptr}, {"Can", "Uudt"}, {"AutosarFrTp", nullptr}};
-    static const VServedTypes flexRay = {{"FrNw", nullptr}, {"AutosarFrTp", nullptr}};
-    return builder == EBuilderKind::eRte ? rte : flexRay;
-}
-
-bool Serves(const VServedTypes& served, const VResourceDesc& resource)
-{
-    for (const VServedType& type : served)
-        if (resource.mType == type.mpType && (!type.mpRole || resource.mRole == type.mpRole))
-            return true;
-    return false;
+    return Vocabulary::MakerOf(BuilderName(builder), kind, resource.mType.c_str(),
+                               resource.mRole.c_str()) != Vocabulary::eNoMaker;
 }
 
 bool SameId(const VResourceDesc& a, const VResourceDesc& b)
@@ -70,7 +53,7 @@ enum class EFound
     eAbsent
 };
 
-EFound Find(const std::vector<VResourceDesc>* pResources, const VServedTypes& served,
+EFound Find(const std::vector<VResourceDesc>* pResources, EBuilderKind builder, EResource kind,
             const VResourceDesc& id)
 {
     if (!pResources)
@@ -80,7 +63,7 @@ EFound Find(const std::vector<VResourceDesc>* pResources, const VServedTypes& se
     {
         if (!SameId(resource, id))
             continue;
-        if (Serves(served, resource))
+        if (Serves(builder, kind, resource))
             return EFound::eMade;
         found = EFound::eNotMade;
     }
@@ -89,10 +72,11 @@ EFound Find(const std::vector<VResourceDesc>* pResources, const VServedTypes& se
 
 EFound FindEndpoint(const VNode& node, const VResourceDesc& id)
 {
-    const EFound transmitter = Find(&node.mTransmitters, TransmitterTypes(node.mBuilder), id);
+    const EFound transmitter =
+        Find(&node.mTransmitters, node.mBuilder, Vocabulary::eTransmitter, id);
     if (transmitter == EFound::eMade)
         return transmitter;
-    const EFound receiver = Find(node.mpReceivers, ReceiverTypes(node.mBuilder), id);
+    const EFound receiver = Find(node.mpReceivers, node.mBuilder, Vocabulary::eReceiver, id);
     if (receiver == EFound::eMade)
         return receiver;
     if (transmitter == EFound::eNotMade || receiver == EFound::eNotMade)
@@ -151,11 +135,9 @@ private:
     {
         const VNode node{"ECU " + ecu.mId.mKey, ecu.mDiagChannelPhys, ecu.mTransmitters,
                          &ecu.mReceivers, mBuilder};
-        CheckChannel(node, "Phys", place + "/channel/type");
-        CheckServed(node, "transmitter", ecu.mTransmitters, TransmitterTypes(mBuilder),
-                    place + "/transmitters/");
-        CheckServed(node, "receiver", ecu.mReceivers, ReceiverTypes(mBuilder),
-                    place + "/receivers/");
+        CheckChannel(node, Vocabulary::kPhys, place + "/channel/type");
+        CheckServed(node, Vocabulary::eTransmitter, ecu.mTransmitters, place + "/transmitters/");
+        CheckServed(node, Vocabulary::eReceiver, ecu.mReceivers, place + "/receivers/");
         CheckLinks(node, ecu.mLinks, place + "/links/");
     }
 
@@ -163,9 +145,8 @@ private:
     {
         const VNode node{"functional group " + group.mId.mKey, group.mDiagChannelFunc,
                          group.mTransmitters, nullptr, mBuilder};
-        CheckChannel(node, "Func", place + "/channel/type");
-        CheckServed(node, "transmitter", group.mTransmitters, TransmitterTypes(mBuilder),
-                    place + "/transmitters/");
+        CheckChannel(node, Vocabulary::kFunc, place + "/channel/type");
+        CheckServed(node, Vocabulary::eTransmitter, group.mTransmitters, place + "/transmitters/");
         CheckLinks(node, group.mLinks, place + "/links/");
         for (std::size_t index = 0; index < group.mEcus.size(); ++index)
             CheckMember(node, group.mEcus[index], place + "/ecus/" + std::to_string(index));
@@ -180,17 +161,17 @@ private:
                           " can be made here");
     }
 
-    void CheckServed(const VNode& node, const char* kind,
-                     const std::vector<VResourceDesc>& resources, const VServedTypes& served,
+    void CheckServed(const VNode& node, EResource kind, const std::vector<VResourceDesc>& resources,
                      const std::string& place)
     {
+        const char* const kindName = kind == Vocabulary::eTransmitter ? "transmitter" : "receiver";
         for (std::size_t index = 0; index < resources.size(); ++index)
         {
             const VResourceDesc& resource = resources[index];
-            if (Serves(served, resource))
+            if (Serves(mBuilder, kind, resource))
                 continue;
             Report(place + std::to_string(index) + "/type",
-                   node.mName + ": " + kind + " " + resource.mKey + " has " +
+                   node.mName + ": " + kindName + " " + resource.mKey + " has " +
                        DescribeType(resource) + ", which the " + BuilderName(mBuilder) +
                        " builder does not serve; nothing is made for it");
         }

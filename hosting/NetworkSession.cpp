@@ -4,6 +4,7 @@
 
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/DefaultNetworkConstructor.h"
+#include "HarwickManager/DoIpBuilder.h"
 #include "HarwickManager/IDirector.h"
 #include "HarwickManager/KestStandardFlexRayBuilder.h"
 #include "Timer/VOstrelLibRTE.h"
@@ -74,13 +75,12 @@ private:
     std::unique_ptr<VRteState> mpState = std::make_unique<VRteState>();
 };
 
-// What a host's road with the FlexRay builder holds between set-up and tear-down.
-struct VFlexRayState
+// What a host's road with a builder of its own (FlexRay, DoIP) holds between set-up and tear-down.
+struct VDirectorState
 {
-    explicit VFlexRayState(const std::string& applName)
-        : mpBuilder(std::make_unique<HarwickManager::VKestStandardFlexRayBuilder>(
-              *IDiagComManager::Instance(), applName.c_str())),
-          mpProvider(nullptr), mpTopology(nullptr), mpNetwork(nullptr)
+    explicit VDirectorState(std::unique_ptr<HarwickManager::IBuilder> pBuilder)
+        : mpBuilder(std::move(pBuilder)), mpProvider(nullptr), mpTopology(nullptr),
+          mpNetwork(nullptr)
     {
     }
 
@@ -96,26 +96,27 @@ struct VFlexRayState
         VHarwickConfigBuilder::Destroy(mpProvider);
     }
 
-    std::unique_ptr<HarwickManager::VKestStandardFlexRayBuilder> mpBuilder;
+    std::unique_ptr<HarwickManager::IBuilder> mpBuilder;
     IComParamProvider* mpProvider;
     IDiagnosticTopology* mpTopology;
     INetworkHandle* mpNetwork;
 };
 
-// The director directly, and the entry class's order of set-up and tear-down.
-class VFlexRaySession : public INetworkSession
+// The director directly, and the entry class's order of set-up and tear-down. Final, since its
+// destructor calls TearDown, which a derived class's override could not serve by then.
+class VDirectorSession final : public INetworkSession
 {
 public:
-    explicit VFlexRaySession(const std::string& applName)
-        : mpState(std::make_unique<VFlexRayState>(applName))
+    explicit VDirectorSession(std::unique_ptr<HarwickManager::IBuilder> pBuilder)
+        : mpState(std::make_unique<VDirectorState>(std::move(pBuilder)))
     {
     }
 
-    ~VFlexRaySession() override { TearDown(); }
+    ~VDirectorSession() override { TearDown(); }
 
     INetworkHandle& SetUp(const VSubnetComParamConfigColl& config) override
     {
-        VFlexRayState& state = *mpState;
+        VDirectorState& state = *mpState;
         try
         {
             state.mpProvider = VHarwickConfigBuilder::CreateComParamProvider(config);
@@ -140,7 +141,7 @@ public:
     void TearDown() override
     {
         TearDownOnce(mpState,
-                     [](VFlexRayState& state)
+                     [](VDirectorState& state)
                      {
                          if (state.mpNetwork)
                              state.mpNetwork->GetBusSystemProxy()->Stop();
@@ -150,15 +151,26 @@ public:
     }
 
 private:
-    std::unique_ptr<VFlexRayState> mpState;
+    std::unique_ptr<VDirectorState> mpState;
 };
 
 } // namespace
 
-std::unique_ptr<INetworkSession> MakeNetworkSession(EBuilderKind builder,
-                                                    const std::string& applName)
+std::unique_ptr<INetworkSession>
+MakeNetworkSession(EBuilderKind builder, const std::string& applName, const std::string& gateway)
 {
-    if (builder == EBuilderKind::eFlexRay)
-        return std::make_unique<VFlexRaySession>(applName);
+    IDiagComManager& manager = *IDiagComManager::Instance();
+    switch (builder)
+    {
+    case EBuilderKind::eFlexRay:
+        return std::make_unique<VDirectorSession>(
+            std::make_unique<HarwickManager::VKestStandardFlexRayBuilder>(manager,
+                                                                          applName.c_str()));
+    case EBuilderKind::eDoIp:
+        return std::make_unique<VDirectorSession>(
+            std::make_unique<HarwickManager::VDoIpBuilder>(manager, gateway.c_str()));
+    case EBuilderKind::eRte:
+        break;
+    }
     return std::make_unique<VRteSession>();
 }

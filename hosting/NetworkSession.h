@@ -23,6 +23,8 @@ public:
     virtual void TearDown() = 0;
 };
 
-// The application name is the FlexRay builder's only; the RTE builder has none.
+// The application name is the FlexRay builder's only, the gateway ("HOST:PORT", or "" for the
+// configuration's) the DoIP builder's; the RTE builder has neither.
 std::unique_ptr<INetworkSession> MakeNetworkSession(EBuilderKind builder,
-                                                    const std::string& applName);
+                                                    const std::string& applName,
+                                                    const std::string& gateway = "");

@@ -3,8 +3,8 @@
 # and the sanitizer presets, under both again with a second compiler (clang), and cross-built for
 # Windows under Wine; then builds the API reference (which fails on an undocumented exported
 # member), builds and runs a host against the installed developer build, and checks the Debian
-# packages made from it; last, the builders' lock stress test under ThreadSanitizer and the
-# configuration fuzzer for a minute.
+# packages made from it; last, the builders' lock stress test and the DoIP request stress test
+# under ThreadSanitizer, and the configuration fuzzer for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +23,7 @@ cmake --build --preset dev --target docs
 scripts/test-install.sh build/dev
 scripts/test-packages.sh build/dev
 
-# Only the stress test is built: the rest of the suite gains nothing from another build here.
+# Only the stress tests are built: the rest of the suite gains nothing from another build here.
 echo "=== preset: tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"

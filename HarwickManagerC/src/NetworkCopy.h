@@ -39,6 +39,8 @@ struct harwick_network
     harwick_network& operator=(const harwick_network&) = delete;
 
     std::unique_ptr<INetworkSession> mpSession;
+    // The network the session keeps up, for requests.
+    HarwickManager::INetworkHandle* mpNetworkHandle = nullptr;
     harwick_resource mBusSystem;
     std::vector<harwick_ecu> mEcus;
     std::vector<harwick_func_group> mFuncGroups;

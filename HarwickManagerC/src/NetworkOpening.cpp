@@ -18,8 +18,19 @@ namespace
 // Any address inside this library tells where the library lies.
 const char kInsideThisLibrary = 0;
 
-EBuilderKind CheckOptions(const harwick_options& options)
+EBuilderKind CheckOptions(const harwick_options& options, const char* gateway)
 {
+    const bool bGateway = gateway && *gateway;
+    if (bGateway && options.builder != HARWICK_BUILDER_DOIP)
+        throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                         "harwick_network_open_gateway: a gateway is only for the DoIP builder");
+    if (options.builder == HARWICK_BUILDER_DOIP)
+    {
+        if (options.appl_name)
+            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                             "harwick_network_open: appl_name is only for the FlexRay builder");
+        return EBuilderKind::eDoIp;
+    }
     if (options.builder == HARWICK_BUILDER_RTE)
     {
         if (options.appl_name)
@@ -92,18 +103,22 @@ void TearDownQuietly(INetworkSession* pSession) noexcept
     }
 }
 
-std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_options& options)
+std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_options& options,
+                                      const char* gateway)
 {
-    const EBuilderKind builder = CheckOptions(options);
+    const EBuilderKind builder = CheckOptions(options, gateway);
     VSetUpScope scope("harwick_network_open");
     const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
     UseModuleDirectory(options.module_directory);
-    std::unique_ptr<INetworkSession> pSession =
-        MakeNetworkSession(builder, options.appl_name ? options.appl_name : "");
+    std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
+        builder, options.appl_name ? options.appl_name : "", gateway ? gateway : "");
     try
     {
-        const VNetworkView view = SnapshotNetwork(pSession->SetUp(config), config);
-        return MakeNetworkCopy(std::move(pSession), view);
+        HarwickManager::INetworkHandle& network = pSession->SetUp(config);
+        const VNetworkView view = SnapshotNetwork(network, config);
+        std::unique_ptr<harwick_network> pCopy = MakeNetworkCopy(std::move(pSession), view);
+        pCopy->mpNetworkHandle = &network;
+        return pCopy;
     }
     catch (const VException& exception)
     {
@@ -150,13 +165,27 @@ harwick_status harwick_set_config_size_limit(size_t bytes)
 harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
                                     harwick_network** out)
 {
-    return Guarded("harwick_network_open",
-                   [&]
-                   {
-                       Require(config_path, "harwick_network_open", "config_path");
-                       Require(out, "harwick_network_open", "out");
-                       *out = Open(config_path, options ? *options : harwick_options{}).release();
-                   });
+    return Guarded(
+        "harwick_network_open",
+        [&]
+        {
+            Require(config_path, "harwick_network_open", "config_path");
+            Require(out, "harwick_network_open", "out");
+            *out = Open(config_path, options ? *options : harwick_options{}, nullptr).release();
+        });
+}
+
+harwick_status harwick_network_open_gateway(const char* config_path, const harwick_options* options,
+                                            const char* gateway, harwick_network** out)
+{
+    return Guarded(
+        "harwick_network_open_gateway",
+        [&]
+        {
+            Require(config_path, "harwick_network_open_gateway", "config_path");
+            Require(out, "harwick_network_open_gateway", "out");
+            *out = Open(config_path, options ? *options : harwick_options{}, gateway).release();
+        });
 }
 
 harwick_status harwick_network_close(harwick_network* network)

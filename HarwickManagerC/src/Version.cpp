@@ -31,6 +31,10 @@ const char* harwick_status_text(int status)
         return "HARWICK_ERROR_OUT_OF_RANGE";
     case HARWICK_ERROR_INTERNAL:
         return "HARWICK_ERROR_INTERNAL";
+    case HARWICK_ERROR_TIMEOUT:
+        return "HARWICK_ERROR_TIMEOUT";
+    case HARWICK_ERROR_BUSY:
+        return "HARWICK_ERROR_BUSY";
     }
     return "unknown status";
 }

@@ -7,6 +7,13 @@ Python objects and tears it down again when the with-block ends:
         for ecu in network.ecus:
             print(ecu.name, ecu.channel.com_params)
 
+A network set up with the DoIP builder takes requests while the with-block runs:
+
+    with harwick.open_network("examples/doip.json", builder=harwick.BUILDER_DOIP,
+                              gateway="127.0.0.1:13400") as network:
+        for response in network.request("EngineControl", bytes.fromhex("22F190")):
+            print(response.ecu, response.data.hex(), response.negative_name)
+
 The shared library is the one HARWICK_LIBRARY names, else the one of this repository's build
 tree (release, then dev), else the installed one the system's loader finds.
 """
@@ -23,6 +30,7 @@ LIBRARY_FILE = "libHarwickManagerC.so"
 
 BUILDER_RTE = 0
 BUILDER_FLEXRAY = 1
+BUILDER_DOIP = 2
 
 
 class HarwickError(Exception):
@@ -79,6 +87,24 @@ def _declare(library: ctypes.CDLL) -> None:
     signatures = {
         "harwick_get_version": [ctypes.POINTER(ctypes.c_int)] * 3,
         "harwick_network_open": [text, ctypes.POINTER(_Options), out_handle],
+        "harwick_network_open_gateway": [text, ctypes.POINTER(_Options), text, out_handle],
+        "harwick_network_request": [
+            handle,
+            text,
+            ctypes.POINTER(ctypes.c_ubyte),
+            size,
+            ctypes.c_uint,
+            out_handle,
+        ],
+        "harwick_responses_count": [handle, out_size],
+        "harwick_responses_at": [
+            handle,
+            size,
+            out_text,
+            ctypes.POINTER(ctypes.POINTER(ctypes.c_ubyte)),
+            out_size,
+        ],
+        "harwick_responses_free": [handle],
         "harwick_network_close": [handle],
         "harwick_network_bus_system": [handle, out_handle],
         "harwick_network_ecu_count": [handle, out_size],
@@ -113,6 +139,8 @@ def _declare(library: ctypes.CDLL) -> None:
     library.harwick_last_error.restype = ctypes.c_char_p
     library.harwick_status_text.argtypes = [ctypes.c_int]
     library.harwick_status_text.restype = ctypes.c_char_p
+    library.harwick_negative_response_name.argtypes = [ctypes.c_int]
+    library.harwick_negative_response_name.restype = ctypes.c_char_p
 
 
 _library: Optional[ctypes.CDLL] = None
@@ -203,10 +231,69 @@ class FuncGroup:
 
 
 @dataclass
+class Response:
+    """One final response: positive, or negative (7F, the service, the code)."""
+
+    ecu: str
+    data: bytes
+
+    @property
+    def negative_code(self) -> Optional[int]:
+        return self.data[2] if len(self.data) >= 3 and self.data[0] == 0x7F else None
+
+    @property
+    def negative_name(self) -> Optional[str]:
+        code = self.negative_code
+        return None if code is None else library().harwick_negative_response_name(code).decode()
+
+
+def _read_responses(handle) -> List[Response]:
+    responses = []
+    for index in range(_count("harwick_responses_count", handle)):
+        ecu = ctypes.c_char_p()
+        data = ctypes.POINTER(ctypes.c_ubyte)()
+        size = ctypes.c_size_t()
+        _call(
+            "harwick_responses_at",
+            handle,
+            index,
+            ctypes.byref(ecu),
+            ctypes.byref(data),
+            ctypes.byref(size),
+        )
+        responses.append(Response(_text(ecu), bytes(data[: size.value])))
+    return responses
+
+
+@dataclass
 class Network:
     bus_system: Resource
     ecus: List[Ecu]
     func_groups: List[FuncGroup]
+    _handle: Optional[ctypes.c_void_p] = field(default=None, repr=False, compare=False)
+
+    def request(self, target: str, request: bytes, timeout_ms: int = 0) -> List[Response]:
+        """Sends the UDS request to the ECU, or functional group, of that name and returns the
+        final responses: one for an ECU, those of the members that answered in time for a group,
+        none when the request suppresses its positive response. timeout_ms 0 keeps CP_P2Max.
+        Raises HarwickError (its status_text says which failure: HARWICK_ERROR_TIMEOUT, ...)."""
+        if self._handle is None:
+            raise HarwickError(1, "HARWICK_ERROR_INVALID_ARGUMENT", "the network is closed")
+        data = (ctypes.c_ubyte * len(request)).from_buffer_copy(request)
+        responses = ctypes.c_void_p()
+        _call(
+            "harwick_network_request",
+            self._handle,
+            target.encode(),
+            data,
+            len(request),
+            timeout_ms,
+            ctypes.byref(responses),
+        )
+        try:
+            return _read_responses(responses)
+        finally:
+            library().harwick_responses_free(responses)
 
 
 def _read_resource(handle) -> Resource:
@@ -258,6 +345,7 @@ def _read_func_group(handle) -> FuncGroup:
 
 def _read_network(handle) -> Network:
     return Network(
+        _handle=handle,
         bus_system=_read_resource(_handle("harwick_network_bus_system", handle)),
         ecus=[
             _read_ecu(ecu)
@@ -275,7 +363,15 @@ def _read_network(handle) -> Network:
 class open_network:
     """Sets the network of the configuration file up for the with-block; raises HarwickError."""
 
-    def __init__(self, config_path, builder=BUILDER_RTE, appl_name=None, module_directory=None):
+    def __init__(
+        self,
+        config_path,
+        builder=BUILDER_RTE,
+        appl_name=None,
+        module_directory=None,
+        gateway=None,
+    ):
+        self._gateway = gateway.encode() if gateway is not None else None
         self._options = _Options(
             builder,
             appl_name.encode() if appl_name is not None else None,
@@ -286,15 +382,25 @@ class open_network:
 
     def __enter__(self) -> Network:
         handle = ctypes.c_void_p()
-        _call(
-            "harwick_network_open",
-            self._config_path,
-            ctypes.byref(self._options),
-            ctypes.byref(handle),
-        )
+        if self._gateway is None:
+            _call(
+                "harwick_network_open",
+                self._config_path,
+                ctypes.byref(self._options),
+                ctypes.byref(handle),
+            )
+        else:
+            _call(
+                "harwick_network_open_gateway",
+                self._config_path,
+                ctypes.byref(self._options),
+                self._gateway,
+                ctypes.byref(handle),
+            )
         self._handle = handle
         try:
-            return _read_network(handle)
+            self._network = _read_network(handle)
+            return self._network
         except BaseException:
             self._close()
             raise
@@ -304,6 +410,9 @@ class open_network:
 
     def _close(self) -> None:
         handle, self._handle = self._handle, None
+        network = getattr(self, "_network", None)
+        if network is not None:
+            network._handle = None
         if handle is not None:
             _call("harwick_network_close", handle)
 

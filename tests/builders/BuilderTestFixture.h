@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "HarwickManager/BuilderVocabulary.h"
+#include "HarwickManager/DoIpBuilder.h"
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/KestStandardFlexRayBuilder.h"
 #include "HarwickManager/KestStandardRteBuilder.h"
@@ -27,6 +29,7 @@ class VBuilderLockAccess
 public:
     static CRITICAL_SECTION* LockOf(VKestStandardRteBuilder& builder) { return &builder.mLock; }
     static CRITICAL_SECTION* LockOf(VKestStandardFlexRayBuilder& builder) { return &builder.mLock; }
+    static CRITICAL_SECTION* LockOf(VDoIpBuilder& builder) { return &builder.mLock; }
 };
 
 } // namespace HarwickManager
@@ -95,8 +98,8 @@ struct VModuleError
 int ModuleErrorOf(const std::function<void()>& call);
 
 // How a builder type is made, the file its BuildBusSystemProxy loads, the name its records give
-// that module, a type of that module's transmitters, and which types its transmitter and receiver
-// operations do not serve.
+// that module, a type of that module's transmitters, its name in the served-types table, and which
+// types its transmitter and receiver operations do not serve.
 struct VRteBuilderKind
 {
     typedef HarwickManager::VKestStandardRteBuilder Builder;
@@ -105,6 +108,7 @@ struct VRteBuilderKind
     static const char* ProxyModuleName() { return "Quern module"; }
     static const char* ProxyFamilyType() { return "IsoTp"; }
     static const char* SourceFile() { return "HarwickManager/KestStandardRteBuilder.cpp"; }
+    static const char* TableName() { return HarwickManager::Vocabulary::kRteBuilder; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
 };
@@ -117,8 +121,19 @@ struct VFlexRayBuilderKind
     static const char* ProxyModuleName() { return "SkerryModule"; }
     static const char* ProxyFamilyType() { return "FrNw"; }
     static const char* SourceFile() { return "HarwickManager/KestStandardFlexRayBuilder.cpp"; }
+    static const char* TableName() { return HarwickManager::Vocabulary::kFlexRayBuilder; }
     static std::vector<VResourceId> UnservedTransmitters();
     static std::vector<VResourceId> UnservedReceivers();
+};
+
+// The DoIP builder has one module for everything, and no transport-protocol module.
+struct VDoIpBuilderKind
+{
+    typedef HarwickManager::VDoIpBuilder Builder;
+    static Builder* Make(IDiagComManager& manager)
+    {
+        return new Builder(manager, "127.0.0.1:13400");
+    }
 };
 
 template <typename TKind> class VBuilderTest : public testing::Test, public VBuilderScene

@@ -207,6 +207,33 @@ TEST_F(FlexRayBuilderTest, DestroyingTheProxyDeinitializesItBeforeTheModuleTakes
     DestroyBuilder();
 }
 
+// A proxy whose Deinitialize fails at tear-down still goes back to its module, and the caller is
+// told of that first failure, also when the module then fails to take it back.
+TEST_F(FlexRayBuilderTest, AProxyWhoseDeinitializeThrowsStillGoesBackAndTheFirstErrorLeaves)
+{
+    const std::pair<const char*, testing::Action<void(IBusSystemProxy*&)>> takings[] = {
+        {"taken back", [](IBusSystemProxy*&) {}},
+        {"the module failing too", Throw(VModuleError{9})}};
+    for (const auto& taking : takings)
+    {
+        SCOPED_TRACE(taking.first);
+        VKestStandardFlexRayBuilder builder(mManager, "Tester");
+        IBusSystemProxy* pProxy = nullptr;
+        {
+            InSequence sequence;
+            ExpectSkerryModuleLoadedBy("Skerry.dll");
+            ExpectProxyMade();
+            EXPECT_CALL(mNetworkProxy, Initialize(_));
+            EXPECT_CALL(mNetworkProxy, Deinitialize()).WillOnce(Throw(VModuleError{8}));
+            EXPECT_CALL(mProxyModule, DestroyBusSystemProxy(Ref(pProxy))).WillOnce(taking.second);
+            EXPECT_CALL(mLoader, Unload(&mProxyModule));
+        }
+        pProxy = builder.BuildBusSystemProxy(VResourceId("Bus", "FlexRay", ""), mNetwork);
+
+        EXPECT_EQ(8, ModuleErrorOf([&] { builder.DestroyBusSystemProxy(pProxy); }));
+    }
+}
+
 TEST_F(FlexRayBuilderTest, FrNwResourcesGoBackToTheSkerryModule)
 {
     StrictMock<MockTransmitter> transmitter(VResourceId("Tx", "FrNw", ""));

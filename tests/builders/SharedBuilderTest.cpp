@@ -7,6 +7,7 @@
 
 using namespace HarwickManager;
 using testing::_;
+using testing::AnyNumber;
 using testing::DoAll;
 using testing::ElementsAreArray;
 using testing::InSequence;
@@ -233,6 +234,47 @@ TYPED_TEST(SharedBuilderTest, AFailedTransportProtocolLoadIsTriedAgainByTheNextB
         SCOPED_TRACE(failure.mName);
         ExpectLoadFailureRetried(*this, failure);
     }
+}
+
+// The configuration check reads the same table, so that what it accepts is what the builder makes.
+TYPED_TEST(SharedBuilderTest, EachRowOfTheServedTypesTableIsMadeByTheModuleItNames)
+{
+    EXPECT_CALL(this->mLoader, Load(_))
+        .WillRepeatedly(
+            [this](const char* fileName) -> IComModule*
+            {
+                if (Vocabulary::IsWord(fileName, "TolmachModule.dll"))
+                    return &this->mTolmachModule;
+                return &this->mProxyModule;
+            });
+    EXPECT_CALL(this->mLoader, Unload(_)).Times(AnyNumber());
+    EXPECT_CALL(this->mProxyModule, Initialize()).Times(AnyNumber());
+    EXPECT_CALL(this->mTolmachModule, Initialize()).Times(AnyNumber());
+    int rows = 0;
+    for (const Vocabulary::VServedType& served : Vocabulary::kServedTypes)
+    {
+        if (!Vocabulary::IsWord(served.mpBuilder, TypeParam::TableName()))
+            continue;
+        ++rows;
+        SCOPED_TRACE(served.mpType);
+        const VResourceId id("Resource", served.mpType, served.mpRole ? served.mpRole : "Any");
+        MockComModule& maker =
+            served.mMaker == Vocabulary::eTolmachModule ? this->mTolmachModule : this->mProxyModule;
+        if ((served.mResources & Vocabulary::eTransmitter) != 0)
+        {
+            EXPECT_CALL(maker,
+                        CreateTransmitter(IdIs("Resource", id.GetType(), id.GetRole()), _, _))
+                .WillOnce(Return(&this->mTransmitter));
+            EXPECT_EQ(&this->mTransmitter, this->Builder().BuildTransmitter(id, this->mNetwork));
+        }
+        if ((served.mResources & Vocabulary::eReceiver) != 0)
+        {
+            EXPECT_CALL(maker, CreateReceiver(IdIs("Resource", id.GetType(), id.GetRole()), _, _))
+                .WillOnce(Return(&this->mReceiver));
+            EXPECT_EQ(&this->mReceiver, this->Builder().BuildReceiver(id, this->mNetwork));
+        }
+    }
+    EXPECT_GT(rows, 0) << "the table has no rows of " << TypeParam::TableName();
 }
 
 TYPED_TEST(SharedBuilderTest, TypesTheBuilderDoesNotServeYieldNullQuietly)

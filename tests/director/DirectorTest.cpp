@@ -32,6 +32,13 @@ public:
 namespace
 {
 
+// A host's environment that notes the lock it is handed without keeping it.
+class VRteKeepingNoLock : public VOstrelLibRTE
+{
+public:
+    MOCK_METHOD(void, SetNetworkLock, (CRITICAL_SECTION*), (override));
+};
+
 using namespace testing;
 using namespace HarwickManager;
 
@@ -180,6 +187,22 @@ protected:
         ITransmitter* pTransmitter = Make(mTransmitters, key);
         EXPECT_CALL(mBuilder, BuildTransmitter(KeyIs(key), TheNetwork()))
             .WillOnce(Return(pTransmitter));
+        return pTransmitter;
+    }
+
+    // A transmitter whose build also lists a handle through the network, as a module or manager
+    // callback may.
+    ITransmitter* ExpectTransmitterBuiltListing(const std::string& key,
+                                                void (*listHandle)(INetworkHandle& network))
+    {
+        ITransmitter* pTransmitter = Make(mTransmitters, key);
+        EXPECT_CALL(mBuilder, BuildTransmitter(KeyIs(key), TheNetwork()))
+            .WillOnce(
+                [pTransmitter, listHandle](const VResourceId&, INetworkHandle& network)
+                {
+                    listHandle(network);
+                    return pTransmitter;
+                });
         return pTransmitter;
     }
 
@@ -779,6 +802,46 @@ TEST_F(DirectorTest, GivesBackAFailedBuildInTheOrderOfATearDown)
     EXPECT_EQ(NamedBuilder(), nullptr);
 }
 
+// A module or manager callback may list a handle of its own while a node is being built. When the
+// node then fails, its own entry goes and the callback's handle is given back with the rest.
+TEST_F(DirectorTest, AFailingEcuTakesOutItsOwnEntryAndAHandleListedMeanwhileGoesBackWithTheRest)
+{
+    AddEcu("E1", "P1");
+    AddEcu("E", "P", {"T"}, {}, {{"T", "X"}});
+    ExpectNetworkStarted();
+    const VNodeResources e1 = ExpectEcuBuilt(mConfig.mEcus[0]);
+    ITransmitter* pTransmitter = ExpectTransmitterBuiltListing("T", [](INetworkHandle& network)
+                                                               { network.CreateEcuHandle("H"); });
+    IDiagChannelPhys* pPhys = ExpectPhysBuilt("P");
+    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pTransmitter)));
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds(pPhys)));
+    ExpectReleased(e1);
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelPhys>(nullptr)))
+        .WillOnce([this](IDiagChannelPhys*&) { EXPECT_STREQ(EcuHandle(1).GetName(), "H"); });
+    ExpectProxyDestroyed();
+
+    EXPECT_EQ(BuildFailure<VFatalException>(), kInterconnectFailure);
+}
+
+TEST_F(DirectorTest, AFailingGroupTakesOutItsOwnEntryAndAHandleListedMeanwhileGoesBackWithTheRest)
+{
+    AddEcu("E", "P");
+    AddGroup("G", "F", {"T"}, {{"T", "X"}}, {});
+    ExpectNetworkStarted();
+    const VNodeResources ecu = ExpectEcuBuilt(mConfig.mEcus[0]);
+    ITransmitter* pTransmitter = ExpectTransmitterBuiltListing(
+        "T", [](INetworkHandle& network) { network.CreateFuncGroupHandle("H"); });
+    NiceMock<MockDiagChannelFunc>* pFunc = ExpectFuncBuilt("F");
+    EXPECT_CALL(mBuilder, DestroyTransmitter(Holds(pTransmitter)));
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(pFunc)));
+    EXPECT_CALL(mBuilder, DestroyDiagChannel(Holds<IDiagChannelFunc>(nullptr)))
+        .WillOnce([this](IDiagChannelFunc*&)
+                  { EXPECT_STREQ(mpNetwork->GetFuncGroupHandles()->At(0)->GetName(), "H"); });
+    ExpectRestReleased({ecu});
+
+    EXPECT_EQ(BuildFailure<VFatalException>(), kInterconnectFailure);
+}
+
 // The proxy was never made, so its null goes to the builder as DestroyNetwork would hand it.
 TEST_F(DirectorTest, HandsTheNullProxyOfAFailedProxyBuildToTheBuilder)
 {
@@ -825,6 +888,65 @@ TEST_F(DirectorTest, TakesTheNetworkLockBackAfterTheProxyAtTearDownAndAfterAFail
 
     EXPECT_EQ(BuildFailure<VFatalException>(), "no proxy");
     EXPECT_EQ(rte.GetNetworkLock(), nullptr);
+}
+
+// A host's environment need not keep the lock it is handed; it still gets its null back.
+TEST_F(DirectorTest, GivesTheNullBackToAnEnvironmentThatKeepsNoLock)
+{
+    StrictMock<VRteKeepingNoLock> rte;
+    VTimerFactory timerFactory(rte);
+    CRITICAL_SECTION* pHanded = nullptr;
+    EXPECT_CALL(mBuilder, GetTimerFactory()).WillOnce(Return(&timerFactory));
+    EXPECT_CALL(rte, SetNetworkLock(NotNull())).WillOnce(SaveArg<0>(&pHanded));
+    EXPECT_CALL(mBuilder, BuildBusSystemProxy(_, _)).WillOnce(Return(&mProxy));
+    ExpectProxyDestroyed();
+    EXPECT_CALL(rte, SetNetworkLock(IsNull()));
+
+    INetworkHandle* pNetwork = Build();
+    EXPECT_EQ(pHanded, pNetwork->GetNetworkLock());
+    mDirector.DestroyNetwork(pNetwork, mBuilder);
+}
+
+// The network's timer factory is the host's to change once the network is built: the null goes
+// back to the environment that was handed the lock, whatever the network names by then.
+TEST_F(DirectorTest, GivesTheNullBackToTheEnvironmentHandedTheLockWhateverFactoryTheNetworkNames)
+{
+    enum class EChange
+    {
+        kReplaced,
+        kCleared,
+        kDeleted
+    };
+    const std::pair<const char*, EChange> changes[] = {{"replaced", EChange::kReplaced},
+                                                       {"cleared", EChange::kCleared},
+                                                       {"deleted", EChange::kDeleted}};
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE(change.first);
+        VOstrelLibRTE rte;
+        VOstrelLibRTE otherRte;
+        VTimerFactory otherFactory(otherRte);
+        auto* pFactory = new VTimerFactory(rte);
+        ExpectNetworkStarted(pFactory);
+        ExpectProxyDestroyed();
+        INetworkHandle* pNetwork = Build();
+        ASSERT_EQ(rte.GetNetworkLock(), pNetwork->GetNetworkLock());
+
+        if (change.second == EChange::kReplaced)
+            pNetwork->SetTimerFactory(&otherFactory);
+        if (change.second == EChange::kCleared)
+            pNetwork->SetTimerFactory(nullptr);
+        if (change.second == EChange::kDeleted)
+        {
+            delete pFactory;
+            pFactory = nullptr;
+        }
+        mDirector.DestroyNetwork(pNetwork, mBuilder);
+
+        EXPECT_EQ(rte.GetNetworkLock(), nullptr);
+        EXPECT_EQ(otherRte.GetNetworkLock(), nullptr);
+        delete pFactory;
+    }
 }
 
 TEST_F(DirectorTest, JoinsAnEcuListedTwiceTwice)

@@ -1,8 +1,12 @@
 #include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "FailingAllocation.h"
 #include "Mocks.h"
 #include "TestSeams.h"
 #include "Timer/VTimer.h"
@@ -69,6 +73,64 @@ TEST_F(TimerFactoryTest, ReportsAndDeletesAtItsEndEachTimerNeverDestroyed)
 
     EXPECT_THAT(mSink.Texts(),
                 ElementsAre("Timer never destroyed: S3\n", "Timer never destroyed: Cs\n"));
+}
+
+// Whichever allocation of CreateTimer fails, the timer is not lost: nothing made is left behind,
+// and the factory knows of no timer it did not hand out.
+TEST_F(TimerFactoryTest, ATimerThatCannotBeRecordedIsNotLeft)
+{
+    ITimer* pKept = mpFactory->CreateTimer(50, "Kept");
+    for (unsigned allowed = 0;; ++allowed)
+    {
+        SCOPED_TRACE(allowed);
+        ITimer* pTimer = nullptr;
+        long balance = 0;
+        bool bFailed = false;
+        {
+            VFailingAllocation failing(allowed);
+            try
+            {
+                pTimer = mpFactory->CreateTimer(100, "A timer name too long to be kept in place");
+            }
+            catch (const std::bad_alloc&)
+            {
+            }
+            balance = failing.Balance();
+            bFailed = failing.HasFailed();
+        }
+        if (!bFailed)
+        {
+            ASSERT_NE(pTimer, nullptr);
+            mpFactory->DestroyTimer(pTimer);
+            break;
+        }
+        EXPECT_EQ(pTimer, nullptr);
+        EXPECT_EQ(balance, 0);
+    }
+    mpFactory->DestroyTimer(pKept);
+    mpFactory.reset();
+
+    EXPECT_THAT(mSink.Texts(), IsEmpty());
+}
+
+// Timers go back in any order, each found at once: a tear-down of many stays linear.
+TEST_F(TimerFactoryTest, TimersGoBackInAnyOrderAndTheRestAreReportedInTheOrderMade)
+{
+    std::vector<ITimer*> timers;
+    for (int index = 0; index < 6; ++index)
+        timers.push_back(mpFactory->CreateTimer(10, ("T" + std::to_string(index)).c_str()));
+
+    mpFactory->DestroyTimer(timers[4]);
+    mpFactory->DestroyTimer(timers[0]);
+    mpFactory->DestroyTimer(timers[2]);
+    mpFactory.reset();
+
+    EXPECT_EQ(timers[0], nullptr);
+    EXPECT_EQ(timers[2], nullptr);
+    EXPECT_EQ(timers[4], nullptr);
+    EXPECT_THAT(mSink.Texts(),
+                ElementsAre("Timer never destroyed: T1\n", "Timer never destroyed: T3\n",
+                            "Timer never destroyed: T5\n"));
 }
 
 } // namespace

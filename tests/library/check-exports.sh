@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The shared library exports its interfaces and its three public classes, and none of the classes
+# The shared library exports its interfaces and its public classes, and none of the classes
 # that implement the interfaces: check-exports.sh LIBRARY [OBJDUMP]. With OBJDUMP the library is a
 # Windows DLL, whose export table that tool lists.
 set -euo pipefail
@@ -13,7 +13,8 @@ fi
 
 status=0
 for class in IBuilder IDirector INetworkHandle IEcuHandle IFuncGroupHandle IEcuHandleContainer \
-             IFuncGroupHandleContainer VKestStandardRteBuilder VKestStandardFlexRayBuilder; do
+             IFuncGroupHandleContainer VKestStandardRteBuilder VKestStandardFlexRayBuilder \
+             VDoIpBuilder; do
     for kind in "vtable for" "typeinfo for"; do
         if ! grep -qF "$kind HarwickManager::$class" <<<"$symbols"; then
             echo "missing: $kind HarwickManager::$class"

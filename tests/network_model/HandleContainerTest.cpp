@@ -1,5 +1,7 @@
 #include <climits>
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -250,13 +252,122 @@ TYPED_TEST(HandleContainerTest, FindAnswersAsAFreshWalkAfterEveryAddAndRemove)
     EXPECT_EQ(list.Find("e"), nullptr);
 }
 
-// Each lookup asks a handle or two its name, so that joining every ECU to a group stays linear.
+// What a lookup yields: the entry, or whether it threw at a null entry.
+template <typename TEntry> struct VLookup
+{
+    bool mbThrew;
+    TEntry* mpFound;
+
+    bool operator==(const VLookup& other) const
+    {
+        return mbThrew == other.mbThrew && mpFound == other.mpFound;
+    }
+};
+
+template <typename TEntry>
+std::ostream& operator<<(std::ostream& out, const VLookup<TEntry>& lookup)
+{
+    if (lookup.mbThrew)
+        return out << "thrown";
+    return out << (lookup.mpFound ? lookup.mpFound->GetName() : "nothing");
+}
+
+// A long list with an index answers from it, and Add and Remove keep it; after every change its
+// answers are the walk's through At, null entries and repeated names included.
+TYPED_TEST(HandleContainerTest, FindOnALongListAnswersAsAWalkThroughAtAfterEveryChange)
+{
+    using Entry = typename TestFixture::Interface;
+    using Lookup = VLookup<Entry>;
+    typename TestFixture::Container& list = this->mList;
+    list.KeepNameIndex();
+    std::vector<std::string> names;
+    for (int index = 0; index < 12; ++index)
+        names.push_back("n" + std::to_string(index));
+    std::vector<std::unique_ptr<NiceMock<typename TestFixture::Handle>>> handles;
+    for (const std::string& name : names)
+        handles.push_back(std::make_unique<NiceMock<typename TestFixture::Handle>>(name.c_str()));
+    NiceMock<typename TestFixture::Handle> secondN3("n3");
+    NiceMock<typename TestFixture::Handle> late("late");
+    const auto walk = [&list](const char* name)
+    {
+        for (unsigned index = 0; index < list.Size(); ++index)
+        {
+            try
+            {
+                if (std::string(list.At(index)->GetName()) == name)
+                    return Lookup{false, list.At(index)};
+            }
+            catch (const VFatalException&)
+            {
+                return Lookup{true, nullptr};
+            }
+        }
+        return Lookup{false, nullptr};
+    };
+    const auto find = [&list](const char* name)
+    {
+        try
+        {
+            return Lookup{false, list.Find(name)};
+        }
+        catch (const VFatalException&)
+        {
+            return Lookup{true, nullptr};
+        }
+    };
+    const struct
+    {
+        const char* mName;
+        std::function<void()> mChange;
+    } steps[] = {
+        {"filled",
+         [&] {
+             this->Fill(list, {handles[0].get(), handles[1].get(), handles[2].get()});
+         }},
+        {"grown past the walked length",
+         [&]
+         {
+             for (std::size_t index = 3; index < handles.size(); ++index)
+                 list.Add(handles[index].get());
+             list.Add(&secondN3);
+         }},
+        {"the first of a repeated name removed", [&] { list.Remove(3); }},
+        {"a null entry and a handle after it added",
+         [&]
+         {
+             list.Add(nullptr);
+             list.Add(&late);
+         }},
+        {"an entry before the null removed", [&] { list.Remove(0); }},
+        {"the null entry removed", [&] { list.Remove(list.Size() - 2); }},
+        {"the last entry removed", [&] { list.Remove(list.Size() - 1); }},
+        {"shrunk to a walked length",
+         [&]
+         {
+             while (list.Size() > 3)
+                 list.Remove(1);
+         }},
+    };
+    for (const auto& step : steps)
+    {
+        step.mChange();
+        for (const char* name : {"n0", "n1", "n3", "n5", "n11", "late", "missing"})
+        {
+            SCOPED_TRACE(std::string(step.mName) + ", looking for " + name);
+            EXPECT_EQ(find(name), walk(name));
+        }
+    }
+}
+
+// With an index, as the network's lists keep one, each lookup asks a handle or two its name, so
+// that joining every ECU to a group stays linear.
 TYPED_TEST(HandleContainerTest, LookingEveryNameUpAsksEachHandleItsNameAFewTimesOnly)
 {
     const unsigned kCount = 2000;
     std::vector<std::string> names;
     names.reserve(kCount); // the handles return pointers into the names
     std::vector<std::unique_ptr<StrictMock<typename TestFixture::Handle>>> handles;
+    this->mList.KeepNameIndex();
     for (unsigned index = 0; index < kCount; ++index)
     {
         names.push_back("Ecu" + std::to_string(index));

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "ConfigCheck.h"
+#include "HarwickManager/BuilderVocabulary.h"
 
 using testing::AllOf;
 using testing::ElementsAreArray;
 using testing::Field;
 using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::Matcher;
+
+namespace Vocabulary = HarwickManager::Vocabulary;
 
 namespace
 {
@@ -202,5 +206,36 @@ TEST_P(ConfigCheckTest, ReportsEachProblemAtItsPlace)
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigCheckTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<VCheckCase>& caseInfo)
                          { return std::string(caseInfo.param.mpName); });
+
+// The check reads the builders' own table: whatever a builder's rows serve, the check accepts for
+// that builder, linked as the director links it.
+TEST(ConfigCheckServedTypesTest, AcceptsEveryTypeTheBuildersTableServes)
+{
+    for (const EBuilderKind builder : {EBuilderKind::eRte, EBuilderKind::eFlexRay})
+    {
+        int rows = 0;
+        for (const Vocabulary::VServedType& served : Vocabulary::kServedTypes)
+        {
+            if (!Vocabulary::IsWord(served.mpBuilder, BuilderName(builder)))
+                continue;
+            ++rows;
+            SCOPED_TRACE(std::string(BuilderName(builder)) + " " + served.mpType);
+            const VResourceDesc resource =
+                Res("Engine_Res", served.mpType, served.mpRole ? served.mpRole : "Any");
+            std::vector<VResourceDesc> transmitters;
+            std::vector<VResourceDesc> receivers;
+            if ((served.mResources & Vocabulary::eTransmitter) != 0)
+                transmitters.push_back(resource);
+            if ((served.mResources & Vocabulary::eReceiver) != 0)
+                receivers.push_back(resource);
+
+            EXPECT_THAT(CheckConfig(Config({Ecu("Engine", kPhys, transmitters, receivers,
+                                                {Link(kPhys, resource)})}),
+                                    builder),
+                        IsEmpty());
+        }
+        EXPECT_GT(rows, 0) << "the table has no rows of " << BuilderName(builder);
+    }
+}
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
+#include "DoIpVehicle.h"
+#include "ScriptedEntity.h"
 #include "TempDirectory.h"
 
 using testing::HasSubstr;
@@ -577,5 +579,88 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {"tear-down failed: Bus-system proxy could not be stopped: Chassis_FlexRay"}}),
     CaseName);
+
+// harwickctl request, against the simulated ECUs of the example DoIP vehicle in this process.
+class HarwickCtlRequestTest : public testing::Test
+{
+protected:
+    VRun Request(const std::string& target, const std::string& bytes, const std::string& gateway)
+    {
+        return RunTool({"request", Example("doip.json"), target, bytes, "--gateway", gateway});
+    }
+
+    VDoIpVehicle mVehicle;
+};
+
+TEST_F(HarwickCtlRequestTest, PrintsTheVinResponseAsHexAndExitsZero)
+{
+    const VRun run = Request("EngineControl", "22F190", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31\n",
+              run.mOut);
+    EXPECT_THAT(run.mErr, HasSubstr("the configuration's types chose the doip builder"));
+}
+
+TEST_F(HarwickCtlRequestTest, PrintsANegativeResponseWithItsNameAndExitsOne)
+{
+    const VRun run = Request("BrakeControl", "22 f1 aa", mVehicle.Gateway());
+    EXPECT_EQ(1, run.mExitCode);
+    EXPECT_EQ("BrakeControl: 7F 22 31 (negative response 0x31 requestOutOfRange)\n", run.mOut);
+}
+
+TEST_F(HarwickCtlRequestTest, PrintsEachMembersResponseToAFunctionalRequest)
+{
+    const VRun run = Request("AllEcus", "22F190", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    ASSERT_EQ(3u, Lines(run.mOut).size()) << run.mOut;
+    EXPECT_THAT(Lines(run.mOut)[2], StartsWith("BodyControl: 62 F1 90"));
+}
+
+TEST_F(HarwickCtlRequestTest, AGatewayThatIsNotThereIsNamedAndExitsOne)
+{
+    const std::string gateway = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    const VRun run = Request("EngineControl", "22F190", gateway);
+    EXPECT_EQ(1, run.mExitCode);
+    EXPECT_THAT(run.mErr, HasSubstr("set-up failed: DoIP gateway Vehicle_DoIP: DoIP entity " +
+                                    gateway + ": cannot connect: connection refused"));
+    EXPECT_EQ("", run.mOut);
+}
+
+TEST_F(HarwickCtlRequestTest, BytesThatAreNoRequestAndAnUnknownEcuAreUsageErrors)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"EngineControl", "22F19"}, "HEXBYTES \"22F19\" is no request"},
+        {{"EngineControl", "22G190"}, "HEXBYTES \"22G190\" is no request"},
+        {{"EngineControl", ""}, "HEXBYTES \"\" is no request"},
+        {{"Gearbox", "22F190"},
+         "request to Gearbox failed: no ECU or functional group named "
+         "Gearbox"}};
+    for (const auto& testCase : cases)
+    {
+        const VRun run = Request(testCase.first[0], testCase.first[1], mVehicle.Gateway());
+        EXPECT_EQ(2, run.mExitCode) << testCase.second;
+        EXPECT_THAT(run.mErr, HasSubstr(testCase.second));
+    }
+}
+
+TEST_F(HarwickCtlRequestTest, UpTakesTheGatewayAndOnlyForTheDoIpBuilder)
+{
+    const VRun up = RunTool({"up", Example("doip.json"), "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(0, up.mExitCode) << up.mErr;
+    EXPECT_THAT(up.mOut, HasSubstr("Bus system Vehicle_DoIP (BusSystem) from DoIpModule050, "
+                                   "started, Gateway=" +
+                                   mVehicle.Gateway()));
+    const VRun rte = RunTool(
+        {"up", Example("vehicle.json"), "--builder", "rte", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(2, rte.mExitCode);
+    EXPECT_THAT(rte.mErr, HasSubstr("--gateway is only for --builder doip"));
+}
+
+TEST_F(HarwickCtlRequestTest, CheckFindsNothingToRefuseInTheDoIpVehicle)
+{
+    const VRun check = RunTool({"check", Example("doip.json")});
+    EXPECT_EQ(0, check.mExitCode) << check.mOut;
+    EXPECT_THAT(check.mOut, HasSubstr("no problems found"));
+}
 
 } // namespace

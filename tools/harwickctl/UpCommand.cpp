@@ -3,41 +3,15 @@
 #include <iostream>
 #include <optional>
 
-#include "BinaryLocation.h"
-#include "ComModule/ComModuleLoaderControl.h"
 #include "ConfigLoading.h"
 #include "ExitCode.h"
-#include "ModuleDirectory.h"
 #include "NetworkSession.h"
+#include "SessionSteps.h"
 #include "TraceLog.h"
 #include "Utility/VException.h"
 
 namespace
 {
-
-// The directory to load modules from, or nothing after the reason was written to errors.
-std::optional<std::string> ModuleDirectoryToUse(const std::string& given)
-{
-    const VModuleDirectoryChoice choice =
-        ChooseModuleDirectory(given, ExecutablePath(), "--modules");
-    if (choice.mDirectory.empty())
-    {
-        std::cerr << choice.mProblem << '\n';
-        return std::nullopt;
-    }
-    return choice.mDirectory;
-}
-
-void ReportFailure(const char* step, const VException& exception, const VTraceLog& log)
-{
-    std::cerr << log.DescribeFailure(step, exception) << '\n';
-}
-
-void EchoToStandardError(const char* file, unsigned long line, unsigned long, VLevel level,
-                         const char* text)
-{
-    std::cerr << file << '(' << line << ") [" << level << "] " << text << '\n';
-}
 
 // Builds the network and copies what it holds; the session is left to be torn down either way.
 std::optional<VNetworkView> BuildAndView(INetworkSession& session,
@@ -55,37 +29,18 @@ std::optional<VNetworkView> BuildAndView(INetworkSession& session,
     }
 }
 
-bool TearDown(INetworkSession& session, const VTraceLog& log)
-{
-    try
-    {
-        session.TearDown();
-        return true;
-    }
-    catch (const VException& exception)
-    {
-        ReportFailure("tear-down", exception, log);
-        return false;
-    }
-}
-
 } // namespace
 
 int RunUp(const VUpOptions& options)
 {
     VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
-    const std::optional<VSubnetComParamConfigColl> config = LoadConfig(options.mInput, std::cerr);
-    if (!config)
-        return ExitCode::kBadUsage;
-    const std::optional<std::string> moduleDirectory =
-        ModuleDirectoryToUse(options.mModuleDirectory);
-    if (!moduleDirectory)
-        return ExitCode::kSetUpFailed;
-    SetComModuleDirectory(moduleDirectory->c_str());
-
-    std::unique_ptr<INetworkSession> pSession =
-        MakeNetworkSession(options.mBuilder, options.mApplName);
-    const std::optional<VNetworkView> view = BuildAndView(*pSession, *config, log);
+    int exitCode = ExitCode::kDone;
+    std::optional<VSetUpInputs> inputs =
+        PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
+    if (!inputs)
+        return exitCode;
+    std::unique_ptr<INetworkSession> pSession = std::move(inputs->mpSession);
+    const std::optional<VNetworkView> view = BuildAndView(*pSession, inputs->mConfig, log);
     const bool bTornDown = TearDown(*pSession, log);
     pSession.reset();
     if (!view || !bTornDown)

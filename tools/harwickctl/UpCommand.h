@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "BuilderKind.h"
+#include "BuilderOptions.h"
 #include "ConfigLoading.h"
 #include "NetworkFormat.h"
 
 struct VUpOptions
 {
     VInput mInput;
-    EBuilderKind mBuilder = EBuilderKind::eRte;
-    std::string mApplName;
+    VBuilderOptions mBuilder;
     EFormat mFormat = EFormat::eTree;
     bool mbTrace = false;
     std::string mModuleDirectory; // empty: the one next to the tool

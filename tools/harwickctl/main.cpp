@@ -1,10 +1,11 @@
 // harwickctl: sets a diagnostic communication network up from a configuration file with the
-// library's exported interface, shows it and tears it down again; checks a configuration; or
-// converts one to the project's JSON format.
+// library's exported interface, shows it and tears it down again; sends a request through it;
+// checks a configuration; or converts one to the project's JSON format.
 #include <exception>
 #include <iostream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,20 +14,21 @@
 #include "CheckCommand.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
+#include "RequestCommand.h"
 #include "UpCommand.h"
 
 namespace
 {
 
 const std::map<std::string, EBuilderKind> kBuilders = {{"rte", EBuilderKind::eRte},
-                                                       {"flexray", EBuilderKind::eFlexRay}};
+                                                       {"flexray", EBuilderKind::eFlexRay},
+                                                       {"doip", EBuilderKind::eDoIp}};
 const std::map<std::string, EFormat> kFormats = {
     {"tree", EFormat::eTree}, {"json", EFormat::eJson}, {"dot", EFormat::eDot}};
 
-const char kExitCodes[] =
-    "Exit codes: 0 done; 1 set-up or tear-down failed, or resources were left "
-    "behind; 2 bad usage, a configuration file that cannot be read, or "
-    "problems found by check.";
+const char kExitCodes[] = "Exit codes: 0 done; 1 set-up or tear-down failed, resources were left "
+                          "behind, or a request had a negative response or none; 2 bad usage, a "
+                          "configuration file that cannot be read, or problems found by check.";
 
 // The choice is taken by name and looked up after parsing, so that a wrong one is reported with
 // the names rather than the enumerators' values.
@@ -83,16 +85,17 @@ VInput ToInput(const VInputArguments& arguments)
     return input;
 }
 
-// The application name belongs to the FlexRay builder alone.
-bool CheckApplName(const VUpOptions& options, const CLI::Option& applName)
+// The builder by name, or none for the configuration's types to choose.
+std::optional<EBuilderKind> BuilderNamed(const std::string& name)
 {
-    const bool bFlexRay = options.mBuilder == EBuilderKind::eFlexRay;
-    if (bFlexRay == (applName.count() > 0))
-        return true;
-    std::cerr << (bFlexRay ? "--appl-name is required with --builder flexray\n"
-                           : "--appl-name is only for --builder flexray\n");
-    return false;
+    if (name.empty())
+        return std::nullopt;
+    return kBuilders.at(name);
 }
+
+const char kBuilderHelp[] =
+    "rte (the library's entry class), flexray or doip; default: the one that serves the "
+    "configuration's types";
 
 } // namespace
 
@@ -108,30 +111,55 @@ int main(int argc, char** argv)
 
     VUpOptions up;
     VInputArguments upInput;
-    std::string upBuilder = "rte";
+    std::string upBuilder;
+    std::string upApplName;
     std::string upFormat = "tree";
     CLI::App* pUp = app.add_subcommand(
         "up", "Set the network up, print it, tear it down and report that everything was "
               "released.");
     pUp->footer(kExitCodes);
     AddInputOptions(*pUp, upInput);
-    AddChoice(*pUp, "--builder", kBuilders, upBuilder,
-              "rte (the library's entry class, default) or flexray");
+    AddChoice(*pUp, "--builder", kBuilders, upBuilder, kBuilderHelp);
     CLI::Option* pApplName = pUp->add_option(
-        "--appl-name", up.mApplName, "application name for the bus-system proxy (flexray only)");
+        "--appl-name", upApplName, "application name for the bus-system proxy (flexray only)");
+    pUp->add_option("--gateway", up.mBuilder.mGateway,
+                    "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
     pUp->add_flag("--trace", up.mbTrace, "write every trace record to standard error");
     pUp->add_option("--modules", up.mModuleDirectory,
                     "directory of the com modules (default: the one next to harwickctl)");
 
     VInputArguments checkInput;
-    std::string checkBuilder = "rte";
+    std::string checkBuilder;
     CLI::App* pCheck = app.add_subcommand(
         "check", "List what set-up would refuse in the configuration; exit code 2 when anything "
                  "is found, 0 when nothing.");
     pCheck->footer(kExitCodes);
     AddInputOptions(*pCheck, checkInput);
-    AddChoice(*pCheck, "--builder", kBuilders, checkBuilder, "rte (default) or flexray");
+    AddChoice(*pCheck, "--builder", kBuilders, checkBuilder, kBuilderHelp);
+
+    VRequestOptions request;
+    VInputArguments requestInput;
+    std::string requestBuilder;
+    CLI::App* pRequest = app.add_subcommand(
+        "request", "Set the network up, send one diagnostic request to an ECU or a functional "
+                   "group, print the responses as hex, and tear the network down; exit code 1 "
+                   "for a negative response.");
+    pRequest->footer(kExitCodes);
+    AddInputOptions(*pRequest, requestInput);
+    pRequest->add_option("ECU", request.mTarget, "the ECU, or the functional group, to ask")
+        ->required();
+    pRequest->add_option("HEXBYTES", request.mBytes, "the UDS request, such as 22F190")->required();
+    pRequest
+        ->add_option("--timeout", request.mTimeoutMs,
+                     "milliseconds to wait for the response, in place of CP_P2Max")
+        ->check(CLI::Range(1u, 3600000u));
+    pRequest->add_option("--gateway", request.mBuilder.mGateway,
+                         "HOST:PORT of the DoIP entity (default: the configuration's)");
+    AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
+    pRequest->add_flag("--trace", request.mbTrace, "write every trace record to standard error");
+    pRequest->add_option("--modules", request.mModuleDirectory,
+                         "directory of the com modules (default: the one next to harwickctl)");
 
     VInputArguments convertInput;
     std::string convertOutput;
@@ -154,14 +182,20 @@ int main(int argc, char** argv)
     try
     {
         if (pCheck->parsed())
-            return RunCheck(ToInput(checkInput), kBuilders.at(checkBuilder));
+            return RunCheck(ToInput(checkInput), BuilderNamed(checkBuilder));
         if (pConvert->parsed())
             return RunConvert(ToInput(convertInput), convertOutput);
+        if (pRequest->parsed())
+        {
+            request.mInput = ToInput(requestInput);
+            request.mBuilder.mBuilder = BuilderNamed(requestBuilder);
+            return RunRequest(request);
+        }
         up.mInput = ToInput(upInput);
-        up.mBuilder = kBuilders.at(upBuilder);
+        up.mBuilder.mBuilder = BuilderNamed(upBuilder);
+        if (pApplName->count() > 0)
+            up.mBuilder.mApplName = upApplName;
         up.mFormat = kFormats.at(upFormat);
-        if (!CheckApplName(up, *pApplName))
-            return ExitCode::kBadUsage;
         return RunUp(up);
     }
     catch (const std::exception& exception)

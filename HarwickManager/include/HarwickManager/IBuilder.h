@@ -18,6 +18,12 @@ namespace HarwickManager
 /// or the diagnostic communication manager); the caller keeps the pointer, never deletes it, and
 /// gives it back to the matching destroy operation of the same builder object. A builder must
 /// outlive everything it built. Failures are thrown as VFatalException after a trace record.
+///
+/// Every destroy operation must accept null and leave it alone. The director hands back what the
+/// network records, as it records it: the null a transmitter or receiver build returned for a
+/// type the builder does not serve, and, after a failed build, the entries of what was never
+/// made: the null proxy when BuildBusSystemProxy failed, the null channel of a node that failed
+/// before its channel was built.
 class HARWICKMANAGER_API IBuilder
 {
 public:

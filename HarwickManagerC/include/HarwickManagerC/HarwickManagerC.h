@@ -30,6 +30,9 @@
  *  - Reading a network (harwick_network_*, harwick_ecu_*, harwick_func_group_*,
  *    harwick_resource_*): any thread, also several at once, between the open that made it and its
  *    close. Closing it while another thread still reads it is the caller's fault.
+ *  - harwick_network_request: any thread, also several at once (to different ECUs), between open
+ *    and close. A close while a request waits ends the request with HARWICK_ERROR_NETWORK before
+ *    the close returns. A harwick_responses lives until harwick_responses_free, also past close.
  */
 
 #include <stddef.h>
@@ -77,7 +80,12 @@ typedef enum harwick_status
     /* An index at or beyond the count. */
     HARWICK_ERROR_OUT_OF_RANGE = 6,
     /* Something the library did not expect, such as running out of memory. */
-    HARWICK_ERROR_INTERNAL = 7
+    HARWICK_ERROR_INTERNAL = 7,
+    /* A request had no final response within P2 (or P2* after a response pending). */
+    HARWICK_ERROR_TIMEOUT = 8,
+    /* Another request to the same ECU is outstanding: one at a time per ECU, refused, not
+       queued. */
+    HARWICK_ERROR_BUSY = 9
 } harwick_status;
 
 typedef enum harwick_builder
@@ -85,7 +93,10 @@ typedef enum harwick_builder
     /* VDefaultNetworkConstructor with the standard RTE builder. */
     HARWICK_BUILDER_RTE = 0,
     /* The standard FlexRay builder through the director; needs appl_name. */
-    HARWICK_BUILDER_FLEXRAY = 1
+    HARWICK_BUILDER_FLEXRAY = 1,
+    /* The DoIP builder through the director; the gateway is harwick_network_open_gateway's, or
+       the configuration's. */
+    HARWICK_BUILDER_DOIP = 2
 } harwick_builder;
 
 /* All zero (or a null options pointer) means: the RTE builder and the sample modules of the
@@ -137,6 +148,12 @@ HARWICK_C_API harwick_status harwick_set_config_size_limit(size_t bytes);
 HARWICK_C_API harwick_status harwick_network_open(const char* config_path,
                                                   const harwick_options* options,
                                                   harwick_network** out);
+/* The same, with the DoIP entity's "HOST:PORT" for the DoIP builder; null or "" takes the
+   configuration's bus-system parameter DoIpGateway. Any other builder refuses a gateway. */
+HARWICK_C_API harwick_status harwick_network_open_gateway(const char* config_path,
+                                                          const harwick_options* options,
+                                                          const char* gateway,
+                                                          harwick_network** out);
 /* Stops and tears the network down and frees it, also when tear-down fails. Null: nothing. */
 HARWICK_C_API harwick_status harwick_network_close(harwick_network* network);
 
@@ -207,5 +224,33 @@ HARWICK_C_API harwick_status harwick_resource_com_param_at(const harwick_resourc
                                                            const char** value);
 HARWICK_C_API harwick_status harwick_resource_find_com_param(const harwick_resource* resource,
                                                              const char* name, const char** value);
+
+/* Requests. */
+
+/* The final responses to one request, in the order of the group's members. */
+typedef struct harwick_responses harwick_responses;
+
+/* Sends the UDS request to the ECU of that name or, when no ECU has it, to the functional group,
+   and waits: for the ECU's response, or for every member's within the time; not at all when the
+   request suppresses its positive response (*out then holds none). timeout_ms 0 keeps the
+   target's CP_P2Max. A negative response (7F, service, code) is a response: HARWICK_OK.
+   Failures: HARWICK_ERROR_NOT_FOUND (no such name), HARWICK_ERROR_INVALID_ARGUMENT (no bytes, a
+   parameter that is no number), HARWICK_ERROR_TIMEOUT, HARWICK_ERROR_BUSY, HARWICK_ERROR_NETWORK
+   (not reachable, refused by the gateway, or ended by close). */
+HARWICK_C_API harwick_status harwick_network_request(harwick_network* network, const char* target,
+                                                     const unsigned char* request, size_t size,
+                                                     unsigned timeout_ms, harwick_responses** out);
+HARWICK_C_API harwick_status harwick_responses_count(const harwick_responses* responses,
+                                                     size_t* out);
+/* The ECU that answered and the response's bytes; any out pointer may be null. */
+HARWICK_C_API harwick_status harwick_responses_at(const harwick_responses* responses, size_t index,
+                                                  const char** ecu, const unsigned char** bytes,
+                                                  size_t* size);
+/* Null: nothing. */
+HARWICK_C_API harwick_status harwick_responses_free(harwick_responses* responses);
+
+/* The standard's name of a negative response code, such as "requestOutOfRange" for 0x31. Never
+   null. */
+HARWICK_C_API const char* harwick_negative_response_name(int code);
 
 #endif

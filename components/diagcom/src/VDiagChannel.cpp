@@ -2,6 +2,8 @@
 
 #include "DiagCom/VDiagChannelFunc.h"
 #include "DiagCom/VDiagChannelPhys.h"
+#include "Request/IRequestTransmitter.h"
+#include "Request/VRequestError.h"
 
 IDiagChannel::~IDiagChannel() {}
 
@@ -27,6 +29,28 @@ void VDiagChannel::SetComParamProvider(IComParamProvider* pProvider)
     for (unsigned index = 0; index < count; ++index)
         mComParams.push_back(VComParam{pProvider->GetComParamName(key, index),
                                        pProvider->GetComParamValue(key, index)});
+}
+
+std::vector<VDiagResponse> VDiagChannel::Request(const std::vector<unsigned char>& bytes,
+                                                 unsigned timeoutMs)
+{
+    VDiagRequest request = Addressed();
+    request.mBytes = bytes;
+    request.mTimeoutMs = timeoutMs;
+    for (ITransmitter* pTransmitter : mLinkedTransmitters)
+        if (auto* pCarrier = dynamic_cast<IRequestTransmitter*>(pTransmitter))
+            return pCarrier->Request(request);
+    throw VRequestError(ERequestFailure::eNoTransport,
+                        (std::string("channel ") + mResourceId.GetKey() +
+                         " has no transmitter that carries requests")
+                            .c_str());
+}
+
+VDiagRequest VDiagChannel::Addressed() const
+{
+    VDiagRequest request;
+    request.mTarget = VRequestParty{mResourceId.GetKey(), mComParams};
+    return request;
 }
 
 const std::vector<ITransmitter*>& VDiagChannel::GetLinkedTransmitters() const
@@ -61,6 +85,14 @@ const char* VDiagChannelPhys::GetEcuName() const
     return mEcuName.c_str();
 }
 
+VDiagRequest VDiagChannelPhys::Addressed() const
+{
+    VDiagRequest request = VDiagChannel::Addressed();
+    if (!mEcuName.empty())
+        request.mTarget.mName = mEcuName;
+    return request;
+}
+
 VDiagChannelFunc::VDiagChannelFunc(const VResourceId& id) : VDiagChannel(id) {}
 
 void VDiagChannelFunc::AddDiagChannelPhys(IDiagChannelPhys* pDiagChannelPhys)
@@ -71,4 +103,14 @@ void VDiagChannelFunc::AddDiagChannelPhys(IDiagChannelPhys* pDiagChannelPhys)
 const std::vector<IDiagChannelPhys*>& VDiagChannelFunc::GetDiagChannelsPhys() const
 {
     return mDiagChannelsPhys;
+}
+
+VDiagRequest VDiagChannelFunc::Addressed() const
+{
+    VDiagRequest request = VDiagChannel::Addressed();
+    request.mbFunctional = true;
+    for (IDiagChannelPhys* pMember : mDiagChannelsPhys)
+        if (const auto* pOurs = dynamic_cast<const VDiagChannelPhys*>(pMember))
+            request.mMembers.push_back(pOurs->Addressed().mTarget);
+    return request;
 }

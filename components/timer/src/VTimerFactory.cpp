@@ -1,6 +1,6 @@
 #include "Timer/VTimerFactory.h"
 
-#include <algorithm>
+#include <memory>
 #include <sstream>
 
 #include "LogSink/Log.h"
@@ -25,19 +25,19 @@ VTimerFactory::VTimerFactory(IOstrelLibRTE& rte) : mpRte(&rte) {}
 // A timer its users never gave back is a leak worth reporting; its code stays, so it goes now.
 VTimerFactory::~VTimerFactory()
 {
-    for (ITimer* pTimer : mLiveTimers)
-    {
+    for (const std::unique_ptr<ITimer>& pTimer : mLiveTimers)
         Report("Timer never destroyed: ", *pTimer);
-        delete pTimer;
-    }
 }
 
+// The timer is owned before it is recorded, so that a failing record does not lose it. A live
+// timer's address is new to the record.
 ITimer* VTimerFactory::CreateTimer(unsigned timeoutMs, const char* name)
 {
-    ITimer* pTimer = new VTimer(timeoutMs, name);
+    std::unique_ptr<ITimer> pTimer = std::make_unique<VTimer>(timeoutMs, name);
+    ITimer* pHandedOut = pTimer.get();
     std::lock_guard<std::mutex> lock(mMutex);
-    mLiveTimers.push_back(pTimer);
-    return pTimer;
+    mLiveTimers.Add(pHandedOut, std::move(pTimer));
+    return pHandedOut;
 }
 
 // Deleting a timer of another maker would free what this factory never allocated.
@@ -46,14 +46,11 @@ void VTimerFactory::DestroyTimer(ITimer*& iopTimer)
     if (!iopTimer)
         return;
     std::lock_guard<std::mutex> lock(mMutex);
-    const auto found = std::find(mLiveTimers.begin(), mLiveTimers.end(), iopTimer);
-    if (found == mLiveTimers.end())
+    if (!mLiveTimers.Erase(iopTimer))
     {
         Report("Timer factory asked to destroy a timer it did not make: ", *iopTimer);
         return;
     }
-    delete *found;
-    mLiveTimers.erase(found);
     iopTimer = nullptr;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
-#include <vector>
 
+#include "Ordered/VOrderedRegistry.h"
 #include "Timer/IOstrelLibRTE.h"
 #include "Timer/ITimerFactory.h"
 
@@ -29,5 +30,6 @@ public:
 private:
     IOstrelLibRTE* mpRte;
     std::mutex mMutex;
-    std::vector<ITimer*> mLiveTimers;
+    // By the pointer handed out, so that a tear-down of many timers stays linear.
+    VOrderedRegistry<const ITimer*, std::unique_ptr<ITimer>> mLiveTimers;
 };

@@ -35,10 +35,26 @@ std::vector<VComParam> ParseRteInitialization(const std::string& text)
     return {VComParam{"Key", text.substr(0, comma)}, VComParam{"RteAddress", address}};
 }
 
+namespace
+{
+
+// A prefix and the rest of the text, which may be empty, as the one field named.
+std::vector<VComParam> ParsePrefixed(const std::string& text, const std::string& prefix,
+                                     const char* field, const char* rest)
+{
+    if (text.compare(0, prefix.size(), prefix) != 0)
+        Refuse(text, "\"" + prefix + "\" and " + rest);
+    return {VComParam{field, text.substr(prefix.size())}};
+}
+
+} // namespace
+
 std::vector<VComParam> ParseApplInitialization(const std::string& text)
 {
-    const std::string prefix = "ApplName:";
-    if (text.compare(0, prefix.size(), prefix) != 0)
-        Refuse(text, "\"" + prefix + "\" and the application name");
-    return {VComParam{"ApplName", text.substr(prefix.size())}};
+    return ParsePrefixed(text, "ApplName:", "ApplName", "the application name");
+}
+
+std::vector<VComParam> ParseGatewayInitialization(const std::string& text)
+{
+    return ParsePrefixed(text, "Gateway:", "Gateway", "the gateway's endpoint");
 }

@@ -58,7 +58,7 @@ void VRecordingComModule::Initialize() {}
 
 bool VRecordingComModule::IsBusSystemProxyAvailable()
 {
-    return mFamily.mpParseProxyInitialization != nullptr;
+    return mFamily.mpParseProxyInitialization != nullptr || mFamily.mpMakeProxy != nullptr;
 }
 
 IBusSystemProxy* VRecordingComModule::CreateBusSystemProxy(const VResourceId& id,
@@ -66,6 +66,9 @@ IBusSystemProxy* VRecordingComModule::CreateBusSystemProxy(const VResourceId& id
 {
     if (!IsBusSystemProxyAvailable())
         return nullptr;
+    if (mFamily.mpMakeProxy)
+        return mResources.Keep<IBusSystemProxy>(mFamily.mpMakeProxy(id, mModuleName),
+                                                Describe(RecordedKind::kBusSystemProxy, id));
     return mResources.Keep<IBusSystemProxy>(
         std::make_unique<VRecordingBusSystemProxy>(
             id, mModuleName, mFamily.mpParseProxyInitialization, mFamily.mbProxyStopThrows),
@@ -100,6 +103,10 @@ ITransmitter* VRecordingComModule::CreateTransmitter(const VResourceId& id, IBus
 {
     if (!Serves(mFamily.mTransmitterTypes, id))
         return nullptr;
+    if (mFamily.mpMakeTransmitter)
+        return mResources.Keep<ITransmitter>(
+            mFamily.mpMakeTransmitter(id, mModuleName, pProxy, pTimerFactory),
+            Describe(RecordedKind::kTransmitter, id));
     return MakeEndpoint<ITransmitter>(mResources, mModuleName, id, pProxy, pTimerFactory);
 }
 

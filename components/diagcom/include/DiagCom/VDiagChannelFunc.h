@@ -10,6 +10,8 @@ public:
     void AddDiagChannelPhys(IDiagChannelPhys* pDiagChannelPhys) override;
 
     const std::vector<IDiagChannelPhys*>& GetDiagChannelsPhys() const;
+    // Functional, answered by the member ECUs this manager made the channels of.
+    VDiagRequest Addressed() const override;
 
 private:
     std::vector<IDiagChannelPhys*> mDiagChannelsPhys;

@@ -14,6 +14,8 @@ public:
 
     const std::vector<IReceiver*>& GetLinkedReceivers() const;
     const char* GetEcuName() const;
+    // Named by its ECU once it has one.
+    VDiagRequest Addressed() const override;
 
 private:
     std::vector<IReceiver*> mLinkedReceivers;

@@ -14,10 +14,24 @@ public:
     VOrderedRegistry(const VOrderedRegistry&) = delete;
     VOrderedRegistry& operator=(const VOrderedRegistry&) = delete;
 
-    // The key must not be present yet.
-    void Add(const TKey& key, TValue value)
+    // False, and nothing added, when the key is present already: a second value under it could be
+    // iterated but never found nor erased. The key goes in first, so that a failure of either
+    // insertion leaves neither a key without value nor a value without key.
+    bool Add(const TKey& key, TValue value)
     {
-        mPositions.emplace(key, mValues.insert(mValues.end(), std::move(value)));
+        const auto added = mPositions.try_emplace(key);
+        if (!added.second)
+            return false;
+        try
+        {
+            added.first->second = mValues.insert(mValues.end(), std::move(value));
+        }
+        catch (...)
+        {
+            mPositions.erase(added.first);
+            throw;
+        }
+        return true;
     }
 
     // Null when the key is not present.

@@ -16,4 +16,7 @@ std::vector<VComParam> ParseRteInitialization(const std::string& text);
 // "ApplName:" followed by the application name, which may be empty: "ApplName".
 std::vector<VComParam> ParseApplInitialization(const std::string& text);
 
+// "Gateway:" followed by the DoIP entity's endpoint, which may be empty: "Gateway".
+std::vector<VComParam> ParseGatewayInitialization(const std::string& text);
+
 using VInitializationParser = std::vector<VComParam> (*)(const std::string& text);

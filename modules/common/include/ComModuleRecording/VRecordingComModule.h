@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,15 @@ struct VServedType
     const char* mpRole;
 };
 
+// A module whose proxy and transmitters do real work makes its own; the recording module keeps
+// them and gives them back as it does its own.
+using VProxyMaker = std::unique_ptr<IBusSystemProxy> (*)(const VResourceId& id,
+                                                         const std::string& moduleName);
+using VTransmitterMaker = std::unique_ptr<ITransmitter> (*)(const VResourceId& id,
+                                                            const std::string& moduleName,
+                                                            IBusSystemProxy* pProxy,
+                                                            ITimerFactory* pTimerFactory);
+
 // What the modules of one family make; the module files of a family differ only in their names.
 struct VComModuleFamily
 {
@@ -24,6 +34,9 @@ struct VComModuleFamily
     bool mbTimersAvailable = false;
     // Set by test modules only, for the hosts' paths after a failed tear-down.
     bool mbProxyStopThrows = false;
+    // In place of the recording proxy and transmitters, when set.
+    VProxyMaker mpMakeProxy = nullptr;
+    VTransmitterMaker mpMakeTransmitter = nullptr;
 };
 
 // A com module that makes recording resources of its family and keeps them until they are given

@@ -1,0 +1,192 @@
+#include "HarwickManager/DoIpBuilder.h"
+
+#include <cstddef>
+#include <string>
+
+#include "ComModule/VDllLoader.h"
+#include "HarwickManager/BuilderSupport.h"
+#include "HarwickManager/BuilderVocabulary.h"
+#include "HarwickManager/Reporting.h"
+#include "Utility/VGuard.h"
+
+namespace HarwickManager
+{
+namespace
+{
+
+using BuilderSupport::VModuleFile;
+using BuilderSupport::VResourceKind;
+
+const char* const kDoIpModuleFile = "DoIpModule050.dll";
+const char* const kDoIpModuleName = "DoIpModule";
+
+// As with the other builders, only the transmitter and receiver operations initialise the module
+// when they are the first to load it.
+const VModuleFile kDoIpModuleWithoutInitialize = {
+    kDoIpModuleFile, BuilderSupport::eWithoutInitialize, "DoIpModule could not be loaded"};
+
+const VModuleFile kDoIpModuleForResources = {
+    kDoIpModuleFile, BuilderSupport::eInitializeAfterLoad,
+    "Builder could not create resource - loading DoIpModule dll failed."};
+
+const VResourceKind kTransmitters = {Vocabulary::kDoIpBuilder, Vocabulary::eTransmitter,
+                                     kDoIpModuleForResources, kDoIpModuleName};
+
+const VResourceKind kReceivers = {Vocabulary::kDoIpBuilder, Vocabulary::eReceiver,
+                                  kDoIpModuleForResources, kDoIpModuleName};
+
+} // namespace
+
+VDoIpBuilder::VDoIpBuilder(IDiagComManager& diagComManager, const char* gateway)
+    : mLock(), mpDiagComManager(&diagComManager), mpDoIpModule(NULL), mpTimerFactory(NULL),
+      mGateway(gateway != NULL ? gateway : "")
+{
+    InitializeCriticalSection(&mLock);
+}
+
+// Whatever the module made has been given back through this builder before; the timer factory
+// goes back while the module is still loaded.
+VDoIpBuilder::~VDoIpBuilder()
+{
+    DeleteCriticalSection(&mLock);
+    if (mpDoIpModule == NULL)
+        return;
+    if (mpTimerFactory != NULL)
+        mpDoIpModule->DestroyTimerFactory(mpTimerFactory);
+    VDllLoader::Unload(mpDoIpModule);
+}
+
+IBusSystemProxy* VDoIpBuilder::BuildBusSystemProxy(const VResourceId& id, INetworkHandle& network)
+{
+    IComModule& module =
+        BuilderSupport::LoadOnFirstNeed(mpDoIpModule, kDoIpModuleWithoutInitialize, HARWICK_HERE);
+    IBusSystemProxy* pProxy =
+        BuilderSupport::CreateBusSystemProxy(module, id, network, HARWICK_HERE);
+    try
+    {
+        pProxy->Initialize((std::string("Gateway:") + mGateway.c_str()).c_str());
+    }
+    catch (...)
+    {
+        // The module takes a proxy back only after its Deinitialize.
+        BuilderSupport::ReleaseNewProxy(module, pProxy, BuilderSupport::eDeinitializeFirst);
+        throw;
+    }
+    return pProxy;
+}
+
+IDiagChannelPhys* VDoIpBuilder::BuildDiagChannelPhys(const VResourceId& id, INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
+}
+
+IDiagChannelFunc* VDoIpBuilder::BuildDiagChannelFunc(const VResourceId& id, INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
+}
+
+// Every type this builder serves is the DoIP module's, so the transport-protocol module of the
+// other builders stays null and unused.
+ITransmitter* VDoIpBuilder::BuildTransmitter(const VResourceId& id, INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    IComModule* pNoTolmachModule = NULL;
+    return BuilderSupport::BuildTransmitter(kTransmitters, mpDoIpModule, pNoTolmachModule, id,
+                                            network, HARWICK_HERE);
+}
+
+IReceiver* VDoIpBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
+{
+    VGuard guard(&mLock);
+    IComModule* pNoTolmachModule = NULL;
+    return BuilderSupport::BuildReceiver(kReceivers, mpDoIpModule, pNoTolmachModule, id, network,
+                                         HARWICK_HERE);
+}
+
+// A failed build hands back the null proxy of a network that never got one.
+void VDoIpBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
+{
+    if (iopProxy == NULL)
+        return;
+    VGuard guard(&mLock);
+    if (!BuilderSupport::IsLoadedToDestroy(mpDoIpModule, kDoIpModuleName, HARWICK_HERE))
+        return;
+    iopProxy->Deinitialize();
+    mpDoIpModule->DestroyBusSystemProxy(iopProxy);
+}
+
+void VDoIpBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
+{
+    if (iopChannel == NULL)
+        return;
+    VGuard guard(&mLock);
+    mpDiagComManager->DestroyDiagChannel(iopChannel);
+}
+
+void VDoIpBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
+{
+    if (iopChannel == NULL)
+        return;
+    VGuard guard(&mLock);
+    mpDiagComManager->DestroyDiagChannel(iopChannel);
+}
+
+void VDoIpBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
+{
+    VGuard guard(&mLock);
+    BuilderSupport::DestroyTransmitter(kTransmitters, mpDoIpModule, NULL, iopTransmitter,
+                                       HARWICK_HERE);
+}
+
+void VDoIpBuilder::DestroyReceiver(IReceiver*& iopReceiver)
+{
+    VGuard guard(&mLock);
+    BuilderSupport::DestroyReceiver(kReceivers, mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
+}
+
+void VDoIpBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VDoIpBuilder::BuildLink(IDiagChannel& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VDoIpBuilder::BuildLink(IReceiver& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VDoIpBuilder::BuildLink(IReceiver& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VDoIpBuilder::BuildLink(ITransmitter& source, IReceiver& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+void VDoIpBuilder::BuildLink(ITransmitter& source, ITransmitter& target)
+{
+    BuilderSupport::BuildLink(source, target);
+}
+
+// A null factory from the module is kept and returned, and asked for again next time.
+ITimerFactory* VDoIpBuilder::GetTimerFactory()
+{
+    if (mpTimerFactory != NULL)
+        return mpTimerFactory;
+    IComModule& module =
+        BuilderSupport::LoadOnFirstNeed(mpDoIpModule, kDoIpModuleWithoutInitialize, HARWICK_HERE);
+    if (!module.AreTimersAvailable())
+        HARWICK_FATAL("Timers not available");
+    mpTimerFactory = module.CreateTimerFactory();
+    return mpTimerFactory;
+}
+
+} // namespace HarwickManager

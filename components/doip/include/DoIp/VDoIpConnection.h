@@ -1,0 +1,78 @@
+// A tester's TCP connection to one DoIP entity (gateway), with an I/O thread of its own that
+// reads the entity's frames, answers its alive checks and hands diagnostic messages to a
+// listener. The blocking calls may come from any threads but the I/O thread, several at once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "DoIp/DoIpCodec.h"
+#include "DoIp/IDoIpListener.h"
+#include "DoIp/VDoIpError.h"
+#include "DoIp/VEndpoint.h"
+
+namespace DoIp
+{
+
+struct VConnectionSettings
+{
+    // A frame whose payload is longer is refused (generic header NACK 0x02) and skipped.
+    std::uint32_t mMaxPayloadLength = 0x10000;
+    std::uint8_t mProtocolVersion = kProtocolVersion2012;
+};
+
+struct VRoutingActivation
+{
+    std::uint16_t mTesterAddress = 0;
+    std::uint16_t mEntityAddress = 0; // the entity's logical address, from its response
+    std::uint8_t mCode = kRoutingSuccessfullyActivated;
+};
+
+class VDoIpConnection
+{
+public:
+    // pListener is not owned and must outlive the connection; null hands nothing on.
+    explicit VDoIpConnection(IDoIpListener* pListener, VConnectionSettings settings = {});
+    // Close()s.
+    ~VDoIpConnection();
+
+    VDoIpConnection(const VDoIpConnection&) = delete;
+    VDoIpConnection& operator=(const VDoIpConnection&) = delete;
+
+    // Resolves the host and connects within timeout, then starts the I/O thread. Once only.
+    // Throws eInvalidArgument, eResolveFailed, eConnectionRefused, eConnectFailed, eTimeout,
+    // eClosed.
+    void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
+
+    // Routing activation (0x0005) with the tester's logical address; waits for the response
+    // (0x0006). Throws eActivationDenied with the response's code (also 0x11, confirmation
+    // required, which this tester cannot give), eTimeout, and the connection's errors.
+    VRoutingActivation ActivateRouting(std::uint16_t testerAddress,
+                                       std::chrono::milliseconds timeout,
+                                       std::uint8_t activationType = 0x00);
+
+    // Sends a diagnostic message (0x8001) from the activated tester address to targetAddress (an
+    // ECU's or a functional logical address) and waits for its acknowledgement (0x8002). Several
+    // callers may wait at once; acknowledgements are matched by address, in sending order. The
+    // response comes later, to the listener, and may come before this returns: register what
+    // awaits it first. Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
+    // eNotActivated, eConnectionClosed, eProtocolViolation, eClosed, eWrongThread.
+    void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
+                        std::chrono::milliseconds ackTimeout);
+
+    // Ends every waiter with eClosed, closes the socket and joins the I/O thread; the listener
+    // is not called again. Idempotent; not from the listener.
+    void Close();
+
+    // Connected, and neither closed nor lost.
+    bool IsOpen() const;
+    const VEndpoint& Endpoint() const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
+} // namespace DoIp

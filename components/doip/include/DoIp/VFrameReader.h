@@ -1,0 +1,57 @@
+// Cuts a byte stream into DoIP frames, however the bytes arrive (one at a time works). A header
+// it refuses becomes a fault named by its generic header NACK code. A payload longer than the
+// maximum is skipped, never held; so is one of an unknown type. After an incorrect pattern or an
+// invalid payload length the stream has lost its framing: the reader takes no further frames and
+// the connection is to be closed, as ISO 13400-2 asks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+#include "DoIp/DoIpCodec.h"
+
+namespace DoIp
+{
+
+struct VReadFault
+{
+    EGenericNack mCode = EGenericNack::eIncorrectPatternFormat;
+    VHeader mHeader;
+    bool mbFatal = false; // the framing is lost: close the connection
+};
+
+using VReadEvent = std::variant<VFrame, VReadFault>;
+
+class VFrameReader
+{
+public:
+    // Frames must carry protocolVersion, except vehicle identification requests, which may carry
+    // kDefaultVersion instead.
+    VFrameReader(std::uint32_t maxPayloadLength, std::uint8_t protocolVersion);
+
+    // The frames and faults these bytes complete, in order.
+    std::vector<VReadEvent> Feed(const std::uint8_t* pData, std::size_t size);
+
+    // Some bytes of a frame (header or payload) are held or are being skipped: the stream ending
+    // now cuts a frame.
+    bool IsMidFrame() const;
+    bool IsBroken() const { return mbBroken; }
+    // The bytes held for the frame being read: never more than a header and the maximum payload.
+    std::size_t BufferedBytes() const;
+
+private:
+    void TakeHeader(std::vector<VReadEvent>& events);
+
+    std::uint32_t mMaxPayloadLength;
+    std::uint8_t mProtocolVersion;
+    std::vector<std::uint8_t> mHeaderBytes;
+    VFrame mFrame;
+    std::uint32_t mPayloadLength = 0;
+    bool mbInPayload = false;
+    std::uint64_t mSkipRemaining = 0;
+    bool mbBroken = false;
+};
+
+} // namespace DoIp

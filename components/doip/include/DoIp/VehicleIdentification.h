@@ -1,0 +1,26 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+#include "DoIp/DoIpCodec.h"
+#include "DoIp/VEndpoint.h"
+
+namespace DoIp
+{
+
+struct VIdentifiedEntity
+{
+    VEndpoint mFrom; // the address and port the response came from
+    VVehicleAnnouncement mAnnouncement;
+};
+
+// Sends one vehicle identification request (0x0001) over UDP to target, the only address it
+// sends to (a broadcast address only if the caller names one), and collects the responses
+// (0x0004) that arrive within window, in arrival order. Anything else received is ignored.
+// Throws VDoIpError (eInvalidArgument, eResolveFailed, eConnectFailed) when it cannot send.
+std::vector<VIdentifiedEntity>
+IdentifyVehicles(const VEndpoint& target, std::chrono::milliseconds window,
+                 std::uint8_t protocolVersion = kProtocolVersion2012);
+
+} // namespace DoIp

@@ -1,0 +1,19 @@
+#include "Request/IDiagRequestChannel.h"
+#include "Request/IRequestTransmitter.h"
+#include "Request/IRequestTransport.h"
+#include "Request/VRequestError.h"
+
+IDiagRequestChannel::~IDiagRequestChannel() {}
+
+IRequestTransmitter::~IRequestTransmitter() {}
+
+IRequestTransport::~IRequestTransport() {}
+
+VRequestError::VRequestError(ERequestFailure failure, const VYAString& message)
+    : VException(message), mFailure(failure)
+{
+}
+
+VRequestError::VRequestError(const VRequestError& other) = default;
+
+VRequestError::~VRequestError() {}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Utility/VException.h"
+
+// Why a request has no response. A negative response is a response, not one of these.
+enum class ERequestFailure
+{
+    eBadRequest,  // no bytes, or a target without the address the transport needs
+    eNoTransport, // the channel has no transmitter that carries requests
+    eUnreachable, // the transport is not connected, or the entity refused the message
+    eBusy,        // another request to the same ECU is outstanding
+    eTimeout,     // no final response within P2 (or P2* after a response pending)
+    eEnded        // the network stopped while the request was outstanding
+};
+
+class VRequestError : public VException
+{
+public:
+    VRequestError(ERequestFailure failure, const VYAString& message);
+    VRequestError(const VRequestError& other);
+    ~VRequestError() override;
+
+    ERequestFailure GetFailure() const { return mFailure; }
+
+private:
+    ERequestFailure mFailure;
+};

@@ -1,0 +1,84 @@
+#include "NetworkRequest.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "HarwickManager/IEcuHandle.h"
+#include "HarwickManager/IFuncGroupHandle.h"
+#include "Request/IDiagRequestChannel.h"
+#include "Request/UdsMessages.h"
+#include "Request/VRequestError.h"
+
+namespace
+{
+
+IDiagChannel* ChannelNamed(HarwickManager::INetworkHandle& network, const std::string& name)
+{
+    if (HarwickManager::IEcuHandle* pEcu = network.GetEcuHandles()->Find(name.c_str()))
+        return pEcu->GetDiagChannelPhys();
+    if (HarwickManager::IFuncGroupHandle* pGroup =
+            network.GetFuncGroupHandles()->Find(name.c_str()))
+        return pGroup->GetDiagChannelFunc();
+    return nullptr;
+}
+
+int HexDigit(char c)
+{
+    if (!std::isxdigit(static_cast<unsigned char>(c)))
+        return -1;
+    return std::isdigit(static_cast<unsigned char>(c))
+               ? c - '0'
+               : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+}
+
+} // namespace
+
+std::vector<VDiagResponse> SendRequest(HarwickManager::INetworkHandle& network,
+                                       const std::string& target,
+                                       const std::vector<unsigned char>& bytes, unsigned timeoutMs)
+{
+    IDiagChannel* pChannel = ChannelNamed(network, target);
+    if (!pChannel)
+        throw VRequestError(ERequestFailure::eBadRequest,
+                            ("no ECU or functional group named " + target).c_str());
+    auto* pRequestChannel = dynamic_cast<IDiagRequestChannel*>(pChannel);
+    if (!pRequestChannel)
+        throw VRequestError(ERequestFailure::eNoTransport,
+                            ("the channel of " + target + " takes no requests").c_str());
+    return pRequestChannel->Request(bytes, timeoutMs);
+}
+
+std::optional<std::vector<unsigned char>> ParseHexBytes(const std::string& text)
+{
+    std::vector<unsigned char> bytes;
+    int high = -1;
+    for (const char c : text)
+    {
+        if (c == ' ')
+            continue;
+        const int digit = HexDigit(c);
+        if (digit < 0)
+            return std::nullopt;
+        if (high < 0)
+        {
+            high = digit;
+            continue;
+        }
+        bytes.push_back(static_cast<unsigned char>(high * 16 + digit));
+        high = -1;
+    }
+    if (high >= 0 || bytes.empty())
+        return std::nullopt;
+    return bytes;
+}
+
+std::string DescribeResponse(const VDiagResponse& response)
+{
+    std::string text = response.mEcu + ": " + Uds::ToHex(response.mBytes);
+    if (!Uds::IsNegativeResponse(response.mBytes))
+        return text;
+    const unsigned char code = Uds::NegativeResponseCode(response.mBytes);
+    char hexCode[8];
+    std::snprintf(hexCode, sizeof hexCode, "0x%02X", code);
+    return text + " (negative response " + hexCode + " " + Uds::NegativeResponseName(code) + ")";
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "HarwickManager/INetworkHandle.h"
+#include "Request/VDiagRequest.h"
+
+// A host's request through a built network, to an ECU by its name or, when no ECU has the name,
+// to the functional group of that name. Throws VRequestError; an unknown name is a bad request.
+std::vector<VDiagResponse> SendRequest(HarwickManager::INetworkHandle& network,
+                                       const std::string& target,
+                                       const std::vector<unsigned char>& bytes, unsigned timeoutMs);
+
+// "22F190" or "22 F1 90", either case; nothing for an odd count of digits, anything but hex
+// digits and spaces, or no byte at all.
+std::optional<std::vector<unsigned char>> ParseHexBytes(const std::string& text);
+
+// "EngineControl: 7F 22 31 (negative response 0x31 requestOutOfRange)"
+std::string DescribeResponse(const VDiagResponse& response);

@@ -1,0 +1,520 @@
+#include <future>
+#include <thread>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "DoIp/VDoIpConnection.h"
+#include "DoIpTestSupport.h"
+#include "RecordingListener.h"
+#include "ScriptedEntity.h"
+
+using namespace DoIp;
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace
+{
+
+constexpr std::uint32_t kMax = 4096;
+
+const VBytes kReadVin{0x22, 0xF1, 0x90};
+
+VBytes HeaderOnly(std::uint8_t version, std::uint16_t type, std::uint32_t length)
+{
+    VBytes frame = EncodeFrame(type, {}, version);
+    frame[4] = static_cast<std::uint8_t>(length >> 24);
+    frame[5] = static_cast<std::uint8_t>(length >> 16);
+    frame[6] = static_cast<std::uint8_t>(length >> 8);
+    frame[7] = static_cast<std::uint8_t>(length);
+    return frame;
+}
+
+bool IsGenericNack(const VFrame& frame, std::uint8_t code)
+{
+    return frame.mPayloadType == 0x0000 && frame.mPayload == VBytes{code};
+}
+
+class DoIpConnection : public ::testing::Test
+{
+protected:
+    // Connects to the scripted entity and activates routing; the script answers the activation.
+    void Open(VScriptedEntity& rEntity)
+    {
+        mConnection.Connect(rEntity.Endpoint(), 2s);
+        mConnection.ActivateRouting(kTester, 2s);
+    }
+
+    std::optional<VDoIpError> Send(std::uint16_t target, const VBytes& userData = kReadVin)
+    {
+        return ErrorOf([&] { mConnection.SendDiagnostic(target, userData, 2s); });
+    }
+
+    VRecordingListener mListener;
+    VDoIpConnection mConnection{&mListener, VConnectionSettings{kMax, kProtocolVersion2012}};
+};
+
+} // namespace
+
+TEST_F(DoIpConnection, ToAPortNobodyListensOnIsRefusedByName)
+{
+    const VEndpoint endpoint{"127.0.0.1", UnusedLoopbackPort()};
+    const auto error = ErrorOf([&] { mConnection.Connect(endpoint, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eConnectionRefused);
+    EXPECT_THAT(error->what(), HasSubstr(endpoint.ToString()));
+    EXPECT_THAT(error->what(), HasSubstr("connection refused"));
+    EXPECT_FALSE(mConnection.IsOpen());
+}
+
+TEST_F(DoIpConnection, ToAListenerThatNeverAcceptsTimesOut)
+{
+    VFullListener listener;
+    const auto start = std::chrono::steady_clock::now();
+    const auto error = ErrorOf([&] { mConnection.Connect(listener.Endpoint(), 200ms); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("no connection within 200 ms"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(mConnection.IsOpen());
+}
+
+TEST_F(DoIpConnection, ToAHostNobodyKnowsFailsToResolve)
+{
+    const auto error = ErrorOf([&] { mConnection.Connect({"no-such-host.invalid", 13400}, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_THAT(error->what(), HasSubstr("no-such-host.invalid:13400"));
+}
+
+TEST_F(DoIpConnection, ActivatesRoutingWithTheTesterAddress)
+{
+    VScriptedEntity entity([](VScriptedPeer& peer) { peer.AnswerActivation(0x10, 0x1000); });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const VRoutingActivation activation = mConnection.ActivateRouting(kTester, 2s);
+    EXPECT_EQ(activation.mEntityAddress, 0x1000);
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_THAT(received[0].mPayload, ElementsAre(0x0E, 0x80, 0x00, 0, 0, 0, 0));
+}
+
+class DoIpActivationDenied : public DoIpConnection, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DoIpActivationDenied, NamesTheResponseCode)
+{
+    const auto code = static_cast<std::uint8_t>(GetParam());
+    VScriptedEntity entity(
+        [code](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(code);
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), code);
+    EXPECT_THAT(error->what(), HasSubstr("denied: " + RoutingActivationCodeName(code)));
+    EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eNotActivated);
+    mConnection.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DoIpActivationDenied,
+                         ::testing::Values(0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x11));
+
+TEST_F(DoIpConnection, ActivationUnansweredTimesOut)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.ReadFrame();
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 100ms); });
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("no routing activation response within 100 ms"));
+}
+
+TEST_F(DoIpConnection, DeliversTheResponseAfterTheAcknowledgement)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90, 'W'}));
+        });
+    Open(entity);
+    EXPECT_FALSE(Send(kEngine));
+    const auto messages = mListener.WaitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].mSource, kEngine);
+    EXPECT_EQ(messages[0].mTarget, kTester);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0xF1, 0x90, 'W'));
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_THAT(received[1].mPayload, ElementsAre(0x0E, 0x80, 0x10, 0x01, 0x22, 0xF1, 0x90));
+}
+
+class DoIpDiagnosticNack : public DoIpConnection, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(DoIpDiagnosticNack, FailsTheSenderWithTheNamedCode)
+{
+    const auto code = static_cast<std::uint8_t>(GetParam());
+    VScriptedEntity entity(
+        [code](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (peer.ReadDiagnostic())
+                peer.Send(NackFrame(kEngine, kTester, code));
+        });
+    Open(entity);
+    const auto error = Send(kEngine);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eDiagnosticNack);
+    EXPECT_EQ(error->Code(), code);
+    EXPECT_THAT(error->what(), HasSubstr("to 0x1001 was refused: " + DiagnosticNackName(code)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DoIpDiagnosticNack,
+                         ::testing::Values(0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08));
+
+TEST_F(DoIpConnection, GenericHeaderNackFailsTheWaiterAndIsReported)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (peer.ReadDiagnostic())
+                peer.Send(EncodeFrame(EPayloadType::eGenericNack, {0x01}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = Send(kEngine);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eHeaderNack);
+    EXPECT_EQ(error->Code(), 0x01);
+    EXPECT_THAT(error->what(), HasSubstr("0x01 unknown payload type"));
+    const auto faults = mListener.WaitForFaults(1);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].Kind(), EDoIpError::eHeaderNack);
+    EXPECT_TRUE(mConnection.IsOpen());
+    mConnection.Close();
+}
+
+TEST_F(DoIpConnection, AcknowledgementFromAnotherSourceAddressIsNotTheWaitersOne)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(NackFrame(kBrake, kTester, 0x03));
+            peer.Send(DiagnosticFrame(kBrake, kTester, {0x7F, 0x22, 0x11}));
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90}));
+        });
+    Open(entity);
+    EXPECT_FALSE(Send(kEngine));
+    EXPECT_THAT(Sources(mListener.WaitForMessages(2)), ElementsAre(kBrake, kEngine));
+}
+
+TEST_F(DoIpConnection, MatchesInterleavedAcknowledgementsAndResponsesOfTwoEcus)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            const auto first = peer.ReadDiagnostic();
+            const auto second = peer.ReadDiagnostic();
+            if (!first || !second)
+                return;
+            // The brake's NACK comes first, whichever message was sent first.
+            peer.Send(NackFrame(kBrake, kTester, 0x06));
+            peer.Send(AckFrame(kEngine, kTester));
+            VBytes interleaved = DiagnosticFrame(kEngine, kTester, {0x7F, 0x22, 0x78});
+            const VBytes brake = DiagnosticFrame(kBrake, kTester, {0x62, 0x01, 0x00, 0x00});
+            const VBytes engine = DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90});
+            interleaved.insert(interleaved.end(), brake.begin(), brake.end());
+            interleaved.insert(interleaved.end(), engine.begin(), engine.end());
+            peer.Trickle(interleaved, 0ms);
+        });
+    Open(entity);
+    auto engine = std::async(std::launch::async, [&] { return Send(kEngine); });
+    auto brake = std::async(std::launch::async, [&] { return Send(kBrake); });
+    EXPECT_FALSE(engine.get());
+    const auto brakeError = brake.get();
+    ASSERT_TRUE(brakeError);
+    EXPECT_EQ(brakeError->Code(), 0x06);
+    const auto messages = mListener.WaitForMessages(3);
+    ASSERT_THAT(Sources(messages), ElementsAre(kEngine, kBrake, kEngine));
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x7F, 0x22, 0x78));
+    EXPECT_THAT(messages[2].mUserData, ElementsAre(0x62, 0xF1, 0x90));
+}
+
+TEST_F(DoIpConnection, EntityClosingMidFrameFailsTheWaiterAndIsReportedOnce)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            const VBytes ack = AckFrame(kEngine, kTester);
+            peer.Send(VBytes(ack.begin(), ack.begin() + 11));
+        });
+    Open(entity);
+    const auto error = Send(kEngine);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eConnectionClosed);
+    EXPECT_TRUE(error->MidFrame());
+    EXPECT_THAT(error->what(), HasSubstr("in the middle of a frame"));
+    const auto losses = mListener.WaitForLoss();
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_TRUE(losses[0].MidFrame());
+    EXPECT_FALSE(mConnection.IsOpen());
+    EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eConnectionClosed);
+}
+
+TEST_F(DoIpConnection, EntityClosingBetweenFramesIsNotMidFrame)
+{
+    VScriptedEntity entity([](VScriptedPeer& peer) { peer.AnswerActivation(0x10); });
+    Open(entity);
+    const auto losses = mListener.WaitForLoss();
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses[0].Kind(), EDoIpError::eConnectionClosed);
+    EXPECT_FALSE(losses[0].MidFrame());
+}
+
+TEST_F(DoIpConnection, LengthFarBeyondTheMaximumIsRefusedWithNackAndSkipped)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Send(HeaderOnly(0x02, 0x8001, 0xFFFFFFF0u));
+            peer.ReadFrame();
+        });
+    Open(entity);
+    const auto faults = mListener.WaitForFaults(1);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_EQ(faults[0].Code(), 0x02);
+    EXPECT_THAT(faults[0].what(), HasSubstr("payload length 4294967280"));
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_TRUE(IsGenericNack(received[1], 0x02));
+    EXPECT_TRUE(mListener.WaitForLoss().at(0).MidFrame());
+}
+
+TEST_F(DoIpConnection, PayloadAboveTheMaximumIsSkippedAndTheNextFrameRead)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            VBytes tooLarge = HeaderOnly(0x02, 0x8001, kMax + 1);
+            tooLarge.resize(tooLarge.size() + kMax + 1, 0x00);
+            peer.Send(tooLarge);
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x50, 0x01}));
+            peer.ReadFrame();
+        });
+    Open(entity);
+    const auto messages = mListener.WaitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x50, 0x01));
+    EXPECT_EQ(mListener.WaitForFaults(1).at(0).Code(), 0x02);
+}
+
+TEST_F(DoIpConnection, WrongProtocolVersionIsRefusedAndEndsTheConnection)
+{
+    bool closedByTester = false;
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(EncodeFrame(EPayloadType::eDiagnosticAck,
+                                  Encode(VDiagnosticAck{kEngine, kTester, 0, {}}), 0x03));
+            peer.ReadFrame();
+            closedByTester = peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = Send(kEngine);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_EQ(error->Code(), 0x00);
+    EXPECT_THAT(error->what(), HasSubstr("0x00 incorrect pattern format"));
+    entity.Join();
+    EXPECT_TRUE(IsGenericNack(entity.Received().back(), 0x00));
+    EXPECT_TRUE(closedByTester);
+    EXPECT_EQ(mListener.WaitForLoss().size(), 1u);
+}
+
+TEST_F(DoIpConnection, InvalidPayloadLengthIsRefusedAndEndsTheConnection)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            VBytes shortAck = HeaderOnly(0x02, 0x8002, 3);
+            shortAck.insert(shortAck.end(), {0x10, 0x01, 0x0E});
+            peer.Send(shortAck);
+            peer.ReadFrame();
+        });
+    Open(entity);
+    const auto losses = mListener.WaitForLoss();
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses[0].Code(), 0x04);
+    entity.Join();
+    EXPECT_TRUE(IsGenericNack(entity.Received().back(), 0x04));
+}
+
+TEST_F(DoIpConnection, UnknownPayloadTypeIsRefusedWithNackAndSkipped)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            VBytes unknown = HeaderOnly(0x02, 0x5A5A, 3);
+            unknown.insert(unknown.end(), {1, 2, 3});
+            peer.Send(unknown);
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x7E, 0x00}));
+            peer.ReadFrame();
+            peer.SeesClose();
+        });
+    Open(entity);
+    EXPECT_EQ(mListener.WaitForMessages(1).size(), 1u);
+    const auto faults = mListener.WaitForFaults(1);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].Code(), 0x01);
+    EXPECT_THAT(faults[0].what(), HasSubstr("type 0x5A5A"));
+    EXPECT_TRUE(mConnection.IsOpen());
+    mConnection.Close();
+    entity.Join();
+    EXPECT_TRUE(IsGenericNack(entity.Received().back(), 0x01));
+}
+
+TEST_F(DoIpConnection, SlowPeerTricklingBytesIsReadWhole)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            const auto request = peer.ReadFrame();
+            if (!request)
+                return;
+            peer.Trickle(EncodeFrame(EPayloadType::eRoutingActivationResponse,
+                                     Encode(VRoutingActivationResponse{kTester, 0x1000, 0x10, {}})),
+                         2ms);
+            if (!peer.ReadDiagnostic())
+                return;
+            VBytes answer = AckFrame(kEngine, kTester);
+            const VBytes response = DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90, 'W', 'H'});
+            answer.insert(answer.end(), response.begin(), response.end());
+            peer.Trickle(answer, 2ms);
+        });
+    Open(entity);
+    EXPECT_FALSE(Send(kEngine));
+    const auto messages = mListener.WaitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0xF1, 0x90, 'W', 'H'));
+}
+
+TEST_F(DoIpConnection, AnswersTheEntitysAliveCheckWithTheTesterAddress)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Send(EncodeFrame(EPayloadType::eAliveCheckRequest, {}));
+            peer.ReadFrame();
+        });
+    Open(entity);
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].mPayloadType, 0x0008);
+    EXPECT_THAT(received[1].mPayload, ElementsAre(0x0E, 0x80));
+}
+
+TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.ReadFrame();
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 100ms); });
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("to 0x1001 within 100 ms"));
+}
+
+TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
+{
+    std::promise<void> read;
+    bool socketClosed = false;
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.ReadDiagnostic();
+            peer.ReadDiagnostic();
+            read.set_value();
+            socketClosed = peer.SeesClose();
+        });
+    Open(entity);
+    auto first = std::async(std::launch::async, [&] { return Send(kEngine); });
+    auto second = std::async(std::launch::async, [&] { return Send(kBrake); });
+    read.get_future().wait_for(2s);
+    mConnection.Close();
+    EXPECT_EQ(first.get()->Kind(), EDoIpError::eClosed);
+    EXPECT_EQ(second.get()->Kind(), EDoIpError::eClosed);
+    EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eClosed);
+    mConnection.Close();
+    entity.Join();
+    EXPECT_TRUE(socketClosed);
+    EXPECT_TRUE(mListener.Faults().empty());
+    EXPECT_TRUE(mListener.Losses().empty());
+}
+
+TEST_F(DoIpConnection, BlockingCallFromTheListenerIsRefused)
+{
+    mListener.mpConnection = &mConnection;
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x7E, 0x00}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    mListener.WaitForMessages(1);
+    mConnection.Close();
+    EXPECT_THAT(mListener.mFromWithin, ElementsAre(EDoIpError::eWrongThread));
+}
+
+TEST_F(DoIpConnection, CallsBeforeConnectAreRefused)
+{
+    EXPECT_EQ(ErrorOf([&] { mConnection.ActivateRouting(kTester, 1s); })->Kind(),
+              EDoIpError::eClosed);
+    EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eClosed);
+}

@@ -1,0 +1,260 @@
+#include "ScriptedEntity.h"
+
+#include <mutex>
+#include <thread>
+
+#include <asio.hpp>
+
+#include "DoIp/VFrameReader.h"
+
+namespace
+{
+
+using asio::ip::tcp;
+
+} // namespace
+
+void VScriptedPeer::AnswerActivation(std::uint8_t code, std::uint16_t entityAddress)
+{
+    const std::optional<DoIp::VFrame> frame = ReadFrame();
+    if (!frame || frame->mPayloadType !=
+                      static_cast<std::uint16_t>(DoIp::EPayloadType::eRoutingActivationRequest))
+        return;
+    const auto request = DoIp::DecodeRoutingActivationRequest(frame->mPayload);
+    DoIp::VRoutingActivationResponse response{request->mSourceAddress, entityAddress, code, {}};
+    Send(DoIp::EncodeFrame(DoIp::EPayloadType::eRoutingActivationResponse, DoIp::Encode(response)));
+}
+
+std::optional<DoIp::VDiagnosticMessage> VScriptedPeer::ReadDiagnostic()
+{
+    const std::optional<DoIp::VFrame> frame = ReadFrame();
+    if (!frame ||
+        frame->mPayloadType != static_cast<std::uint16_t>(DoIp::EPayloadType::eDiagnosticMessage))
+        return std::nullopt;
+    return DoIp::DecodeDiagnosticMessage(frame->mPayload);
+}
+
+class VScriptedEntity::VImpl : public VScriptedPeer
+{
+public:
+    VImpl(VScript script, std::chrono::milliseconds wait)
+        : mWait(wait), mReader(0x100000, DoIp::kProtocolVersion2012)
+    {
+        mAcceptor.open(tcp::v4());
+        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        mAcceptor.listen();
+        mPort = mAcceptor.local_endpoint().port();
+        mThread = std::thread(
+            [this, script = std::move(script)]
+            {
+                if (Accept())
+                    script(*this);
+                Close();
+            });
+    }
+
+    ~VImpl() override { Join(); }
+
+    void Join()
+    {
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+    DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mPort}; }
+
+    std::vector<DoIp::VFrame> Received() const
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mReceived;
+    }
+
+    std::optional<DoIp::VFrame> ReadFrame() override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + mWait;
+        while (mPending.empty())
+        {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            std::size_t size = 0;
+            if (left <= std::chrono::steady_clock::duration::zero() || !ReadSome(left, size))
+                return std::nullopt;
+            for (DoIp::VReadEvent& event : mReader.Feed(mBuffer.data(), size))
+            {
+                if (DoIp::VFrame* pFrame = std::get_if<DoIp::VFrame>(&event))
+                    mPending.push_back(std::move(*pFrame));
+            }
+        }
+        DoIp::VFrame frame = std::move(mPending.front());
+        mPending.erase(mPending.begin());
+        std::lock_guard<std::mutex> lock(mMutex);
+        mReceived.push_back(frame);
+        return frame;
+    }
+
+    void Send(const DoIp::VBytes& bytes) override
+    {
+        std::error_code ignored;
+        asio::write(mSocket, asio::buffer(bytes), ignored);
+    }
+
+    void Trickle(const DoIp::VBytes& bytes, std::chrono::milliseconds pause) override
+    {
+        for (std::uint8_t byte : bytes)
+        {
+            Send({byte});
+            std::this_thread::sleep_for(pause);
+        }
+    }
+
+    bool SeesClose() override
+    {
+        const auto deadline = std::chrono::steady_clock::now() + mWait;
+        for (;;)
+        {
+            const auto left = deadline - std::chrono::steady_clock::now();
+            std::size_t size = 0;
+            if (left <= std::chrono::steady_clock::duration::zero())
+                return false;
+            if (!ReadSome(left, size))
+                return mbPeerClosed;
+        }
+    }
+
+    void Close() override
+    {
+        std::error_code ignored;
+        mSocket.close(ignored);
+        mAcceptor.close(ignored);
+    }
+
+private:
+    bool Accept()
+    {
+        std::error_code error = asio::error::timed_out;
+        mAcceptor.async_accept(mSocket, [&](const std::error_code& accepted) { error = accepted; });
+        Run(mWait);
+        return !error;
+    }
+
+    // False when nothing came in time or the tester closed (mbPeerClosed).
+    bool ReadSome(std::chrono::steady_clock::duration wait, std::size_t& rSize)
+    {
+        std::optional<std::error_code> outcome;
+        mSocket.async_read_some(asio::buffer(mBuffer),
+                                [&](const std::error_code& error, std::size_t size)
+                                {
+                                    outcome = error;
+                                    rSize = size;
+                                });
+        Run(wait);
+        if (!outcome)
+            return false;
+        mbPeerClosed = static_cast<bool>(*outcome);
+        return !*outcome;
+    }
+
+    // Runs the handlers for at most wait; what is left undone is cancelled and finished.
+    void Run(std::chrono::steady_clock::duration wait)
+    {
+        mIo.restart();
+        mIo.run_for(wait);
+        if (mIo.stopped())
+            return;
+        mSocket.cancel();
+        mAcceptor.cancel();
+        mIo.restart();
+        mIo.run();
+    }
+
+    std::chrono::milliseconds mWait;
+    std::uint16_t mPort = 0;
+    asio::io_context mIo;
+    tcp::acceptor mAcceptor{mIo};
+    tcp::socket mSocket{mIo};
+    DoIp::VFrameReader mReader;
+    std::array<std::uint8_t, 4096> mBuffer{};
+    std::vector<DoIp::VFrame> mPending;
+    bool mbPeerClosed = false;
+    mutable std::mutex mMutex;
+    std::vector<DoIp::VFrame> mReceived;
+    std::thread mThread;
+};
+
+VScriptedEntity::VScriptedEntity(VScript script, std::chrono::milliseconds wait)
+    : mpImpl(std::make_unique<VImpl>(std::move(script), wait))
+{
+}
+
+VScriptedEntity::~VScriptedEntity() = default;
+
+DoIp::VEndpoint VScriptedEntity::Endpoint() const
+{
+    return mpImpl->Endpoint();
+}
+
+void VScriptedEntity::Join()
+{
+    mpImpl->Join();
+}
+
+std::vector<DoIp::VFrame> VScriptedEntity::Received() const
+{
+    return mpImpl->Received();
+}
+
+class VFullListener::VImpl
+{
+public:
+    VImpl()
+    {
+        mAcceptor.open(tcp::v4());
+        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        // A queue of none still takes one connection; the one made here fills it.
+        mAcceptor.listen(0);
+        mFiller.connect(mAcceptor.local_endpoint());
+    }
+
+    DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mAcceptor.local_endpoint().port()}; }
+
+private:
+    asio::io_context mIo;
+    tcp::acceptor mAcceptor{mIo};
+    tcp::socket mFiller{mIo};
+};
+
+VFullListener::VFullListener() : mpImpl(std::make_unique<VImpl>()) {}
+
+VFullListener::~VFullListener() = default;
+
+DoIp::VEndpoint VFullListener::Endpoint() const
+{
+    return mpImpl->Endpoint();
+}
+
+std::uint16_t UnusedLoopbackPort()
+{
+    asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    const std::uint16_t port = acceptor.local_endpoint().port();
+    acceptor.close();
+    return port;
+}
+
+DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,
+                             const DoIp::VBytes& userData)
+{
+    return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticMessage,
+                             DoIp::Encode(DoIp::VDiagnosticMessage{source, target, userData}));
+}
+
+DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target)
+{
+    return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticAck,
+                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, 0x00, {}}));
+}
+
+DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code)
+{
+    return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticNack,
+                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, code, {}}));
+}

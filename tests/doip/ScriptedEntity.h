@@ -1,0 +1,86 @@
+// A DoIP entity that plays a script against one tester, for the faults a real entity seldom
+// shows: it listens on 127.0.0.1, on a port of the system's choosing, accepts one connection and
+// runs the script on a thread of its own. Every wait is bounded, so a script that is not met ends.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DoIp/DoIpCodec.h"
+#include "DoIp/VEndpoint.h"
+
+// The accepted connection, as the script sees it.
+class VScriptedPeer
+{
+public:
+    virtual ~VScriptedPeer() = default;
+
+    // The tester's next frame; nothing when the tester closed or sent none in time.
+    virtual std::optional<DoIp::VFrame> ReadFrame() = 0;
+    virtual void Send(const DoIp::VBytes& bytes) = 0;
+    // One byte at a time, with a pause after each.
+    virtual void Trickle(const DoIp::VBytes& bytes, std::chrono::milliseconds pause) = 0;
+    // Whether the tester closes the connection within the wait.
+    virtual bool SeesClose() = 0;
+    virtual void Close() = 0;
+
+    // Reads the routing activation request and answers it with code for the requesting tester.
+    void AnswerActivation(std::uint8_t code, std::uint16_t entityAddress = 0x1000);
+    // Reads the next diagnostic message.
+    std::optional<DoIp::VDiagnosticMessage> ReadDiagnostic();
+};
+
+class VScriptedEntity
+{
+public:
+    using VScript = std::function<void(VScriptedPeer&)>;
+
+    explicit VScriptedEntity(VScript script,
+                             std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+    // Join()s.
+    ~VScriptedEntity();
+
+    VScriptedEntity(const VScriptedEntity&) = delete;
+    VScriptedEntity& operator=(const VScriptedEntity&) = delete;
+
+    DoIp::VEndpoint Endpoint() const;
+    // Waits for the script to end; then the connection is closed.
+    void Join();
+    // Every frame the script read, in order.
+    std::vector<DoIp::VFrame> Received() const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
+// A listener on 127.0.0.1 that accepts nothing and whose queue of connections is full, so that a
+// further attempt to connect is left waiting.
+class VFullListener
+{
+public:
+    VFullListener();
+    ~VFullListener();
+
+    VFullListener(const VFullListener&) = delete;
+    VFullListener& operator=(const VFullListener&) = delete;
+
+    DoIp::VEndpoint Endpoint() const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
+// A port on 127.0.0.1 that nothing listens on (bound and closed again).
+std::uint16_t UnusedLoopbackPort();
+
+// Frames as an entity sends them, for scripts.
+DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,
+                             const DoIp::VBytes& userData);
+DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target);
+DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code);

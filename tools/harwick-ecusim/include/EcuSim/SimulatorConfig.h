@@ -1,0 +1,51 @@
+// What the simulator plays: one DoIP entity and the ECUs behind it, from a JSON file (see the
+// "ECU simulator" section of docs/doip.md).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "DoIp/DoIpCodec.h"
+
+struct VSimulatedDtc
+{
+    std::uint32_t mCode = 0; // three bytes
+    std::uint8_t mStatus = 0;
+};
+
+struct VSimulatedEcu
+{
+    std::string mName;
+    std::uint16_t mLogicalAddress = 0;
+    // Read by 0x22, written by 0x2E; a write keeps the DID's length.
+    std::map<std::uint16_t, DoIp::VBytes> mDataIdentifiers;
+    std::vector<VSimulatedDtc> mDtcs;
+    std::uint16_t mP2Ms = 50;
+    std::uint16_t mP2StarMs = 5000;
+    // Above zero: every request is answered 7F <sid> 78 first and its response this much later.
+    std::chrono::milliseconds mResponsePending{0};
+};
+
+struct VSimulatorConfig
+{
+    std::string mVin;
+    std::uint16_t mEntityAddress = 0x1000; // the gateway's logical address
+    DoIp::VEntityId mEid{};
+    DoIp::VEntityId mGid{};
+    std::uint16_t mFunctionalAddress = 0xE400;
+    std::vector<VSimulatedEcu> mEcus;
+};
+
+class VSimulatorConfigError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws VSimulatorConfigError naming the file and the field.
+VSimulatorConfig ReadSimulatorConfig(const std::string& path);
+VSimulatorConfig ParseSimulatorConfig(const std::string& json, const std::string& origin);

@@ -1,0 +1,155 @@
+#include "SimulatedEntity.h"
+
+#include <algorithm>
+
+namespace
+{
+
+using DoIp::EPayloadType;
+using DoIp::VBytes;
+
+constexpr std::uint16_t kFirstTesterAddress = 0x0E00;
+constexpr std::uint16_t kLastTesterAddress = 0x0FFF;
+constexpr std::uint8_t kUnknownSourceAddress = 0x00;
+constexpr std::uint8_t kUnsupportedActivationType = 0x06;
+constexpr std::uint8_t kInvalidSourceAddress = 0x02;
+constexpr std::uint8_t kUnknownTargetAddress = 0x03;
+
+bool Is(const DoIp::VFrame& frame, EPayloadType type)
+{
+    return frame.mPayloadType == static_cast<std::uint16_t>(type);
+}
+
+} // namespace
+
+VSimulatedEntity::VSimulatedEntity(VSimulatorConfig config) : mConfig(std::move(config))
+{
+    for (const VSimulatedEcu& ecu : mConfig.mEcus)
+        mEcus.push_back(VEcuState{ecu});
+}
+
+VBytes VSimulatedEntity::Frame(EPayloadType type, const VBytes& payload) const
+{
+    return DoIp::EncodeFrame(type, payload, DoIp::kProtocolVersion2012);
+}
+
+std::vector<VOutgoing> VSimulatedEntity::AnswerTcp(VTesterSession& ioSession,
+                                                   const DoIp::VFrame& frame)
+{
+    if (Is(frame, EPayloadType::eRoutingActivationRequest))
+        return ActivateRouting(ioSession, frame);
+    if (Is(frame, EPayloadType::eDiagnosticMessage))
+        return Diagnose(ioSession, frame);
+    if (Is(frame, EPayloadType::eEntityStatusRequest))
+        return {{Frame(EPayloadType::eEntityStatusResponse,
+                       DoIp::Encode(DoIp::VEntityStatusResponse{0x00, 16, 1, 0x10000u}))}};
+    if (Is(frame, EPayloadType::ePowerModeRequest))
+        return {{Frame(EPayloadType::ePowerModeResponse,
+                       DoIp::Encode(DoIp::VPowerModeResponse{0x01}))}};
+    // Alive check responses and whatever else a tester may send need no answer.
+    return {};
+}
+
+std::vector<VOutgoing> VSimulatedEntity::ActivateRouting(VTesterSession& ioSession,
+                                                         const DoIp::VFrame& frame)
+{
+    const auto request = *DoIp::DecodeRoutingActivationRequest(frame.mPayload);
+    DoIp::VRoutingActivationResponse response;
+    response.mTesterAddress = request.mSourceAddress;
+    response.mEntityAddress = mConfig.mEntityAddress;
+    response.mCode = DoIp::kRoutingSuccessfullyActivated;
+    if (request.mSourceAddress < kFirstTesterAddress || request.mSourceAddress > kLastTesterAddress)
+        response.mCode = kUnknownSourceAddress;
+    else if (request.mActivationType > 0x01)
+        response.mCode = kUnsupportedActivationType;
+    if (response.mCode == DoIp::kRoutingSuccessfullyActivated)
+        ioSession.mTesterAddress = request.mSourceAddress;
+    return {{Frame(EPayloadType::eRoutingActivationResponse, DoIp::Encode(response))}};
+}
+
+std::vector<VOutgoing> VSimulatedEntity::Diagnose(const VTesterSession& session,
+                                                  const DoIp::VFrame& frame)
+{
+    const auto message = *DoIp::DecodeDiagnosticMessage(frame.mPayload);
+    DoIp::VDiagnosticAck ack{
+        message.mTargetAddress, message.mSourceAddress, DoIp::kDiagnosticAckCode, {}};
+    const bool functional = message.mTargetAddress == mConfig.mFunctionalAddress;
+    VEcuState* pEcu = FindEcu(message.mTargetAddress);
+    if (!session.mTesterAddress || *session.mTesterAddress != message.mSourceAddress)
+        ack.mCode = kInvalidSourceAddress;
+    else if (!functional && !pEcu)
+        ack.mCode = kUnknownTargetAddress;
+    const bool accepted = ack.mCode == DoIp::kDiagnosticAckCode;
+    std::vector<VOutgoing> out{
+        {Frame(accepted ? EPayloadType::eDiagnosticAck : EPayloadType::eDiagnosticNack,
+               DoIp::Encode(ack))}};
+    if (!accepted)
+        return out;
+    if (!functional)
+    {
+        Answer(*pEcu, message.mSourceAddress, message.mUserData, false, out);
+        return out;
+    }
+    for (VEcuState& ecu : mEcus)
+        Answer(ecu, message.mSourceAddress, message.mUserData, true, out);
+    return out;
+}
+
+void VSimulatedEntity::Answer(VEcuState& ioEcu, std::uint16_t tester, const VBytes& request,
+                              bool functional, std::vector<VOutgoing>& ioOut)
+{
+    const std::optional<VBytes> response = AnswerUds(ioEcu, request, functional);
+    if (!response)
+        return;
+    const std::uint16_t ecu = ioEcu.mEcu.mLogicalAddress;
+    auto message = [&](const VBytes& userData)
+    {
+        return Frame(EPayloadType::eDiagnosticMessage,
+                     DoIp::Encode(DoIp::VDiagnosticMessage{ecu, tester, userData}));
+    };
+    const std::chrono::milliseconds pending = ioEcu.mEcu.mResponsePending;
+    if (pending.count() > 0)
+        ioOut.push_back({message({kNegativeResponse, request[0], kResponsePending})});
+    ioOut.push_back({message(*response), pending});
+}
+
+std::optional<VBytes> VSimulatedEntity::AnswerUdp(const DoIp::VFrame& frame) const
+{
+    if (Is(frame, EPayloadType::eVehicleIdentificationRequest))
+        return Announcement();
+    if (Is(frame, EPayloadType::eVehicleIdentificationRequestEid) &&
+        std::equal(mConfig.mEid.begin(), mConfig.mEid.end(), frame.mPayload.begin()))
+        return Announcement();
+    VBytes vin(mConfig.mVin.begin(), mConfig.mVin.end());
+    vin.resize(DoIp::kVinLength, 0);
+    if (Is(frame, EPayloadType::eVehicleIdentificationRequestVin) && vin == frame.mPayload)
+        return Announcement();
+    return std::nullopt;
+}
+
+VBytes VSimulatedEntity::Announcement() const
+{
+    DoIp::VVehicleAnnouncement announcement;
+    announcement.mVin = mConfig.mVin;
+    announcement.mLogicalAddress = mConfig.mEntityAddress;
+    announcement.mEid = mConfig.mEid;
+    announcement.mGid = mConfig.mGid;
+    return Frame(EPayloadType::eVehicleAnnouncement, DoIp::Encode(announcement));
+}
+
+void VSimulatedEntity::SetResponsePending(std::uint16_t logicalAddress,
+                                          std::chrono::milliseconds delay)
+{
+    if (VEcuState* pEcu = FindEcu(logicalAddress))
+        pEcu->mEcu.mResponsePending = delay;
+}
+
+VEcuState* VSimulatedEntity::FindEcu(std::uint16_t logicalAddress)
+{
+    for (VEcuState& ecu : mEcus)
+    {
+        if (ecu.mEcu.mLogicalAddress == logicalAddress)
+            return &ecu;
+    }
+    return nullptr;
+}

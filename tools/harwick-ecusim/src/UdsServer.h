@@ -1,0 +1,20 @@
+// The UDS services a simulated ECU serves, as bytes in and bytes out; no response where the
+// request suppresses it, or where a functional request meets a service, sub-function or data
+// identifier the ECU lacks (ISO 14229-1 keeps such ECUs silent).
+#pragma once
+
+#include <optional>
+
+#include "EcuSim/SimulatorConfig.h"
+
+struct VEcuState
+{
+    VSimulatedEcu mEcu;
+    std::uint8_t mSession = 0x01;
+};
+
+std::optional<DoIp::VBytes> AnswerUds(VEcuState& ioEcu, const DoIp::VBytes& request,
+                                      bool functional);
+
+constexpr std::uint8_t kNegativeResponse = 0x7F;
+constexpr std::uint8_t kResponsePending = 0x78;

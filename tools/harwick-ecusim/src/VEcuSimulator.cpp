@@ -1,0 +1,346 @@
+#include "EcuSim/VEcuSimulator.h"
+
+#include <atomic>
+#include <deque>
+#include <list>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include <asio.hpp>
+
+#include "DoIp/VFrameReader.h"
+#include "SimulatedEntity.h"
+
+namespace
+{
+
+using asio::ip::tcp;
+using asio::ip::udp;
+
+constexpr std::uint32_t kMaxPayloadLength = 0x10000;
+
+// The entity is shared by every connection and by the caller's SetResponsePending.
+struct VGuardedEntity
+{
+    std::mutex mMutex;
+    VSimulatedEntity mEntity;
+};
+
+// One tester's TCP connection; it lives as long as one of its handlers is outstanding.
+class VSimulatorSession : public std::enable_shared_from_this<VSimulatorSession>
+{
+public:
+    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity)
+        : mSocket(std::move(socket)), mrEntity(rEntity),
+          mReader(kMaxPayloadLength, DoIp::kProtocolVersion2012)
+    {
+    }
+
+    void Start() { Read(); }
+
+    void Close()
+    {
+        std::error_code ignored;
+        mSocket.close(ignored);
+        for (asio::steady_timer& timer : mTimers)
+            timer.cancel();
+    }
+
+    void Send(DoIp::VBytes frame)
+    {
+        mWrites.push_back(std::move(frame));
+        if (mWrites.size() == 1)
+            Write();
+    }
+
+private:
+    void Read()
+    {
+        mSocket.async_read_some(
+            asio::buffer(mBuffer),
+            [self = shared_from_this()](const std::error_code& error, std::size_t size)
+            {
+                if (!error)
+                    self->Take(size);
+            });
+    }
+
+    void Take(std::size_t size)
+    {
+        for (DoIp::VReadEvent& event : mReader.Feed(mBuffer.data(), size))
+        {
+            if (const DoIp::VReadFault* pFault = std::get_if<DoIp::VReadFault>(&event))
+            {
+                const auto code = static_cast<std::uint8_t>(pFault->mCode);
+                Send(mrEntity.mEntity.Frame(DoIp::EPayloadType::eGenericNack,
+                                            DoIp::Encode(DoIp::VGenericNack{code})));
+                mbCloseAfterWrites = pFault->mbFatal;
+                continue;
+            }
+            std::vector<VOutgoing> answers;
+            {
+                std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+                answers = mrEntity.mEntity.AnswerTcp(mSession, std::get<DoIp::VFrame>(event));
+            }
+            for (VOutgoing& answer : answers)
+                SendAfter(std::move(answer));
+        }
+        if (!mReader.IsBroken())
+            Read();
+    }
+
+    void SendAfter(VOutgoing answer)
+    {
+        if (answer.mDelay.count() == 0)
+            return Send(std::move(answer.mFrame));
+        mTimers.emplace_back(mSocket.get_executor(), answer.mDelay);
+        auto position = std::prev(mTimers.end());
+        position->async_wait(
+            [self = shared_from_this(), position,
+             frame = std::move(answer.mFrame)](const std::error_code& error)
+            {
+                self->mTimers.erase(position);
+                if (!error)
+                    self->Send(frame);
+            });
+    }
+
+    void Write()
+    {
+        asio::async_write(mSocket, asio::buffer(mWrites.front()),
+                          [self = shared_from_this()](const std::error_code& error, std::size_t)
+                          {
+                              if (error)
+                                  return self->Close();
+                              self->mWrites.pop_front();
+                              if (!self->mWrites.empty())
+                                  return self->Write();
+                              if (self->mbCloseAfterWrites)
+                                  self->Close();
+                          });
+    }
+
+    tcp::socket mSocket;
+    VGuardedEntity& mrEntity;
+    DoIp::VFrameReader mReader;
+    VTesterSession mSession;
+    std::array<std::uint8_t, 4096> mBuffer{};
+    std::deque<DoIp::VBytes> mWrites;
+    std::list<asio::steady_timer> mTimers;
+    bool mbCloseAfterWrites = false;
+};
+
+} // namespace
+
+class VEcuSimulator::VImpl
+{
+public:
+    explicit VImpl(VSimulatorConfig config) : mEntity{{}, VSimulatedEntity(std::move(config))} {}
+
+    void Start(const std::string& address, std::uint16_t tcpPort, std::uint16_t udpPort);
+    void Stop();
+    void SendAliveCheck();
+    void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay)
+    {
+        std::lock_guard<std::mutex> lock(mEntity.mMutex);
+        mEntity.mEntity.SetResponsePending(logicalAddress, delay);
+    }
+
+    std::uint16_t mTcpPort = 0;
+    std::uint16_t mUdpPort = 0;
+    std::atomic<unsigned> mAccepted{0};
+
+private:
+    void Accept();
+    void ReceiveDatagram();
+    void AnswerDatagram(std::size_t size);
+    template <typename TSocket> void Bind(TSocket& rSocket, const typename TSocket::endpoint_type&);
+
+    VGuardedEntity mEntity;
+    asio::io_context mIo;
+    tcp::acceptor mAcceptor{mIo};
+    udp::socket mUdp{mIo};
+    std::array<std::uint8_t, 1500> mDatagram{};
+    udp::endpoint mDatagramFrom;
+    std::list<std::weak_ptr<VSimulatorSession>> mSessions;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
+    std::thread mThread;
+};
+
+template <typename TSocket>
+void VEcuSimulator::VImpl::Bind(TSocket& rSocket, const typename TSocket::endpoint_type& endpoint)
+{
+    std::error_code error;
+    rSocket.open(endpoint.protocol(), error);
+    if (!error)
+        rSocket.bind(endpoint, error);
+    if (error)
+        throw std::runtime_error("the ECU simulator cannot listen on " +
+                                 endpoint.address().to_string() + " port " +
+                                 std::to_string(endpoint.port()) + ": " + error.message());
+}
+
+void VEcuSimulator::VImpl::Start(const std::string& address, std::uint16_t tcpPort,
+                                 std::uint16_t udpPort)
+{
+    if (mThread.joinable())
+        throw std::runtime_error("the ECU simulator runs already");
+    std::error_code error;
+    const asio::ip::address ip = asio::ip::make_address(address, error);
+    // A simulator is not to be reached from outside the machine.
+    if (error || !ip.is_loopback())
+        throw std::runtime_error("the ECU simulator listens on a loopback address only, such as "
+                                 "127.0.0.1 or ::1, not on \"" +
+                                 address + "\"");
+    Bind(mAcceptor, tcp::endpoint(ip, tcpPort));
+    mAcceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (error)
+        throw std::runtime_error("the ECU simulator cannot listen on " + address + ": " +
+                                 error.message());
+    Bind(mUdp, udp::endpoint(ip, udpPort));
+    mTcpPort = mAcceptor.local_endpoint().port();
+    mUdpPort = mUdp.local_endpoint().port();
+    mWork.emplace(mIo.get_executor());
+    Accept();
+    ReceiveDatagram();
+    mThread = std::thread([this] { mIo.run(); });
+}
+
+void VEcuSimulator::VImpl::Stop()
+{
+    if (!mThread.joinable())
+        return;
+    asio::post(mIo,
+               [this]
+               {
+                   std::error_code ignored;
+                   mAcceptor.close(ignored);
+                   mUdp.close(ignored);
+                   for (const auto& weakSession : mSessions)
+                   {
+                       if (auto pSession = weakSession.lock())
+                           pSession->Close();
+                   }
+                   mSessions.clear();
+                   mWork.reset();
+               });
+    mThread.join();
+}
+
+void VEcuSimulator::VImpl::Accept()
+{
+    mAcceptor.async_accept(
+        [this](const std::error_code& error, tcp::socket socket)
+        {
+            if (error)
+                return;
+            ++mAccepted;
+            std::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity);
+            mSessions.remove_if([](const auto& weakSession) { return weakSession.expired(); });
+            mSessions.push_back(pSession);
+            pSession->Start();
+            Accept();
+        });
+}
+
+void VEcuSimulator::VImpl::ReceiveDatagram()
+{
+    mUdp.async_receive_from(asio::buffer(mDatagram), mDatagramFrom,
+                            [this](const std::error_code& error, std::size_t size)
+                            {
+                                if (error == asio::error::operation_aborted || !mUdp.is_open())
+                                    return;
+                                if (!error)
+                                    AnswerDatagram(size);
+                                ReceiveDatagram();
+                            });
+}
+
+// A datagram is one frame; what follows it in the datagram is not looked at.
+void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
+{
+    DoIp::VFrameReader reader(kMaxPayloadLength, DoIp::kProtocolVersion2012);
+    const std::vector<DoIp::VReadEvent> events = reader.Feed(mDatagram.data(), size);
+    if (events.empty())
+        return;
+    std::optional<DoIp::VBytes> answer;
+    if (const DoIp::VReadFault* pFault = std::get_if<DoIp::VReadFault>(&events.front()))
+    {
+        answer = mEntity.mEntity.Frame(
+            DoIp::EPayloadType::eGenericNack,
+            DoIp::Encode(DoIp::VGenericNack{static_cast<std::uint8_t>(pFault->mCode)}));
+    }
+    else
+    {
+        std::lock_guard<std::mutex> lock(mEntity.mMutex);
+        answer = mEntity.mEntity.AnswerUdp(std::get<DoIp::VFrame>(events.front()));
+    }
+    if (!answer)
+        return;
+    std::error_code ignored;
+    mUdp.send_to(asio::buffer(*answer), mDatagramFrom, 0, ignored);
+}
+
+void VEcuSimulator::VImpl::SendAliveCheck()
+{
+    asio::post(mIo,
+               [this]
+               {
+                   const DoIp::VBytes request =
+                       mEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {});
+                   for (const auto& weakSession : mSessions)
+                   {
+                       if (auto pSession = weakSession.lock())
+                           pSession->Send(request);
+                   }
+               });
+}
+
+VEcuSimulator::VEcuSimulator(VSimulatorConfig config)
+    : mpImpl(std::make_unique<VImpl>(std::move(config)))
+{
+}
+
+VEcuSimulator::~VEcuSimulator()
+{
+    Stop();
+}
+
+void VEcuSimulator::Start(const std::string& address, std::uint16_t tcpPort, std::uint16_t udpPort)
+{
+    mpImpl->Start(address, tcpPort, udpPort);
+}
+
+void VEcuSimulator::Stop()
+{
+    mpImpl->Stop();
+}
+
+std::uint16_t VEcuSimulator::TcpPort() const
+{
+    return mpImpl->mTcpPort;
+}
+
+std::uint16_t VEcuSimulator::UdpPort() const
+{
+    return mpImpl->mUdpPort;
+}
+
+void VEcuSimulator::SetResponsePending(std::uint16_t logicalAddress,
+                                       std::chrono::milliseconds delay)
+{
+    mpImpl->SetResponsePending(logicalAddress, delay);
+}
+
+void VEcuSimulator::SendAliveCheck()
+{
+    mpImpl->SendAliveCheck();
+}
+
+unsigned VEcuSimulator::AcceptedConnections() const
+{
+    return mpImpl->mAccepted;
+}

@@ -1,0 +1,70 @@
+// harwick-ecusim: a DoIP entity with simulated ECUs on a loopback port, for trying a tester
+// without a vehicle.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "EcuSim/VEcuSimulator.h"
+
+namespace
+{
+
+std::atomic<bool> gbStopRequested{false};
+
+extern "C" void RequestStop(int)
+{
+    gbStopRequested = true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CLI::App app{"A DoIP entity (ISO 13400-2) with simulated ECUs behind it, on a loopback "
+                 "address; runs until interrupted"};
+    std::string configPath;
+    std::string address = "127.0.0.1";
+    std::uint16_t port = 13400;
+    std::uint16_t udpPort = 13400;
+    unsigned seconds = 0;
+    // The same options on every platform; on Windows a path may start with a slash, too.
+    app.allow_windows_style_options(false);
+    app.add_option("CONFIG", configPath, "the ECUs, as JSON (see docs/doip.md)")->required();
+    app.add_option("--address", address, "loopback address to listen on (127.0.0.1 or ::1)")
+        ->capture_default_str();
+    app.add_option("--port", port, "TCP port for diagnostic traffic; 0 takes a free one")
+        ->capture_default_str();
+    app.add_option("--udp-port", udpPort, "UDP port for vehicle identification; 0 takes a free one")
+        ->capture_default_str();
+    app.add_option("--seconds", seconds, "stop after this many seconds (0: when interrupted)")
+        ->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    try
+    {
+        VEcuSimulator simulator(ReadSimulatorConfig(configPath));
+        simulator.Start(address, port, udpPort);
+        const std::string shown =
+            address.find(':') == std::string::npos ? address : "[" + address + "]";
+        std::cout << "listening on " << shown << ":" << simulator.TcpPort() << "\n"
+                  << "vehicle identification on " << shown << ":" << simulator.UdpPort() << " (UDP)"
+                  << std::endl;
+        std::signal(SIGINT, RequestStop);
+        std::signal(SIGTERM, RequestStop);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!gbStopRequested && (seconds == 0 || std::chrono::steady_clock::now() < end))
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        simulator.Stop();
+    }
+    catch (const std::exception& error)
+    {
+        std::cerr << "harwick-ecusim: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "BuilderOptions.h"
+#include "ConfigLoading.h"
+
+struct VRequestOptions
+{
+    VInput mInput;
+    VBuilderOptions mBuilder;
+    std::string mTarget; // an ECU or a functional group
+    std::string mBytes;  // hex
+    unsigned mTimeoutMs = 0;
+    bool mbTrace = false;
+    std::string mModuleDirectory; // empty: the one next to the tool
+};
+
+// Sets the network up, sends the request, prints each response as hex (a negative one with its
+// code's name), and tears the network down. Exit code 0 for positive responses (or none awaited),
+// 1 for a negative response, no response, or a network that cannot be set up or reached, 2 for
+// bad usage: bytes that are no hex, an unknown ECU, a configuration that cannot be read.
+int RunRequest(const VRequestOptions& options);

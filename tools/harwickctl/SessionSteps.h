@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "BuilderOptions.h"
+#include "ConfigLoading.h"
+#include "LogSink/Log.h"
+#include "NetworkSession.h"
+#include "TraceLog.h"
+#include "Utility/VException.h"
+
+// The steps that up and request take alike around a network session.
+
+// What a command has read and chosen before it sets a network up.
+struct VSetUpInputs
+{
+    VSubnetComParamConfigColl mConfig;
+    EBuilderKind mBuilder;
+    std::unique_ptr<INetworkSession> mpSession; // made for that builder, not yet set up
+};
+
+// Reads the configuration, takes the builder and loads modules from the directory given (or the
+// one next to the tool). Nothing after the reason was written to errors, and oExitCode is then
+// the code to exit with.
+std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOptions& builder,
+                                         const std::string& moduleDirectory, int& oExitCode);
+
+// "set-up failed: ..." with the library's records of the failure, to errors.
+void ReportFailure(const char* step, const VException& exception, const VTraceLog& log);
+
+// For --trace: every record to errors as it is written.
+void EchoToStandardError(const char* file, unsigned long line, unsigned long mask, VLevel level,
+                         const char* text);
+
+// False after the failure was reported.
+bool TearDown(INetworkSession& session, const VTraceLog& log);
