@@ -320,9 +320,9 @@ TEST_F(ConfigFileTest, AJsonFileLongerThanTheLimitIsRefusedWithItsLengthAndTheLi
 }
 
 #ifndef _WIN32
-// A file that never ends is refused once the limit is passed, as soon as the parser has read
-// enough to refuse it, and without the file being held whole.
-TEST_F(ConfigFileTest, ADeviceThatNeverEndsIsRefusedAtItsFirstByteOrAtTheLimit)
+// A file that never ends is read only as far as the parser needs to refuse it, never held whole;
+// one that stays well-formed is stopped by the limit, as the pipe below is.
+TEST_F(ConfigFileTest, ADeviceThatNeverEndsIsRefusedAtItsFirstBadByte)
 {
     EXPECT_THAT(ErrorOfLoading("/dev/zero"),
                 StartsWith("/dev/zero: line 1, column 1: malformed JSON: syntax error"));
