@@ -183,6 +183,10 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
                " ] }";
     };
     const std::string channel = R"("channel": { "key": "E_Phys", "type": "Phys" })";
+    // More fields than an object's names are searched through one by one.
+    std::string twentyParams;
+    for (int index = 0; index < 20; ++index)
+        twentyParams += "\"P" + std::to_string(index) + "\": \"1\", ";
     struct VCase
     {
         const char* mName;
@@ -238,6 +242,10 @@ TEST_F(ConfigFileTest, ABadFileIsRefusedWithThePlaceOfItsFirstProblemAndWhatWasE
          withEcus(R"({ "key": "E", )" + channel + R"( }, { "key": "F", )" + channel +
                   R"(, "comParams": { "CP_P2Max": "1", "CP_P3Phys": "2", "CP_P2Max": "3" } })"),
          "/ecus/1/comParams/CP_P2Max", "field given twice; expected each field once"},
+        {"field given twice among many",
+         R"({ "busSystem": { "key": "CAN", "type": "BusSystem", "comParams": { )" + twentyParams +
+             R"("P2": "2" } } })",
+         "/busSystem/comParams/P2", "field given twice; expected each field once"},
         {"number too large at the end of its line",
          "{\n  \"busSystem\": {\n    \"key\": -1e+9999\n}\n}", "line 3, column 12",
          "number too large for a double: -1e+9999"},
@@ -320,9 +328,9 @@ TEST_F(ConfigFileTest, AJsonFileLongerThanTheLimitIsRefusedWithItsLengthAndTheLi
 }
 
 #ifndef _WIN32
-// A file that never ends is refused once the limit is passed, as soon as the parser has read
-// enough to refuse it, and without the file being held whole.
-TEST_F(ConfigFileTest, ADeviceThatNeverEndsIsRefusedAtItsFirstByteOrAtTheLimit)
+// A file that never ends is read only as far as the parser needs to refuse it, never held whole;
+// one that stays well-formed is stopped by the limit, as the pipe below is.
+TEST_F(ConfigFileTest, ADeviceThatNeverEndsIsRefusedAtItsFirstBadByte)
 {
     EXPECT_THAT(ErrorOfLoading("/dev/zero"),
                 StartsWith("/dev/zero: line 1, column 1: malformed JSON: syntax error"));

@@ -455,7 +455,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  "FileLongerThanTheGivenLimitIsRefused",
                                  {"check", Example("vehicle.json"), "--max-config-bytes", "100"},
                                  2,
-                                 {"vehicle.json: ", " bytes long, longer than 100 bytes"}}),
+                                 {"vehicle.json: ", " bytes long, longer than 100 bytes"}},
+                    VMessageCase{false,
+                                 "LimitOfNoBytesIsBadUsage",
+                                 {"check", Example("vehicle.json"), "--max-config-bytes", "0"},
+                                 2,
+                                 {"--max-config-bytes: Value 0 not in range 1"}}),
     CaseName);
 
 // ODX data, which a build without the ODX reader refuses as a whole.

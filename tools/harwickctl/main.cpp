@@ -3,6 +3,7 @@
 // checks a configuration; or converts one to the project's JSON format.
 #include <exception>
 #include <iostream>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -67,9 +68,11 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments)
     command.add_option("--variant", arguments.mVariants,
                        "ODX only: take the parameters of this ECU variant instead of its base "
                        "variant's (may be given more than once)");
-    command.add_option("--max-config-bytes", arguments.mMaxJsonBytes,
-                       "JSON only: refuse a longer file (default: " +
-                           std::to_string(VConfigFileOptions::kDefaultMaxJsonBytes) + ")");
+    command
+        .add_option("--max-config-bytes", arguments.mMaxJsonBytes,
+                    "JSON only: refuse a longer file (default: " +
+                        std::to_string(VConfigFileOptions::kDefaultMaxJsonBytes) + ")")
+        ->check(CLI::Range(std::size_t{1}, std::numeric_limits<std::size_t>::max()));
 }
 
 VInput ToInput(const VInputArguments& arguments)

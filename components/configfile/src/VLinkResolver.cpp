@@ -132,6 +132,7 @@ void ResolveMembers(VSubnetComParamConfigColl& iopConfig)
     {
         if (ecuIds.empty() && !group.mEcus.empty())
         {
+            ecuIds.reserve(iopConfig.mEcus.size());
             for (const VEcuDesc& ecu : iopConfig.mEcus)
                 Index(ecuIds, ecu.mId);
         }
