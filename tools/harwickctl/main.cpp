@@ -111,7 +111,6 @@ const char kBuilderHelp[] =
     "rte (the library's entry class), flexray or doip; default: the one that serves the "
     "configuration's types";
 
-// An empty name would quietly mean the default; a user who writes --modules means a directory.
 } // namespace
 
 int main(int argc, char** argv)
