@@ -468,6 +468,37 @@ TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
     EXPECT_THAT(error->what(), HasSubstr("to 0x1001 within 100 ms"));
 }
 
+// A sender writes on its own thread: an entity that stops taking bytes must not hold it forever.
+TEST_F(DoIpConnection, EntityTakingNothingLosesTheConnectionWithinTheSendTimeout)
+{
+    std::promise<void> done;
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            done.get_future().wait_for(10s);
+        },
+        10s);
+    Open(entity);
+    const VBytes large(60000, 0x2E);
+    std::optional<VDoIpError> error;
+    // Each unacknowledged message leaves its bytes in the socket buffers, until they are full.
+    for (int sent = 0; sent < 2000; ++sent)
+    {
+        error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, large, 1ms); });
+        if (!error || error->Kind() != EDoIpError::eTimeout)
+            break;
+    }
+    const std::vector<VDoIpError> losses = mListener.WaitForLoss();
+    done.set_value();
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eConnectionClosed);
+    EXPECT_THAT(error->what(), HasSubstr("the entity took nothing for 2000 ms"));
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_STREQ(losses[0].what(), error->what());
+}
+
 TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
 {
     std::promise<void> read;
