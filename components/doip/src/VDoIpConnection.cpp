@@ -398,8 +398,18 @@ void VDoIpConnection::VImpl::FailSend(const std::string& cause)
 
 void VDoIpConnection::VImpl::ReadLoop()
 {
-    while (!IsClosed())
+    for (;;)
     {
+        std::optional<VDoIpError> sendFailure;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mState == EState::eClosed)
+                return;
+            sendFailure = mSendFailure;
+        }
+        // Where a shutdown does not wake the wait below, the broken stream ends here.
+        if (sendFailure)
+            return Lose(*sendFailure);
         if (WaitUntilReadable(mSocket.native_handle(), kCloseCheckInterval) ==
             EReadiness::eTimedOut)
             continue;
