@@ -103,9 +103,13 @@ private:
     }
     // Throws what keeps a blocking call from going on; called with the mutex held.
     void CheckUsable(const char* pCall) const;
-    // On the caller's thread, with the write mutex held, so that frames go out whole and in the
-    // order their waiters were registered. Throws eConnectionClosed when the frame cannot go out
-    // whole: the stream is broken then, and the reader reports the loss.
+    // With the mutex held, right after the frame's waiter was registered, so that frames go out
+    // whole and in that order. Returns once the frame went out: written by this caller, together
+    // with every frame queued while it waited, or by another caller in its batch. Throws
+    // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
+    // reader reports the loss), and eClosed when a Close came first.
+    void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
+    // Without the mutex, by the one writer.
     void SendFrame(const VBytes& frame);
     [[noreturn]] void FailSend(const std::string& cause);
     // A send that a Close cut short reports the close; with the mutex held.
@@ -146,14 +150,17 @@ private:
     VFrameReader mReader;
     std::array<std::uint8_t, 4096> mReadBuffer{};
 
-    // Taken before mMutex where both are.
-    std::mutex mWriteMutex;
-
     mutable std::mutex mMutex;
     Platform::VSpinCondition mChanged;
     EState mState = EState::eIdle;
     // Why a send broke the stream, for the reader's report of the loss.
     std::optional<VDoIpError> mSendFailure;
+    // Frames queued while another caller writes; the first caller to find no one writing takes
+    // them all. Counted, so that a caller knows when its own has gone out.
+    VBytes mPendingFrames;
+    std::uint64_t mQueuedFrames = 0;
+    std::uint64_t mWrittenFrames = 0;
+    bool mbWriting = false;
     bool mbConnecting = false;
     std::thread::id mIoThreadId;
     std::uint16_t mTesterAddress = 0;
@@ -251,28 +258,23 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerA
     VRoutingActivationRequest request;
     request.mSourceAddress = testerAddress;
     request.mActivationType = activationType;
-    std::unique_lock<std::mutex> writeLock(mWriteMutex);
+    const VBytes frame = EncodeFrame(EPayloadType::eRoutingActivationRequest, Encode(request),
+                                     mSettings.mProtocolVersion);
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("ActivateRouting");
     if (mpActivation)
         throw Error(EDoIpError::eInvalidArgument, "a routing activation is already under way");
     mpActivation = &waiter;
     mTesterAddress = testerAddress;
-    lock.unlock();
     try
     {
-        SendFrame(EncodeFrame(EPayloadType::eRoutingActivationRequest, Encode(request),
-                              mSettings.mProtocolVersion));
+        Write(lock, frame);
     }
     catch (const VDoIpError&)
     {
-        lock.lock();
         mpActivation = nullptr;
-        ThrowIfClosedMeanwhile();
         throw;
     }
-    writeLock.unlock();
-    lock.lock();
     const bool done = mChanged.WaitFor(lock, timeout, [&] { return waiter.mbDone; });
     mpActivation = nullptr;
     if (!done)
@@ -296,8 +298,7 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
 {
     VAckWaiter waiter;
     waiter.mTargetAddress = targetAddress;
-    // Registered and sent under one lock, so that acknowledgements come in waiting order.
-    std::unique_lock<std::mutex> writeLock(mWriteMutex);
+    // Registered and queued under one lock, so that acknowledgements come in waiting order.
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("SendDiagnostic");
     if (userData.empty())
@@ -307,25 +308,21 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
         throw Error(EDoIpError::eNotActivated, "a diagnostic message to " + Hex4(targetAddress) +
                                                    " before routing activation");
     auto position = mAckWaiters.insert(mAckWaiters.end(), &waiter);
-    const std::uint16_t testerAddress = mTesterAddress;
-    lock.unlock();
     try
     {
-        SendFrame(EncodeFrame(EPayloadType::eDiagnosticMessage,
-                              Encode(VDiagnosticMessage{testerAddress, targetAddress, userData}),
-                              mSettings.mProtocolVersion));
+        Write(lock, EncodeFrame(EPayloadType::eDiagnosticMessage,
+                                Encode(VDiagnosticMessage{mTesterAddress, targetAddress, userData}),
+                                mSettings.mProtocolVersion));
     }
     catch (const VDoIpError&)
     {
-        lock.lock();
-        // A loss meanwhile has taken every waiter out already.
         if (!waiter.mbDone)
             mAckWaiters.erase(position);
-        ThrowIfClosedMeanwhile();
+        // A loss or a close meanwhile has taken the waiter out already, with its cause.
+        else if (waiter.mError)
+            throw *waiter.mError;
         throw;
     }
-    writeLock.unlock();
-    lock.lock();
     const bool done = mChanged.WaitFor(lock, ackTimeout, [&] { return waiter.mbDone; });
     if (!done)
     {
@@ -355,13 +352,52 @@ void VDoIpConnection::VImpl::Close()
     }
     if (!mThread.joinable())
         return;
-    // Wakes the reader and every sender; the socket itself stays until no one is inside it.
+    // Wakes the reader and the writer; the socket itself stays until no one is inside it.
     ShutDownSocket(mSocket.native_handle());
     if (mThread.get_id() != std::this_thread::get_id())
         mThread.join();
-    std::lock_guard<std::mutex> writeLock(mWriteMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
+    while (mbWriting)
+        mChanged.Wait(lock);
     std::error_code ignored;
     mSocket.close(ignored);
+}
+
+void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
+{
+    mPendingFrames.insert(mPendingFrames.end(), frame.begin(), frame.end());
+    const std::uint64_t mine = ++mQueuedFrames;
+    while (mbWriting && mWrittenFrames < mine && !mSendFailure && mState == EState::eOpen)
+        mChanged.Wait(lock);
+    if (mWrittenFrames >= mine)
+        return;
+    ThrowIfClosedMeanwhile();
+    if (mSendFailure)
+        throw *mSendFailure;
+    if (mState != EState::eOpen)
+        throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
+    // No one writes: this caller writes what is queued, its own frame last.
+    VBytes batch;
+    batch.swap(mPendingFrames);
+    const std::uint64_t upTo = mQueuedFrames;
+    mbWriting = true;
+    lock.unlock();
+    try
+    {
+        SendFrame(batch);
+    }
+    catch (const VDoIpError&)
+    {
+        lock.lock();
+        mbWriting = false;
+        mChanged.NotifyAll();
+        ThrowIfClosedMeanwhile();
+        throw;
+    }
+    lock.lock();
+    mbWriting = false;
+    mWrittenFrames = upTo;
+    mChanged.NotifyAll();
 }
 
 void VDoIpConnection::VImpl::SendFrame(const VBytes& frame)
@@ -553,12 +589,12 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
 
 void VDoIpConnection::VImpl::Reply(const VBytes& frame)
 {
-    std::lock_guard<std::mutex> writeLock(mWriteMutex);
-    if (IsClosed())
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mState != EState::eOpen)
         return;
     try
     {
-        SendFrame(frame);
+        Write(lock, frame);
     }
     catch (const VDoIpError&)
     {

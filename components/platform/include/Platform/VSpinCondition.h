@@ -56,6 +56,13 @@ public:
         return mCondition.wait_until(lock, deadline);
     }
 
+    // Without a deadline, for a wait another bounded wait ends.
+    void Wait(std::unique_lock<std::mutex>& lock)
+    {
+        if (WaitUntil(lock, VClock::now() + kWatch) == std::cv_status::timeout)
+            mCondition.wait(lock);
+    }
+
     template <typename TDone>
     bool WaitUntil(std::unique_lock<std::mutex>& lock, VClock::time_point deadline, TDone done)
     {
