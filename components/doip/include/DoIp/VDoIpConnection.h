@@ -1,8 +1,9 @@
 // A tester's TCP connection to one DoIP entity (gateway), with an I/O thread of its own that
 // reads the entity's frames, answers its alive checks and hands diagnostic messages to a
-// listener. The blocking calls may come from any threads but the I/O thread, several at once; each
-// caller writes its own frame on its own thread, one frame at a time, so that a request costs no
-// wake-up of another thread on its way out.
+// listener. The blocking calls may come from any threads but the I/O thread, several at once.
+// Callers write on their own threads, so that a request costs no wake-up of another thread on its
+// way out; frames that come while one caller writes wait for it and go out together, in one
+// write of the next caller.
 #pragma once
 
 #include <chrono>
