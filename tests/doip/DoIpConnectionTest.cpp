@@ -468,6 +468,41 @@ TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
     EXPECT_THAT(error->what(), HasSubstr("to 0x1001 within 100 ms"));
 }
 
+// An entity that activates routing and then takes no more bytes until it is let go.
+class VStalledEntity
+{
+public:
+    VStalledEntity()
+        : mEntity(
+              [this](VScriptedPeer& peer)
+              {
+                  peer.AnswerActivation(0x10);
+                  mReleased.wait_for(20s);
+              },
+              20s)
+    {
+    }
+    ~VStalledEntity() { LetGo(); }
+
+    VStalledEntity(const VStalledEntity&) = delete;
+    VStalledEntity& operator=(const VStalledEntity&) = delete;
+
+    void LetGo()
+    {
+        if (mbLetGo)
+            return;
+        mbLetGo = true;
+        mRelease.set_value();
+    }
+    VScriptedEntity& Entity() { return mEntity; }
+
+private:
+    std::promise<void> mRelease;
+    std::future<void> mReleased = mRelease.get_future();
+    bool mbLetGo = false;
+    VScriptedEntity mEntity; // last: its script waits on the members above
+};
+
 // Each unacknowledged message leaves its bytes in the socket buffers, until they are full and a
 // send can take no more.
 std::optional<VDoIpError> SendLargeUntilRefused(VDoIpConnection& connection)
@@ -486,18 +521,11 @@ std::optional<VDoIpError> SendLargeUntilRefused(VDoIpConnection& connection)
 // A sender writes on its own thread: an entity that stops taking bytes must not hold it forever.
 TEST_F(DoIpConnection, EntityTakingNothingLosesTheConnectionWithinTheSendTimeout)
 {
-    std::promise<void> done;
-    VScriptedEntity entity(
-        [&](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            done.get_future().wait_for(10s);
-        },
-        10s);
-    Open(entity);
+    VStalledEntity entity;
+    Open(entity.Entity());
     const std::optional<VDoIpError> error = SendLargeUntilRefused(mConnection);
     const std::vector<VDoIpError> losses = mListener.WaitForLoss();
-    done.set_value();
+    entity.LetGo();
     mConnection.Close();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), EDoIpError::eConnectionClosed);
@@ -510,15 +538,8 @@ TEST_F(DoIpConnection, EntityTakingNothingLosesTheConnectionWithinTheSendTimeout
 // waiting behind it must end too, not wait for a writer that no longer comes.
 TEST_F(DoIpConnection, SendersQueuedBehindASendTheEntityNeverTakesEndWithTheLoss)
 {
-    std::promise<void> done;
-    VScriptedEntity entity(
-        [&](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            done.get_future().wait_for(20s);
-        },
-        20s);
-    Open(entity);
+    VStalledEntity entity;
+    Open(entity.Entity());
     std::vector<std::future<std::optional<VDoIpError>>> senders;
     for (int sender = 0; sender < 4; ++sender)
         senders.push_back(
@@ -526,7 +547,7 @@ TEST_F(DoIpConnection, SendersQueuedBehindASendTheEntityNeverTakesEndWithTheLoss
     for (auto& sender : senders)
         ASSERT_EQ(sender.wait_for(10s), std::future_status::ready);
     const std::vector<VDoIpError> losses = mListener.WaitForLoss();
-    done.set_value();
+    entity.LetGo();
     mConnection.Close();
     for (auto& sender : senders)
     {
