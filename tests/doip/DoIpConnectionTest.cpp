@@ -468,6 +468,97 @@ TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
     EXPECT_THAT(error->what(), HasSubstr("to 0x1001 within 100 ms"));
 }
 
+// An entity that activates routing and then takes no more bytes until it is let go.
+class VStalledEntity
+{
+public:
+    VStalledEntity()
+        : mEntity(
+              [this](VScriptedPeer& peer)
+              {
+                  peer.AnswerActivation(0x10);
+                  mReleased.wait_for(20s);
+              },
+              20s)
+    {
+    }
+    ~VStalledEntity() { LetGo(); }
+
+    VStalledEntity(const VStalledEntity&) = delete;
+    VStalledEntity& operator=(const VStalledEntity&) = delete;
+
+    void LetGo()
+    {
+        if (mbLetGo)
+            return;
+        mbLetGo = true;
+        mRelease.set_value();
+    }
+    VScriptedEntity& Entity() { return mEntity; }
+
+private:
+    std::promise<void> mRelease;
+    std::future<void> mReleased = mRelease.get_future();
+    bool mbLetGo = false;
+    VScriptedEntity mEntity; // last: its script waits on the members above
+};
+
+// Each unacknowledged message leaves its bytes in the socket buffers, until they are full and a
+// send can take no more.
+std::optional<VDoIpError> SendLargeUntilRefused(VDoIpConnection& connection)
+{
+    const VBytes large(60000, 0x2E);
+    std::optional<VDoIpError> error;
+    for (int sent = 0; sent < 2000; ++sent)
+    {
+        error = ErrorOf([&] { connection.SendDiagnostic(kEngine, large, 1ms); });
+        if (!error || error->Kind() != EDoIpError::eTimeout)
+            break;
+    }
+    return error;
+}
+
+// A sender writes on its own thread: an entity that stops taking bytes must not hold it forever.
+TEST_F(DoIpConnection, EntityTakingNothingLosesTheConnectionWithinTheSendTimeout)
+{
+    VStalledEntity entity;
+    Open(entity.Entity());
+    const std::optional<VDoIpError> error = SendLargeUntilRefused(mConnection);
+    const std::vector<VDoIpError> losses = mListener.WaitForLoss();
+    entity.LetGo();
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eConnectionClosed);
+    EXPECT_THAT(error->what(), HasSubstr("the entity took nothing for 2000 ms"));
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_STREQ(losses[0].what(), error->what());
+}
+
+// Frames queued while another caller writes go out in that caller's batch: when it breaks, those
+// waiting behind it must end too, not wait for a writer that no longer comes.
+TEST_F(DoIpConnection, SendersQueuedBehindASendTheEntityNeverTakesEndWithTheLoss)
+{
+    VStalledEntity entity;
+    Open(entity.Entity());
+    std::vector<std::future<std::optional<VDoIpError>>> senders;
+    for (int sender = 0; sender < 4; ++sender)
+        senders.push_back(
+            std::async(std::launch::async, [&] { return SendLargeUntilRefused(mConnection); }));
+    for (auto& sender : senders)
+        ASSERT_EQ(sender.wait_for(10s), std::future_status::ready);
+    const std::vector<VDoIpError> losses = mListener.WaitForLoss();
+    entity.LetGo();
+    mConnection.Close();
+    for (auto& sender : senders)
+    {
+        const std::optional<VDoIpError> error = sender.get();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Kind(), EDoIpError::eConnectionClosed) << error->what();
+    }
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_THAT(losses[0].what(), HasSubstr("the entity took nothing for 2000 ms"));
+}
+
 TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
 {
     std::promise<void> read;

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -14,6 +12,8 @@
 
 #include "AsioErrors.h"
 #include "DoIp/VFrameReader.h"
+#include "Platform/VSpinCondition.h"
+#include "SocketReadiness.h"
 
 namespace DoIp
 {
@@ -21,6 +21,11 @@ namespace
 {
 
 using VClock = std::chrono::steady_clock;
+
+// A frame the entity takes nothing of for this long has lost the connection.
+const std::chrono::milliseconds kSendTimeout(2000);
+// How often the reader looks whether it was closed, should a shutdown not wake its wait.
+const std::chrono::milliseconds kCloseCheckInterval(200);
 
 enum class EState
 {
@@ -98,16 +103,31 @@ private:
     }
     // Throws what keeps a blocking call from going on; called with the mutex held.
     void CheckUsable(const char* pCall) const;
-    void Post(VBytes frame);
+    // With the mutex held, right after the frame's waiter was registered, so that frames go out
+    // whole and in that order. Returns once the frame went out: written by this caller, together
+    // with every frame queued while it waited, or by another caller in its batch. Throws
+    // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
+    // reader reports the loss), and eClosed when a Close came first.
+    void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
+    // Without the mutex, by the one writer.
+    void SendFrame(const VBytes& frame);
+    [[noreturn]] void FailSend(const std::string& cause);
+    // A send that a Close cut short reports the close; with the mutex held.
+    void ThrowIfClosedMeanwhile() const
+    {
+        if (mState == EState::eClosed)
+            throw Error(EDoIpError::eClosed, "the connection was closed");
+    }
 
     // The I/O thread's own.
-    void StartRead();
-    void OnRead(const std::error_code& error, std::size_t size);
+    void ReadLoop();
+    // False when the I/O thread is done: closed, lost or out of step.
+    bool OnRead(const std::error_code& error, std::size_t size);
     void HandleFrame(const VFrame& frame);
     void HandleFault(const VReadFault& fault);
     void HandleAck(const VDiagnosticAck& ack, bool positive);
-    void Write(VBytes frame);
-    void StartWrite();
+    // An answer of the I/O thread's own; when it cannot go out, the read that follows tells.
+    void Reply(const VBytes& frame);
     void Lose(const VDoIpError& cause);
     void FailWaiters(const VDoIpError& error);
     bool IsClosed()
@@ -120,20 +140,27 @@ private:
     const VConnectionSettings mSettings;
     VEndpoint mEndpoint;
 
+    // Runs the handlers of resolving and connecting only; the I/O thread receives synchronously,
+    // and senders send synchronously on their own threads, which Asio allows at once.
     asio::io_context mIo;
     asio::ip::tcp::socket mSocket{mIo};
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
     std::thread mThread;
 
     // The I/O thread's alone once it runs.
     VFrameReader mReader;
     std::array<std::uint8_t, 4096> mReadBuffer{};
-    std::deque<VBytes> mWrites;
-    bool mbCloseAfterWrites = false;
 
     mutable std::mutex mMutex;
-    std::condition_variable mChanged;
+    Platform::VSpinCondition mChanged;
     EState mState = EState::eIdle;
+    // Why a send broke the stream, for the reader's report of the loss.
+    std::optional<VDoIpError> mSendFailure;
+    // Frames queued while another caller writes; the first caller to find no one writing takes
+    // them all. Counted, so that a caller knows when its own has gone out.
+    VBytes mPendingFrames;
+    std::uint64_t mQueuedFrames = 0;
+    std::uint64_t mWrittenFrames = 0;
+    bool mbWriting = false;
     bool mbConnecting = false;
     std::thread::id mIoThreadId;
     std::uint16_t mTesterAddress = 0;
@@ -210,10 +237,16 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         throw SocketError(Prefix(), "connect", *outcome);
     std::error_code ignored;
     mSocket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    // Neither a send nor the reader's receive may block past its wait's timeout.
+    std::error_code error;
+    mSocket.non_blocking(true, error);
+    if (error)
+    {
+        mSocket.close(ignored);
+        throw SocketError(Prefix(), "set the socket up", error);
+    }
     mState = EState::eOpen;
-    mWork.emplace(mIo.get_executor());
-    StartRead();
-    mThread = std::thread([this] { mIo.run(); });
+    mThread = std::thread([this] { ReadLoop(); });
     mIoThreadId = mThread.get_id();
 }
 
@@ -222,18 +255,27 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerA
                                                            std::uint8_t activationType)
 {
     VActivationWaiter waiter;
+    VRoutingActivationRequest request;
+    request.mSourceAddress = testerAddress;
+    request.mActivationType = activationType;
+    const VBytes frame = EncodeFrame(EPayloadType::eRoutingActivationRequest, Encode(request),
+                                     mSettings.mProtocolVersion);
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("ActivateRouting");
     if (mpActivation)
         throw Error(EDoIpError::eInvalidArgument, "a routing activation is already under way");
     mpActivation = &waiter;
     mTesterAddress = testerAddress;
-    VRoutingActivationRequest request;
-    request.mSourceAddress = testerAddress;
-    request.mActivationType = activationType;
-    Post(EncodeFrame(EPayloadType::eRoutingActivationRequest, Encode(request),
-                     mSettings.mProtocolVersion));
-    const bool done = mChanged.wait_for(lock, timeout, [&] { return waiter.mbDone; });
+    try
+    {
+        Write(lock, frame);
+    }
+    catch (const VDoIpError&)
+    {
+        mpActivation = nullptr;
+        throw;
+    }
+    const bool done = mChanged.WaitFor(lock, timeout, [&] { return waiter.mbDone; });
     mpActivation = nullptr;
     if (!done)
         throw Error(EDoIpError::eTimeout, "no routing activation response within " +
@@ -256,6 +298,7 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
 {
     VAckWaiter waiter;
     waiter.mTargetAddress = targetAddress;
+    // Registered and queued under one lock, so that acknowledgements come in waiting order.
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("SendDiagnostic");
     if (userData.empty())
@@ -264,12 +307,23 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
     if (!mbActivated)
         throw Error(EDoIpError::eNotActivated, "a diagnostic message to " + Hex4(targetAddress) +
                                                    " before routing activation");
-    // Registered and posted under one lock, so that acknowledgements come in waiting order.
     auto position = mAckWaiters.insert(mAckWaiters.end(), &waiter);
-    Post(EncodeFrame(EPayloadType::eDiagnosticMessage,
-                     Encode(VDiagnosticMessage{mTesterAddress, targetAddress, userData}),
-                     mSettings.mProtocolVersion));
-    const bool done = mChanged.wait_for(lock, ackTimeout, [&] { return waiter.mbDone; });
+    try
+    {
+        Write(lock, EncodeFrame(EPayloadType::eDiagnosticMessage,
+                                Encode(VDiagnosticMessage{mTesterAddress, targetAddress, userData}),
+                                mSettings.mProtocolVersion));
+    }
+    catch (const VDoIpError&)
+    {
+        if (!waiter.mbDone)
+            mAckWaiters.erase(position);
+        // A loss or a close meanwhile has taken the waiter out already, with its cause.
+        else if (waiter.mError)
+            throw *waiter.mError;
+        throw;
+    }
+    const bool done = mChanged.WaitFor(lock, ackTimeout, [&] { return waiter.mbDone; });
     if (!done)
     {
         mAckWaiters.erase(position);
@@ -296,49 +350,142 @@ void VDoIpConnection::VImpl::Close()
             return;
         }
     }
-    mIo.stop();
-    if (mThread.joinable() && mThread.get_id() != std::this_thread::get_id())
+    if (!mThread.joinable())
+        return;
+    // Wakes the reader and the writer; the socket itself stays until no one is inside it.
+    ShutDownSocket(mSocket.native_handle());
+    if (mThread.get_id() != std::this_thread::get_id())
         mThread.join();
+    std::unique_lock<std::mutex> lock(mMutex);
+    while (mbWriting)
+        mChanged.Wait(lock);
     std::error_code ignored;
     mSocket.close(ignored);
 }
 
-void VDoIpConnection::VImpl::Post(VBytes frame)
+void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
 {
-    asio::post(mIo, [this, frame = std::move(frame)]() mutable { Write(std::move(frame)); });
-}
-
-void VDoIpConnection::VImpl::StartRead()
-{
-    mSocket.async_read_some(asio::buffer(mReadBuffer),
-                            [this](const std::error_code& error, std::size_t size)
-                            { OnRead(error, size); });
-}
-
-void VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t size)
-{
-    if (error == asio::error::operation_aborted)
+    mPendingFrames.insert(mPendingFrames.end(), frame.begin(), frame.end());
+    const std::uint64_t mine = ++mQueuedFrames;
+    while (mbWriting && mWrittenFrames < mine && !mSendFailure && mState == EState::eOpen)
+        mChanged.Wait(lock);
+    if (mWrittenFrames >= mine)
         return;
+    ThrowIfClosedMeanwhile();
+    if (mSendFailure)
+        throw *mSendFailure;
+    if (mState != EState::eOpen)
+        throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
+    // No one writes: this caller writes what is queued, its own frame last.
+    VBytes batch;
+    batch.swap(mPendingFrames);
+    const std::uint64_t upTo = mQueuedFrames;
+    mbWriting = true;
+    lock.unlock();
+    try
+    {
+        SendFrame(batch);
+    }
+    catch (const VDoIpError&)
+    {
+        lock.lock();
+        mbWriting = false;
+        mChanged.NotifyAll();
+        ThrowIfClosedMeanwhile();
+        throw;
+    }
+    lock.lock();
+    mbWriting = false;
+    mWrittenFrames = upTo;
+    mChanged.NotifyAll();
+}
+
+void VDoIpConnection::VImpl::SendFrame(const VBytes& frame)
+{
+    const VClock::time_point deadline = VClock::now() + kSendTimeout;
+    for (std::size_t sent = 0; sent < frame.size();)
+    {
+        std::error_code error;
+        sent += mSocket.send(asio::buffer(frame.data() + sent, frame.size() - sent), 0, error);
+        if (!error)
+            continue;
+        if (error != asio::error::would_block && error != asio::error::try_again)
+            FailSend("cannot send: " + error.message());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - VClock::now());
+        if (left.count() <= 0 ||
+            WaitUntilWritable(mSocket.native_handle(), left) == EReadiness::eTimedOut)
+            FailSend("the entity took nothing for " + std::to_string(kSendTimeout.count()) +
+                     " ms of a frame being sent");
+    }
+}
+
+void VDoIpConnection::VImpl::FailSend(const std::string& cause)
+{
+    const VDoIpError error = Error(EDoIpError::eConnectionClosed, cause);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (!mSendFailure)
+            mSendFailure = error;
+    }
+    ShutDownSocket(mSocket.native_handle());
+    throw error;
+}
+
+void VDoIpConnection::VImpl::ReadLoop()
+{
+    for (;;)
+    {
+        std::optional<VDoIpError> sendFailure;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mState == EState::eClosed)
+                return;
+            sendFailure = mSendFailure;
+        }
+        // Where a shutdown does not wake the wait below, the broken stream ends here.
+        if (sendFailure)
+            return Lose(*sendFailure);
+        if (WaitUntilReadable(mSocket.native_handle(), kCloseCheckInterval) ==
+            EReadiness::eTimedOut)
+            continue;
+        std::error_code error;
+        const std::size_t size = mSocket.receive(asio::buffer(mReadBuffer), 0, error);
+        if (error == asio::error::would_block || error == asio::error::try_again)
+            continue;
+        if (!OnRead(error, size))
+            return;
+    }
+}
+
+bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t size)
+{
     if (error)
     {
         const bool midFrame = mReader.IsMidFrame();
-        Lose(Error(EDoIpError::eConnectionClosed,
-                   midFrame ? "the entity closed the connection in the middle of a frame"
-                            : "the entity closed the connection",
-                   0, midFrame));
-        return;
+        VDoIpError cause =
+            Error(EDoIpError::eConnectionClosed,
+                  midFrame ? "the entity closed the connection in the middle of a frame"
+                           : "the entity closed the connection",
+                  0, midFrame);
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (mSendFailure)
+                cause = *mSendFailure;
+        }
+        Lose(cause);
+        return false;
     }
     for (VReadEvent& event : mReader.Feed(mReadBuffer.data(), size))
     {
         if (IsClosed())
-            return;
+            return false;
         if (const VFrame* pFrame = std::get_if<VFrame>(&event))
             HandleFrame(*pFrame);
         else
             HandleFault(std::get<VReadFault>(event));
     }
-    if (!mReader.IsBroken())
-        StartRead();
+    return !mReader.IsBroken();
 }
 
 void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
@@ -352,7 +499,7 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
             return;
         mpActivation->mResponse = DecodeRoutingActivationResponse(frame.mPayload);
         mpActivation->mbDone = true;
-        mChanged.notify_all();
+        mChanged.NotifyAll();
         return;
     }
     case EPayloadType::eAliveCheckRequest:
@@ -362,7 +509,7 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
             std::lock_guard<std::mutex> lock(mMutex);
             testerAddress = mTesterAddress;
         }
-        Write(EncodeFrame(EPayloadType::eAliveCheckResponse,
+        Reply(EncodeFrame(EPayloadType::eAliveCheckResponse,
                           Encode(VAliveCheckResponse{testerAddress}), mSettings.mProtocolVersion));
         return;
     }
@@ -415,13 +562,13 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                     " was refused: " + DiagnosticNackName(ack.mCode),
                                 ack.mCode);
     pWaiter->mbDone = true;
-    mChanged.notify_all();
+    mChanged.NotifyAll();
 }
 
 void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
 {
     const auto code = static_cast<std::uint8_t>(fault.mCode);
-    Write(EncodeFrame(EPayloadType::eGenericNack, Encode(VGenericNack{code}),
+    Reply(EncodeFrame(EPayloadType::eGenericNack, Encode(VGenericNack{code}),
                       mSettings.mProtocolVersion));
     const VDoIpError error =
         Error(EDoIpError::eProtocolViolation,
@@ -435,36 +582,23 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
             mpListener->OnProtocolFault(error);
         return;
     }
-    mbCloseAfterWrites = true;
     Lose(error);
+    // The entity learns of the end at once, after the NACK that says why.
+    ShutDownSocket(mSocket.native_handle());
 }
 
-void VDoIpConnection::VImpl::Write(VBytes frame)
+void VDoIpConnection::VImpl::Reply(const VBytes& frame)
 {
-    mWrites.push_back(std::move(frame));
-    if (mWrites.size() == 1)
-        StartWrite();
-}
-
-void VDoIpConnection::VImpl::StartWrite()
-{
-    asio::async_write(mSocket, asio::buffer(mWrites.front()),
-                      [this](const std::error_code& error, std::size_t)
-                      {
-                          if (error == asio::error::operation_aborted)
-                              return;
-                          if (error)
-                              return Lose(Error(EDoIpError::eConnectionClosed,
-                                                "cannot send: " + error.message()));
-                          mWrites.pop_front();
-                          if (!mWrites.empty())
-                              return StartWrite();
-                          if (mbCloseAfterWrites)
-                          {
-                              std::error_code ignored;
-                              mSocket.close(ignored);
-                          }
-                      });
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mState != EState::eOpen)
+        return;
+    try
+    {
+        Write(lock, frame);
+    }
+    catch (const VDoIpError&)
+    {
+    }
 }
 
 void VDoIpConnection::VImpl::Lose(const VDoIpError& cause)
@@ -494,7 +628,7 @@ void VDoIpConnection::VImpl::FailWaiters(const VDoIpError& error)
         mpActivation->mError = error;
         mpActivation->mbDone = true;
     }
-    mChanged.notify_all();
+    mChanged.NotifyAll();
 }
 
 VDoIpConnection::VDoIpConnection(IDoIpListener* pListener, VConnectionSettings settings)

@@ -129,7 +129,7 @@ std::vector<VDiagResponse> VRequestEngine::AwaitResponses(std::unique_lock<std::
         VClock::time_point earliest;
         if (!ExpireOverdue(outstanding, request, earliest))
             break;
-        outstanding.mChanged.wait_until(lock, earliest);
+        outstanding.mChanged.WaitUntil(lock, earliest);
     }
     std::vector<VDiagResponse> responses;
     for (VAwaited& awaited : outstanding.mAwaited)
@@ -191,7 +191,7 @@ void VRequestEngine::Deliver(std::uint16_t sourceAddress, const std::vector<unsi
         awaited.mbAnswered = true;
         awaited.mResponse = bytes;
     }
-    outstanding.mChanged.notify_one();
+    outstanding.mChanged.NotifyOne();
 }
 
 void VRequestEngine::End(ERequestFailure failure, const std::string& reason)
@@ -203,7 +203,7 @@ void VRequestEngine::End(ERequestFailure failure, const std::string& reason)
     mEndFailure = failure;
     mEndReason = reason;
     for (const auto& waiting : mByAddress)
-        waiting.second.first->mChanged.notify_all();
+        waiting.second.first->mChanged.NotifyAll();
 }
 
 void VRequestEngine::WaitUntilIdle()

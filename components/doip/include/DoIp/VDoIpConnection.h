@@ -1,6 +1,9 @@
 // A tester's TCP connection to one DoIP entity (gateway), with an I/O thread of its own that
 // reads the entity's frames, answers its alive checks and hands diagnostic messages to a
 // listener. The blocking calls may come from any threads but the I/O thread, several at once.
+// Callers write on their own threads, so that a request costs no wake-up of another thread on its
+// way out; frames that come while one caller writes wait for it and go out together, in one
+// write of the next caller.
 #pragma once
 
 #include <chrono>
@@ -57,13 +60,14 @@ public:
     // ECU's or a functional logical address) and waits for its acknowledgement (0x8002). Several
     // callers may wait at once; acknowledgements are matched by address, in sending order. The
     // response comes later, to the listener, and may come before this returns: register what
-    // awaits it first. Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
-    // eNotActivated, eConnectionClosed, eProtocolViolation, eClosed, eWrongThread.
+    // awaits it first. An entity that takes none of the frame's bytes for 2000 ms loses the
+    // connection (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack,
+    // eTimeout, eNotActivated, eConnectionClosed, eProtocolViolation, eClosed, eWrongThread.
     void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
                         std::chrono::milliseconds ackTimeout);
 
-    // Ends every waiter with eClosed, closes the socket and joins the I/O thread; the listener
-    // is not called again. Idempotent; not from the listener.
+    // Ends every waiter with eClosed, closes the socket and joins the I/O thread; the
+    // listener is not called again. Idempotent; not from the listener.
     void Close();
 
     // Connected, and neither closed nor lost.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/VSpinCondition.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VDiagRequest.h"
 #include "Request/VRequestError.h"
@@ -78,7 +79,7 @@ private:
         std::chrono::microseconds mP2Star;
         std::vector<VAwaited> mAwaited;
         // Its own, so that a response wakes the one caller it is for, not every one waiting.
-        std::condition_variable mChanged;
+        Platform::VSpinCondition mChanged;
     };
 
     class VCaller;

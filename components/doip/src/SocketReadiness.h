@@ -1,0 +1,27 @@
+// Waits on a connected socket beside Asio's socket object, which allows only its synchronous
+// send and receive from several threads at once: a reader and the senders wait here, and a close
+// wakes them by shutting the socket down.
+#pragma once
+
+#include <chrono>
+
+#include <asio/ip/tcp.hpp>
+
+namespace DoIp
+{
+
+using VSocketHandle = asio::ip::tcp::socket::native_handle_type;
+
+enum class EReadiness
+{
+    eReady, // or failed: the next send or receive tells
+    eTimedOut
+};
+
+EReadiness WaitUntilReadable(VSocketHandle socket, std::chrono::milliseconds timeout);
+EReadiness WaitUntilWritable(VSocketHandle socket, std::chrono::milliseconds timeout);
+
+// Both directions, so that every wait on it returns and the entity sees the end.
+void ShutDownSocket(VSocketHandle socket);
+
+} // namespace DoIp
