@@ -35,8 +35,7 @@ struct VModuleFile
 // it first.
 struct VResourceKind
 {
-    const char* mpBuilder; // as the served-types table names it
-    Vocabulary::EResource mResource;
+    Vocabulary::VMakerRows mRows; // Vocabulary::RowsOf the builder and the kind
     VModuleFile mProxyModuleFile;
     const char* mProxyModuleName; // as a record names it when it is missing
 };
@@ -51,13 +50,28 @@ enum EDeinitialize
 // its Initialize, and only when the file asks for it. A failed load leaves the member null, so
 // that the next need tries again, and is a fatal error with the file's message; a failed
 // Initialize unloads the module again and passes its exception on.
-IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
-                            const Reporting::VSourceLocation& location);
+IComModule& Load(IComModule*& iopModule, const VModuleFile& file,
+                 const Reporting::VSourceLocation& location);
+
+// Inline, as every resource's build asks for its module.
+inline IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
+                                   const Reporting::VSourceLocation& location)
+{
+    if (iopModule != NULL)
+        return *iopModule;
+    return Load(iopModule, file, location);
+}
 
 // A destroy call for a resource whose module was never loaded is a host's broken contract: it
 // names the module in a record, fails the assertion and answers false.
-bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,
-                       const Reporting::VSourceLocation& location);
+bool ReportNotLoaded(const IComModule* pModule, const char* moduleName,
+                     const Reporting::VSourceLocation& location);
+
+inline bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,
+                              const Reporting::VSourceLocation& location)
+{
+    return pModule != NULL || ReportNotLoaded(pModule, moduleName, location);
+}
 
 // Gives a proxy whose Initialize failed back to its module. A failing Deinitialize does not keep
 // the proxy from its module, and its exception is dropped for the one being handled.
@@ -78,23 +92,99 @@ IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResource
                                        INetworkHandle& network,
                                        const Reporting::VSourceLocation& location);
 
+// Both builders make their "AutosarFrTp" resources with the same module, loaded the same way.
+extern const VModuleFile kTolmachModuleFile;
+extern const char* const kTolmachModuleName;
+
+inline Vocabulary::EMaker MakerOf(const VResourceKind& kind, const VResourceId& id)
+{
+    return Vocabulary::MakerOf(kind.mRows, id.GetType(), [&id] { return id.GetRole(); });
+}
+
 // Null for a type without maker; otherwise made by the maker, which is loaded first if need be.
-ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
-                               IComModule*& iopTolmachModule, const VResourceId& id,
-                               INetworkHandle& network, const Reporting::VSourceLocation& location);
-IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
-                         IComModule*& iopTolmachModule, const VResourceId& id,
-                         INetworkHandle& network, const Reporting::VSourceLocation& location);
+// Inline, like the destroy below, so that each builder's operation dispatches on the rows of its
+// own kind, which are known when it is compiled.
+template <typename TResource>
+TResource*
+Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*, ITimerFactory*),
+      const VResourceKind& kind, IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
+      const VResourceId& id, INetworkHandle& network, const Reporting::VSourceLocation& location)
+{
+    switch (MakerOf(kind, id))
+    {
+    case Vocabulary::eProxyModule:
+    {
+        IComModule& module = LoadOnFirstNeed(iopProxyModule, kind.mProxyModuleFile, location);
+        return (module.*create)(id, network.GetBusSystemProxy(), NULL);
+    }
+    case Vocabulary::eTolmachModule:
+    {
+        IComModule& module = LoadOnFirstNeed(iopTolmachModule, kTolmachModuleFile, location);
+        return (module.*create)(id, NULL, network.GetTimerFactory());
+    }
+    case Vocabulary::eNoMaker:
+        break;
+    }
+    return NULL;
+}
+
+inline ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
+                                      IComModule*& iopTolmachModule, const VResourceId& id,
+                                      INetworkHandle& network,
+                                      const Reporting::VSourceLocation& location)
+{
+    return Build(&IComModule::CreateTransmitter, kind, iopProxyModule, iopTolmachModule, id,
+                 network, location);
+}
+
+inline IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
+                                IComModule*& iopTolmachModule, const VResourceId& id,
+                                INetworkHandle& network, const Reporting::VSourceLocation& location)
+{
+    return Build(&IComModule::CreateReceiver, kind, iopProxyModule, iopTolmachModule, id, network,
+                 location);
+}
+
+// "Wrong type", then the assertion.
+void ReportWrongType(const Reporting::VSourceLocation& location);
 
 // Gives the resource back to the module that made it, chosen by the resource's own id as the
 // build chose it. Null is left alone. A type without maker is a broken contract: "Wrong type",
 // then the assertion.
-void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
-                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
-                        const Reporting::VSourceLocation& location);
-void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
-                     IComModule* pTolmachModule, IReceiver*& iopReceiver,
-                     const Reporting::VSourceLocation& location);
+template <typename TResource>
+void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind,
+             IComModule* pProxyModule, IComModule* pTolmachModule, TResource*& iopResource,
+             const Reporting::VSourceLocation& location)
+{
+    // The director hands back the null it got for a type the builder does not serve.
+    if (iopResource == NULL)
+        return;
+    const Vocabulary::EMaker maker = MakerOf(kind, iopResource->GetResourceId());
+    if (maker == Vocabulary::eNoMaker)
+        return ReportWrongType(location);
+    const bool proxyModule = maker == Vocabulary::eProxyModule;
+    IComModule* pModule = proxyModule ? pProxyModule : pTolmachModule;
+    const char* moduleName = proxyModule ? kind.mProxyModuleName : kTolmachModuleName;
+    if (!IsLoadedToDestroy(pModule, moduleName, location))
+        return;
+    (pModule->*destroy)(iopResource);
+}
+
+inline void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
+                               IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
+                               const Reporting::VSourceLocation& location)
+{
+    Destroy(&IComModule::DestroyTransmitter, kind, pProxyModule, pTolmachModule, iopTransmitter,
+            location);
+}
+
+inline void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
+                            IComModule* pTolmachModule, IReceiver*& iopReceiver,
+                            const Reporting::VSourceLocation& location)
+{
+    Destroy(&IComModule::DestroyReceiver, kind, pProxyModule, pTolmachModule, iopReceiver,
+            location);
+}
 
 // Each makes the first resource know the second, and nothing else.
 void BuildLink(IDiagChannelPhys& source, IReceiver& target);

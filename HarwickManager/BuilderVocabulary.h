@@ -11,7 +11,7 @@ namespace Vocabulary
 // A type or role is the word exactly, byte for byte and case-sensitive. Compared in place and
 // inline, since every resource is dispatched on its type once when it is built and once when it is
 // destroyed, and the words are a few letters long.
-inline bool IsWord(const char* text, const char* word)
+constexpr bool IsWord(const char* text, const char* word)
 {
     for (; *word != '\0'; ++text, ++word)
         if (*text != *word)
@@ -66,20 +66,50 @@ constexpr VServedType kServedTypes[] = {
     {kDoIpBuilder, eTransmitterAndReceiver, "DoIp", kAnyRole, eProxyModule},
 };
 
-// Which module of the builder makes a resource of that kind, type and role. Every resource is
-// dispatched here when it is built and again when it is destroyed, so the type, which tells most
-// rows apart at its first letter, is compared first, a builder named by the table's own constant
-// needs no comparison of its letters, and the role is asked for only by a row that names one,
-// since most rows take any.
+// The rows of one builder for one kind of resource, in the table's order.
+struct VMakerRow
+{
+    const char* mpType;
+    const char* mpRole; // null: any role
+    EMaker mMaker;
+};
+
+struct VMakerRows
+{
+    VMakerRow mRows[sizeof(kServedTypes) / sizeof(kServedTypes[0])];
+    unsigned mCount;
+};
+
+// A builder picks its rows once, when it is compiled, so that dispatching a resource compares its
+// type only with the words that builder serves for that kind.
+constexpr VMakerRows RowsOf(const char* builder, EResource resource)
+{
+    VMakerRows rows{};
+    for (const VServedType& served : kServedTypes)
+        if ((served.mResources & resource) != 0 && IsWord(builder, served.mpBuilder))
+            rows.mRows[rows.mCount++] = VMakerRow{served.mpType, served.mpRole, served.mMaker};
+    return rows;
+}
+
+// Which module makes a resource of that type and role, by the first row that names both. Every
+// resource is dispatched here when it is built and again when it is destroyed, so the role is
+// asked for only by a row that names one, since most rows take any.
+template <typename TRoleOf> EMaker MakerOf(const VMakerRows& rows, const char* type, TRoleOf roleOf)
+{
+    for (unsigned row = 0; row < rows.mCount; ++row)
+    {
+        const VMakerRow& served = rows.mRows[row];
+        if (IsWord(type, served.mpType) && (!served.mpRole || IsWord(roleOf(), served.mpRole)))
+            return served.mMaker;
+    }
+    return eNoMaker;
+}
+
+// The same for a builder named at run time.
 template <typename TRoleOf>
 EMaker MakerOf(const char* builder, EResource resource, const char* type, TRoleOf roleOf)
 {
-    for (const VServedType& served : kServedTypes)
-        if (IsWord(type, served.mpType) && (served.mResources & resource) != 0 &&
-            (builder == served.mpBuilder || IsWord(builder, served.mpBuilder)) &&
-            (!served.mpRole || IsWord(roleOf(), served.mpRole)))
-            return served.mMaker;
-    return eNoMaker;
+    return MakerOf(RowsOf(builder, resource), type, roleOf);
 }
 
 } // namespace Vocabulary

@@ -17,23 +17,25 @@ namespace
 using BuilderSupport::VModuleFile;
 using BuilderSupport::VResourceKind;
 
-const char* const kDoIpModuleFile = "DoIpModule050.dll";
-const char* const kDoIpModuleName = "DoIpModule";
+constexpr const char* kDoIpModuleFile = "DoIpModule050.dll";
+constexpr const char* kDoIpModuleName = "DoIpModule";
 
 // As with the other builders, only the transmitter and receiver operations initialise the module
 // when they are the first to load it.
 const VModuleFile kDoIpModuleWithoutInitialize = {
     kDoIpModuleFile, BuilderSupport::eWithoutInitialize, "DoIpModule could not be loaded"};
 
-const VModuleFile kDoIpModuleForResources = {
+constexpr VModuleFile kDoIpModuleForResources = {
     kDoIpModuleFile, BuilderSupport::eInitializeAfterLoad,
     "Builder could not create resource - loading DoIpModule dll failed."};
 
-const VResourceKind kTransmitters = {Vocabulary::kDoIpBuilder, Vocabulary::eTransmitter,
-                                     kDoIpModuleForResources, kDoIpModuleName};
+constexpr VResourceKind kTransmitters = {
+    Vocabulary::RowsOf(Vocabulary::kDoIpBuilder, Vocabulary::eTransmitter), kDoIpModuleForResources,
+    kDoIpModuleName};
 
-const VResourceKind kReceivers = {Vocabulary::kDoIpBuilder, Vocabulary::eReceiver,
-                                  kDoIpModuleForResources, kDoIpModuleName};
+constexpr VResourceKind kReceivers = {
+    Vocabulary::RowsOf(Vocabulary::kDoIpBuilder, Vocabulary::eReceiver), kDoIpModuleForResources,
+    kDoIpModuleName};
 
 } // namespace
 

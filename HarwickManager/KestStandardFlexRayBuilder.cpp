@@ -24,20 +24,19 @@ const VModuleFile kSkerryModuleForProxy = {"Skerry.dll", BuilderSupport::eWithou
 const VModuleFile kSkerryModuleForTimers = {
     "SkerryModule050.dll", BuilderSupport::eWithoutInitialize, "SkerryModule could not be loaded"};
 
-const char* const kSkerryModuleName = "SkerryModule";
+constexpr const char* kSkerryModuleName = "SkerryModule";
 
-const VResourceKind kTransmitters = {
-    Vocabulary::kFlexRayBuilder,
-    Vocabulary::eTransmitter,
+constexpr VResourceKind kTransmitters = {
+    Vocabulary::RowsOf(Vocabulary::kFlexRayBuilder, Vocabulary::eTransmitter),
     {"SkerryModule050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading SkerryModule dll failed."},
     kSkerryModuleName};
 
-const VResourceKind kReceivers = {Vocabulary::kFlexRayBuilder,
-                                  Vocabulary::eReceiver,
-                                  {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
-                                   "Builder could not create resource."},
-                                  kSkerryModuleName};
+constexpr VResourceKind kReceivers = {
+    Vocabulary::RowsOf(Vocabulary::kFlexRayBuilder, Vocabulary::eReceiver),
+    {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
+     "Builder could not create resource."},
+    kSkerryModuleName};
 
 // The network module takes a proxy back only after its Deinitialize, and also when that fails, so
 // that the proxy is not lost; the caller is told of that first failure.

@@ -22,18 +22,16 @@ using BuilderSupport::VResourceKind;
 const VModuleFile kQuernModuleForProxy = {"Quern050.dll", BuilderSupport::eWithoutInitialize,
                                           "Quern module could not be loaded"};
 
-const char* const kQuernModuleName = "Quern module";
+constexpr const char* kQuernModuleName = "Quern module";
 
-const VResourceKind kTransmitters = {
-    Vocabulary::kRteBuilder,
-    Vocabulary::eTransmitter,
+constexpr VResourceKind kTransmitters = {
+    Vocabulary::RowsOf(Vocabulary::kRteBuilder, Vocabulary::eTransmitter),
     {"Quern050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading ComModule dll failed."},
     kQuernModuleName};
 
-const VResourceKind kReceivers = {
-    Vocabulary::kRteBuilder,
-    Vocabulary::eReceiver,
+constexpr VResourceKind kReceivers = {
+    Vocabulary::RowsOf(Vocabulary::kRteBuilder, Vocabulary::eReceiver),
     {"Quern040.dll", BuilderSupport::eInitializeAfterLoad, "Builder could not create resource."},
     kQuernModuleName};
 
