@@ -8,12 +8,29 @@
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/Reporting.h"
+#include "Platform/HarwickWindows.h"
 #include "Topology/VResourceId.h"
 
 namespace HarwickManager
 {
 namespace BuilderSupport
 {
+
+// Holds a builder's lock for one operation. Inline, unlike the utility library's guard: every
+// resource is built and destroyed under the lock, and the operation then enters and leaves it
+// without two more calls into another library.
+class VLockScope
+{
+public:
+    explicit VLockScope(CRITICAL_SECTION& lock) : mLock(lock) { EnterCriticalSection(&mLock); }
+    ~VLockScope() { LeaveCriticalSection(&mLock); }
+
+    VLockScope(const VLockScope&) = delete;
+    VLockScope& operator=(const VLockScope&) = delete;
+
+private:
+    CRITICAL_SECTION& mLock;
+};
 
 enum EInitialize
 {

@@ -7,7 +7,6 @@
 #include "HarwickManager/BuilderSupport.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VGuard.h"
 
 namespace HarwickManager
 {
@@ -79,13 +78,13 @@ IBusSystemProxy* VDoIpBuilder::BuildBusSystemProxy(const VResourceId& id, INetwo
 
 IDiagChannelPhys* VDoIpBuilder::BuildDiagChannelPhys(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VDoIpBuilder::BuildDiagChannelFunc(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
@@ -93,7 +92,7 @@ IDiagChannelFunc* VDoIpBuilder::BuildDiagChannelFunc(const VResourceId& id, INet
 // other builders stays null and unused.
 ITransmitter* VDoIpBuilder::BuildTransmitter(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     IComModule* pNoTolmachModule = NULL;
     return BuilderSupport::BuildTransmitter(kTransmitters, mpDoIpModule, pNoTolmachModule, id,
                                             network, HARWICK_HERE);
@@ -101,7 +100,7 @@ ITransmitter* VDoIpBuilder::BuildTransmitter(const VResourceId& id, INetworkHand
 
 IReceiver* VDoIpBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     IComModule* pNoTolmachModule = NULL;
     return BuilderSupport::BuildReceiver(kReceivers, mpDoIpModule, pNoTolmachModule, id, network,
                                          HARWICK_HERE);
@@ -112,7 +111,7 @@ void VDoIpBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
     if (iopProxy == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpDoIpModule, kDoIpModuleName, HARWICK_HERE))
         return;
     iopProxy->Deinitialize();
@@ -123,7 +122,7 @@ void VDoIpBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
@@ -131,20 +130,20 @@ void VDoIpBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VDoIpBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyTransmitter(kTransmitters, mpDoIpModule, NULL, iopTransmitter,
                                        HARWICK_HERE);
 }
 
 void VDoIpBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyReceiver(kReceivers, mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
 }
 

@@ -7,7 +7,6 @@
 #include "HarwickManager/BuilderSupport.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VGuard.h"
 
 namespace HarwickManager
 {
@@ -108,21 +107,21 @@ IBusSystemProxy* VKestStandardFlexRayBuilder::BuildBusSystemProxy(const VResourc
 IDiagChannelPhys* VKestStandardFlexRayBuilder::BuildDiagChannelPhys(const VResourceId& id,
                                                                     INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VKestStandardFlexRayBuilder::BuildDiagChannelFunc(const VResourceId& id,
                                                                     INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& id,
                                                             INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule, id,
                                             network, HARWICK_HERE);
 }
@@ -130,7 +129,7 @@ ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& i
 IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                                       INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildReceiver(kReceivers, mpSkerryModule, mpTolmachModule, id, network,
                                          HARWICK_HERE);
 }
@@ -140,7 +139,7 @@ void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopPro
 {
     if (iopProxy == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpSkerryModule, kSkerryModuleName, HARWICK_HERE))
         return;
     DeinitializeAndDestroy(*mpSkerryModule, iopProxy);
@@ -150,7 +149,7 @@ void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChann
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
@@ -158,20 +157,20 @@ void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChann
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VKestStandardFlexRayBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule,
                                        iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyReceiver(kReceivers, mpSkerryModule, mpTolmachModule, iopReceiver,
                                     HARWICK_HERE);
 }

@@ -7,7 +7,6 @@
 #include "HarwickManager/BuilderSupport.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VGuard.h"
 
 namespace HarwickManager
 {
@@ -96,28 +95,28 @@ IBusSystemProxy* VKestStandardRteBuilder::BuildBusSystemProxy(const VResourceId&
 IDiagChannelPhys* VKestStandardRteBuilder::BuildDiagChannelPhys(const VResourceId& id,
                                                                 INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VKestStandardRteBuilder::BuildDiagChannelFunc(const VResourceId& id,
                                                                 INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 ITransmitter* VKestStandardRteBuilder::BuildTransmitter(const VResourceId& id,
                                                         INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildTransmitter(kTransmitters, mpQuernModule, mpTolmachModule, id,
                                             network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardRteBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildReceiver(kReceivers, mpQuernModule, mpTolmachModule, id, network,
                                          HARWICK_HERE);
 }
@@ -127,7 +126,7 @@ void VKestStandardRteBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
     if (iopProxy == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpQuernModule, kQuernModuleName, HARWICK_HERE))
         return;
     mpQuernModule->DestroyBusSystemProxy(iopProxy);
@@ -137,7 +136,7 @@ void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
@@ -145,20 +144,20 @@ void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VKestStandardRteBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyTransmitter(kTransmitters, mpQuernModule, mpTolmachModule,
                                        iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyReceiver(kReceivers, mpQuernModule, mpTolmachModule, iopReceiver,
                                     HARWICK_HERE);
 }
