@@ -113,25 +113,31 @@ IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResource
 extern const VModuleFile kTolmachModuleFile;
 extern const char* const kTolmachModuleName;
 
-inline Vocabulary::EMaker MakerOf(const VResourceKind& kind, const VResourceId& id)
+// The rows of a builder's kind, for the dispatch on rows known when the builder is compiled.
+template <const VResourceKind& kKind> struct VRowsOf
 {
-    return Vocabulary::MakerOf(kind.mRows, id.GetType(), [&id] { return id.GetRole(); });
+    static constexpr const Vocabulary::VMakerRows& kRows = kKind.mRows;
+};
+
+template <const VResourceKind& kKind> Vocabulary::EMaker MakerOf(const VResourceId& id)
+{
+    return Vocabulary::MakerOf<VRowsOf<kKind>>(id.GetType(), [&id] { return id.GetRole(); });
 }
 
 // Null for a type without maker; otherwise made by the maker, which is loaded first if need be.
-// Inline, like the destroy below, so that each builder's operation dispatches on the rows of its
-// own kind, which are known when it is compiled.
-template <typename TResource>
-TResource*
-Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*, ITimerFactory*),
-      const VResourceKind& kind, IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
-      const VResourceId& id, INetworkHandle& network, const Reporting::VSourceLocation& location)
+// Inline and for one kind, like the destroy below, so that each builder's operation dispatches on
+// the rows of its own kind, which are known when it is compiled.
+template <const VResourceKind& kKind, typename TResource>
+TResource* Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*,
+                                                  ITimerFactory*),
+                 IComModule*& iopProxyModule, IComModule*& iopTolmachModule, const VResourceId& id,
+                 INetworkHandle& network, const Reporting::VSourceLocation& location)
 {
-    switch (MakerOf(kind, id))
+    switch (MakerOf<kKind>(id))
     {
     case Vocabulary::eProxyModule:
     {
-        IComModule& module = LoadOnFirstNeed(iopProxyModule, kind.mProxyModuleFile, location);
+        IComModule& module = LoadOnFirstNeed(iopProxyModule, kKind.mProxyModuleFile, location);
         return (module.*create)(id, network.GetBusSystemProxy(), NULL);
     }
     case Vocabulary::eTolmachModule:
@@ -145,21 +151,22 @@ Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*, ITi
     return NULL;
 }
 
-inline ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
-                                      IComModule*& iopTolmachModule, const VResourceId& id,
-                                      INetworkHandle& network,
-                                      const Reporting::VSourceLocation& location)
+template <const VResourceKind& kKind>
+ITransmitter* BuildTransmitter(IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
+                               const VResourceId& id, INetworkHandle& network,
+                               const Reporting::VSourceLocation& location)
 {
-    return Build(&IComModule::CreateTransmitter, kind, iopProxyModule, iopTolmachModule, id,
-                 network, location);
+    return Build<kKind>(&IComModule::CreateTransmitter, iopProxyModule, iopTolmachModule, id,
+                        network, location);
 }
 
-inline IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
-                                IComModule*& iopTolmachModule, const VResourceId& id,
-                                INetworkHandle& network, const Reporting::VSourceLocation& location)
+template <const VResourceKind& kKind>
+IReceiver* BuildReceiver(IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
+                         const VResourceId& id, INetworkHandle& network,
+                         const Reporting::VSourceLocation& location)
 {
-    return Build(&IComModule::CreateReceiver, kind, iopProxyModule, iopTolmachModule, id, network,
-                 location);
+    return Build<kKind>(&IComModule::CreateReceiver, iopProxyModule, iopTolmachModule, id, network,
+                        location);
 }
 
 // "Wrong type", then the assertion.
@@ -168,39 +175,39 @@ void ReportWrongType(const Reporting::VSourceLocation& location);
 // Gives the resource back to the module that made it, chosen by the resource's own id as the
 // build chose it. Null is left alone. A type without maker is a broken contract: "Wrong type",
 // then the assertion.
-template <typename TResource>
-void Destroy(void (IComModule::*destroy)(TResource*&), const VResourceKind& kind,
-             IComModule* pProxyModule, IComModule* pTolmachModule, TResource*& iopResource,
+template <const VResourceKind& kKind, typename TResource>
+void Destroy(void (IComModule::*destroy)(TResource*&), IComModule* pProxyModule,
+             IComModule* pTolmachModule, TResource*& iopResource,
              const Reporting::VSourceLocation& location)
 {
     // The director hands back the null it got for a type the builder does not serve.
     if (iopResource == NULL)
         return;
-    const Vocabulary::EMaker maker = MakerOf(kind, iopResource->GetResourceId());
+    const Vocabulary::EMaker maker = MakerOf<kKind>(iopResource->GetResourceId());
     if (maker == Vocabulary::eNoMaker)
         return ReportWrongType(location);
     const bool proxyModule = maker == Vocabulary::eProxyModule;
     IComModule* pModule = proxyModule ? pProxyModule : pTolmachModule;
-    const char* moduleName = proxyModule ? kind.mProxyModuleName : kTolmachModuleName;
+    const char* moduleName = proxyModule ? kKind.mProxyModuleName : kTolmachModuleName;
     if (!IsLoadedToDestroy(pModule, moduleName, location))
         return;
     (pModule->*destroy)(iopResource);
 }
 
-inline void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
-                               IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
-                               const Reporting::VSourceLocation& location)
+template <const VResourceKind& kKind>
+void DestroyTransmitter(IComModule* pProxyModule, IComModule* pTolmachModule,
+                        ITransmitter*& iopTransmitter, const Reporting::VSourceLocation& location)
 {
-    Destroy(&IComModule::DestroyTransmitter, kind, pProxyModule, pTolmachModule, iopTransmitter,
-            location);
+    Destroy<kKind>(&IComModule::DestroyTransmitter, pProxyModule, pTolmachModule, iopTransmitter,
+                   location);
 }
 
-inline void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
-                            IComModule* pTolmachModule, IReceiver*& iopReceiver,
-                            const Reporting::VSourceLocation& location)
+template <const VResourceKind& kKind>
+void DestroyReceiver(IComModule* pProxyModule, IComModule* pTolmachModule, IReceiver*& iopReceiver,
+                     const Reporting::VSourceLocation& location)
 {
-    Destroy(&IComModule::DestroyReceiver, kind, pProxyModule, pTolmachModule, iopReceiver,
-            location);
+    Destroy<kKind>(&IComModule::DestroyReceiver, pProxyModule, pTolmachModule, iopReceiver,
+                   location);
 }
 
 // Each makes the first resource know the second, and nothing else.

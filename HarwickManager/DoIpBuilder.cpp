@@ -94,16 +94,16 @@ ITransmitter* VDoIpBuilder::BuildTransmitter(const VResourceId& id, INetworkHand
 {
     BuilderSupport::VLockScope lockScope(mLock);
     IComModule* pNoTolmachModule = NULL;
-    return BuilderSupport::BuildTransmitter(kTransmitters, mpDoIpModule, pNoTolmachModule, id,
-                                            network, HARWICK_HERE);
+    return BuilderSupport::BuildTransmitter<kTransmitters>(mpDoIpModule, pNoTolmachModule, id,
+                                                           network, HARWICK_HERE);
 }
 
 IReceiver* VDoIpBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
     BuilderSupport::VLockScope lockScope(mLock);
     IComModule* pNoTolmachModule = NULL;
-    return BuilderSupport::BuildReceiver(kReceivers, mpDoIpModule, pNoTolmachModule, id, network,
-                                         HARWICK_HERE);
+    return BuilderSupport::BuildReceiver<kReceivers>(mpDoIpModule, pNoTolmachModule, id, network,
+                                                     HARWICK_HERE);
 }
 
 // A failed build hands back the null proxy of a network that never got one.
@@ -137,14 +137,14 @@ void VDoIpBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 void VDoIpBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    BuilderSupport::DestroyTransmitter(kTransmitters, mpDoIpModule, NULL, iopTransmitter,
-                                       HARWICK_HERE);
+    BuilderSupport::DestroyTransmitter<kTransmitters>(mpDoIpModule, NULL, iopTransmitter,
+                                                      HARWICK_HERE);
 }
 
 void VDoIpBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
+    BuilderSupport::DestroyReceiver<kReceivers>(mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
 }
 
 void VDoIpBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)

@@ -122,16 +122,16 @@ ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& i
                                                             INetworkHandle& network)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    return BuilderSupport::BuildTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule, id,
-                                            network, HARWICK_HERE);
+    return BuilderSupport::BuildTransmitter<kTransmitters>(mpSkerryModule, mpTolmachModule, id,
+                                                           network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                                       INetworkHandle& network)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    return BuilderSupport::BuildReceiver(kReceivers, mpSkerryModule, mpTolmachModule, id, network,
-                                         HARWICK_HERE);
+    return BuilderSupport::BuildReceiver<kReceivers>(mpSkerryModule, mpTolmachModule, id, network,
+                                                     HARWICK_HERE);
 }
 
 // A failed build hands back the null proxy of a network that never got one.
@@ -164,15 +164,15 @@ void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChann
 void VKestStandardFlexRayBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    BuilderSupport::DestroyTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule,
-                                       iopTransmitter, HARWICK_HERE);
+    BuilderSupport::DestroyTransmitter<kTransmitters>(mpSkerryModule, mpTolmachModule,
+                                                      iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpSkerryModule, mpTolmachModule, iopReceiver,
-                                    HARWICK_HERE);
+    BuilderSupport::DestroyReceiver<kReceivers>(mpSkerryModule, mpTolmachModule, iopReceiver,
+                                                HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)

@@ -110,15 +110,15 @@ ITransmitter* VKestStandardRteBuilder::BuildTransmitter(const VResourceId& id,
                                                         INetworkHandle& network)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    return BuilderSupport::BuildTransmitter(kTransmitters, mpQuernModule, mpTolmachModule, id,
-                                            network, HARWICK_HERE);
+    return BuilderSupport::BuildTransmitter<kTransmitters>(mpQuernModule, mpTolmachModule, id,
+                                                           network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardRteBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    return BuilderSupport::BuildReceiver(kReceivers, mpQuernModule, mpTolmachModule, id, network,
-                                         HARWICK_HERE);
+    return BuilderSupport::BuildReceiver<kReceivers>(mpQuernModule, mpTolmachModule, id, network,
+                                                     HARWICK_HERE);
 }
 
 // A failed build hands back the null proxy of a network that never got one.
@@ -151,15 +151,15 @@ void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 void VKestStandardRteBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    BuilderSupport::DestroyTransmitter(kTransmitters, mpQuernModule, mpTolmachModule,
-                                       iopTransmitter, HARWICK_HERE);
+    BuilderSupport::DestroyTransmitter<kTransmitters>(mpQuernModule, mpTolmachModule,
+                                                      iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
     BuilderSupport::VLockScope lockScope(mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpQuernModule, mpTolmachModule, iopReceiver,
-                                    HARWICK_HERE);
+    BuilderSupport::DestroyReceiver<kReceivers>(mpQuernModule, mpTolmachModule, iopReceiver,
+                                                HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
