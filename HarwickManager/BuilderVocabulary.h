@@ -13,8 +13,8 @@ namespace Vocabulary
 {
 
 // A type or role is the word exactly, byte for byte and case-sensitive. Compared in place and
-// inline, since every resource is dispatched on its type once when it is built and once when it is
-// destroyed, and the words are a few letters long.
+// inline, since every channel is checked on its type when it is built and the words are a few
+// letters long.
 constexpr bool IsWord(const char* text, const char* word)
 {
     for (; *word != '\0'; ++text, ++word)
@@ -95,9 +95,8 @@ constexpr VMakerRows RowsOf(const char* builder, EResource resource)
     return rows;
 }
 
-// Which module makes a resource of that type and role, by the first row that names both. Every
-// resource is dispatched here when it is built and again when it is destroyed, so the role is
-// asked for only by a row that names one, since most rows take any.
+// Which module makes a resource of that type and role, by the first row that names both. The role
+// is asked for only by a row that names one, since most rows take any.
 template <typename TRoleOf> EMaker MakerOf(const VMakerRows& rows, const char* type, TRoleOf roleOf)
 {
     for (unsigned row = 0; row < rows.mCount; ++row)
@@ -109,7 +108,7 @@ template <typename TRoleOf> EMaker MakerOf(const VMakerRows& rows, const char* t
     return eNoMaker;
 }
 
-// The same for a builder named at run time.
+// The same for a builder named at run time, as the configuration check names it.
 template <typename TRoleOf>
 EMaker MakerOf(const char* builder, EResource resource, const char* type, TRoleOf roleOf)
 {
@@ -145,9 +144,10 @@ bool IsWordOfRow(const char* text)
     return IsWordOfRow<TRows, kRow, kpWord>(text, std::make_index_sequence<kLetters>());
 }
 
-// The same for rows known when the builder is compiled, TRows::kRows, as each builder's kinds are:
-// each row becomes the comparison of the type with its word's letters as constants, and of the
-// role only where the row names one.
+// The same for rows known when the builder is compiled, TRows::kRows, as each builder's kinds are.
+// Every resource is dispatched here when it is built and again when it is destroyed, so each row
+// becomes the comparison of the type with its word's letters as constants, and of the role only
+// where the row names one.
 template <typename TRows, unsigned kRow = 0, typename TRoleOf>
 EMaker MakerOf(const char* type, TRoleOf roleOf)
 {
