@@ -8,12 +8,29 @@
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/Reporting.h"
+#include "Platform/HarwickWindows.h"
 #include "Topology/VResourceId.h"
 
 namespace HarwickManager
 {
 namespace BuilderSupport
 {
+
+// Holds a builder's lock for one operation. Inline, unlike the utility library's guard: every
+// resource is built and destroyed under the lock, and the operation then enters and leaves it
+// without two more calls into another library.
+class VLockScope
+{
+public:
+    explicit VLockScope(CRITICAL_SECTION& lock) : mLock(lock) { EnterCriticalSection(&mLock); }
+    ~VLockScope() { LeaveCriticalSection(&mLock); }
+
+    VLockScope(const VLockScope&) = delete;
+    VLockScope& operator=(const VLockScope&) = delete;
+
+private:
+    CRITICAL_SECTION& mLock;
+};
 
 enum EInitialize
 {
@@ -35,8 +52,7 @@ struct VModuleFile
 // it first.
 struct VResourceKind
 {
-    const char* mpBuilder; // as the served-types table names it
-    Vocabulary::EResource mResource;
+    Vocabulary::VMakerRows mRows; // Vocabulary::RowsOf the builder and the kind
     VModuleFile mProxyModuleFile;
     const char* mProxyModuleName; // as a record names it when it is missing
 };
@@ -51,13 +67,28 @@ enum EDeinitialize
 // its Initialize, and only when the file asks for it. A failed load leaves the member null, so
 // that the next need tries again, and is a fatal error with the file's message; a failed
 // Initialize unloads the module again and passes its exception on.
-IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
-                            const Reporting::VSourceLocation& location);
+IComModule& Load(IComModule*& iopModule, const VModuleFile& file,
+                 const Reporting::VSourceLocation& location);
+
+// Inline, as every resource's build asks for its module.
+inline IComModule& LoadOnFirstNeed(IComModule*& iopModule, const VModuleFile& file,
+                                   const Reporting::VSourceLocation& location)
+{
+    if (iopModule != NULL)
+        return *iopModule;
+    return Load(iopModule, file, location);
+}
 
 // A destroy call for a resource whose module was never loaded is a host's broken contract: it
 // names the module in a record, fails the assertion and answers false.
-bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,
-                       const Reporting::VSourceLocation& location);
+bool ReportNotLoaded(const IComModule* pModule, const char* moduleName,
+                     const Reporting::VSourceLocation& location);
+
+inline bool IsLoadedToDestroy(const IComModule* pModule, const char* moduleName,
+                              const Reporting::VSourceLocation& location)
+{
+    return pModule != NULL || ReportNotLoaded(pModule, moduleName, location);
+}
 
 // Gives a proxy whose Initialize failed back to its module. A failing Deinitialize does not keep
 // the proxy from its module, and its exception is dropped for the one being handled.
@@ -78,23 +109,106 @@ IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResource
                                        INetworkHandle& network,
                                        const Reporting::VSourceLocation& location);
 
+// Both builders make their "AutosarFrTp" resources with the same module, loaded the same way.
+extern const VModuleFile kTolmachModuleFile;
+extern const char* const kTolmachModuleName;
+
+// The rows of a builder's kind, for the dispatch on rows known when the builder is compiled.
+template <const VResourceKind& kKind> struct VRowsOf
+{
+    static constexpr const Vocabulary::VMakerRows& kRows = kKind.mRows;
+};
+
+template <const VResourceKind& kKind> Vocabulary::EMaker MakerOf(const VResourceId& id)
+{
+    return Vocabulary::MakerOf<VRowsOf<kKind>>(id.GetType(), [&id] { return id.GetRole(); });
+}
+
 // Null for a type without maker; otherwise made by the maker, which is loaded first if need be.
-ITransmitter* BuildTransmitter(const VResourceKind& kind, IComModule*& iopProxyModule,
-                               IComModule*& iopTolmachModule, const VResourceId& id,
-                               INetworkHandle& network, const Reporting::VSourceLocation& location);
-IReceiver* BuildReceiver(const VResourceKind& kind, IComModule*& iopProxyModule,
-                         IComModule*& iopTolmachModule, const VResourceId& id,
-                         INetworkHandle& network, const Reporting::VSourceLocation& location);
+// Inline and for one kind, like the destroy below, so that each builder's operation dispatches on
+// the rows of its own kind, which are known when it is compiled.
+template <const VResourceKind& kKind, typename TResource>
+TResource* Build(TResource* (IComModule::*create)(const VResourceId&, IBusSystemProxy*,
+                                                  ITimerFactory*),
+                 IComModule*& iopProxyModule, IComModule*& iopTolmachModule, const VResourceId& id,
+                 INetworkHandle& network, const Reporting::VSourceLocation& location)
+{
+    switch (MakerOf<kKind>(id))
+    {
+    case Vocabulary::eProxyModule:
+    {
+        IComModule& module = LoadOnFirstNeed(iopProxyModule, kKind.mProxyModuleFile, location);
+        return (module.*create)(id, network.GetBusSystemProxy(), NULL);
+    }
+    case Vocabulary::eTolmachModule:
+    {
+        IComModule& module = LoadOnFirstNeed(iopTolmachModule, kTolmachModuleFile, location);
+        return (module.*create)(id, NULL, network.GetTimerFactory());
+    }
+    case Vocabulary::eNoMaker:
+        break;
+    }
+    return NULL;
+}
+
+template <const VResourceKind& kKind>
+ITransmitter* BuildTransmitter(IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
+                               const VResourceId& id, INetworkHandle& network,
+                               const Reporting::VSourceLocation& location)
+{
+    return Build<kKind>(&IComModule::CreateTransmitter, iopProxyModule, iopTolmachModule, id,
+                        network, location);
+}
+
+template <const VResourceKind& kKind>
+IReceiver* BuildReceiver(IComModule*& iopProxyModule, IComModule*& iopTolmachModule,
+                         const VResourceId& id, INetworkHandle& network,
+                         const Reporting::VSourceLocation& location)
+{
+    return Build<kKind>(&IComModule::CreateReceiver, iopProxyModule, iopTolmachModule, id, network,
+                        location);
+}
+
+// "Wrong type", then the assertion.
+void ReportWrongType(const Reporting::VSourceLocation& location);
 
 // Gives the resource back to the module that made it, chosen by the resource's own id as the
 // build chose it. Null is left alone. A type without maker is a broken contract: "Wrong type",
 // then the assertion.
-void DestroyTransmitter(const VResourceKind& kind, IComModule* pProxyModule,
-                        IComModule* pTolmachModule, ITransmitter*& iopTransmitter,
-                        const Reporting::VSourceLocation& location);
-void DestroyReceiver(const VResourceKind& kind, IComModule* pProxyModule,
-                     IComModule* pTolmachModule, IReceiver*& iopReceiver,
-                     const Reporting::VSourceLocation& location);
+template <const VResourceKind& kKind, typename TResource>
+void Destroy(void (IComModule::*destroy)(TResource*&), IComModule* pProxyModule,
+             IComModule* pTolmachModule, TResource*& iopResource,
+             const Reporting::VSourceLocation& location)
+{
+    // The director hands back the null it got for a type the builder does not serve.
+    if (iopResource == NULL)
+        return;
+    const Vocabulary::EMaker maker = MakerOf<kKind>(iopResource->GetResourceId());
+    if (maker == Vocabulary::eNoMaker)
+        return ReportWrongType(location);
+    const bool proxyModule = maker == Vocabulary::eProxyModule;
+    IComModule* pModule = proxyModule ? pProxyModule : pTolmachModule;
+    const char* moduleName = proxyModule ? kKind.mProxyModuleName : kTolmachModuleName;
+    if (!IsLoadedToDestroy(pModule, moduleName, location))
+        return;
+    (pModule->*destroy)(iopResource);
+}
+
+template <const VResourceKind& kKind>
+void DestroyTransmitter(IComModule* pProxyModule, IComModule* pTolmachModule,
+                        ITransmitter*& iopTransmitter, const Reporting::VSourceLocation& location)
+{
+    Destroy<kKind>(&IComModule::DestroyTransmitter, pProxyModule, pTolmachModule, iopTransmitter,
+                   location);
+}
+
+template <const VResourceKind& kKind>
+void DestroyReceiver(IComModule* pProxyModule, IComModule* pTolmachModule, IReceiver*& iopReceiver,
+                     const Reporting::VSourceLocation& location)
+{
+    Destroy<kKind>(&IComModule::DestroyReceiver, pProxyModule, pTolmachModule, iopReceiver,
+                   location);
+}
 
 // Each makes the first resource know the second, and nothing else.
 void BuildLink(IDiagChannelPhys& source, IReceiver& target);

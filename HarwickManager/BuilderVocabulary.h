@@ -3,15 +3,19 @@
 // The resource types and roles on which the builders dispatch, and which of them each builder
 // serves. Header-only, so that the configuration check outside the library reads the very table
 // the builders dispatch on.
+
+#include <cstddef>
+#include <utility>
+
 namespace HarwickManager
 {
 namespace Vocabulary
 {
 
 // A type or role is the word exactly, byte for byte and case-sensitive. Compared in place and
-// inline, since every resource is dispatched on its type once when it is built and once when it is
-// destroyed, and the words are a few letters long.
-inline bool IsWord(const char* text, const char* word)
+// inline, since every channel is checked on its type when it is built and the words are a few
+// letters long.
+constexpr bool IsWord(const char* text, const char* word)
 {
     for (; *word != '\0'; ++text, ++word)
         if (*text != *word)
@@ -66,20 +70,101 @@ constexpr VServedType kServedTypes[] = {
     {kDoIpBuilder, eTransmitterAndReceiver, "DoIp", kAnyRole, eProxyModule},
 };
 
-// Which module of the builder makes a resource of that kind, type and role. Every resource is
-// dispatched here when it is built and again when it is destroyed, so the type, which tells most
-// rows apart at its first letter, is compared first, a builder named by the table's own constant
-// needs no comparison of its letters, and the role is asked for only by a row that names one,
-// since most rows take any.
+// The rows of one builder for one kind of resource, in the table's order.
+struct VMakerRow
+{
+    const char* mpType;
+    const char* mpRole; // null: any role
+    EMaker mMaker;
+};
+
+struct VMakerRows
+{
+    VMakerRow mRows[sizeof(kServedTypes) / sizeof(kServedTypes[0])];
+    unsigned mCount;
+};
+
+// A builder picks its rows once, when it is compiled, so that dispatching a resource compares its
+// type only with the words that builder serves for that kind.
+constexpr VMakerRows RowsOf(const char* builder, EResource resource)
+{
+    VMakerRows rows{};
+    for (const VServedType& served : kServedTypes)
+        if ((served.mResources & resource) != 0 && IsWord(builder, served.mpBuilder))
+            rows.mRows[rows.mCount++] = VMakerRow{served.mpType, served.mpRole, served.mMaker};
+    return rows;
+}
+
+// Which module makes a resource of that type and role, by the first row that names both. The role
+// is asked for only by a row that names one, since most rows take any.
+template <typename TRoleOf> EMaker MakerOf(const VMakerRows& rows, const char* type, TRoleOf roleOf)
+{
+    for (unsigned row = 0; row < rows.mCount; ++row)
+    {
+        const VMakerRow& served = rows.mRows[row];
+        if (IsWord(type, served.mpType) && (!served.mpRole || IsWord(roleOf(), served.mpRole)))
+            return served.mMaker;
+    }
+    return eNoMaker;
+}
+
+// The same for a builder named at run time, as the configuration check names it.
 template <typename TRoleOf>
 EMaker MakerOf(const char* builder, EResource resource, const char* type, TRoleOf roleOf)
 {
-    for (const VServedType& served : kServedTypes)
-        if (IsWord(type, served.mpType) && (served.mResources & resource) != 0 &&
-            (builder == served.mpBuilder || IsWord(builder, served.mpBuilder)) &&
-            (!served.mpRole || IsWord(roleOf(), served.mpRole)))
-            return served.mMaker;
-    return eNoMaker;
+    return MakerOf(RowsOf(builder, resource), type, roleOf);
+}
+
+constexpr std::size_t LengthOf(const char* word)
+{
+    std::size_t length = 0;
+    while (word[length] != '\0')
+        ++length;
+    return length;
+}
+
+// The text is the word whose letters, its terminator last, are the constants: compared without a
+// loop, and no further into the text than its first letter that differs, as IsWord compares.
+template <char... kLetters> bool IsSpelled(const char* text)
+{
+    std::size_t position = 0;
+    return ((text[position++] == kLetters) && ...);
+}
+
+template <typename TRows, unsigned kRow, const char* VMakerRow::*kpWord, std::size_t... kPosition>
+bool IsWordOfRow(const char* text, std::index_sequence<kPosition...>)
+{
+    return IsSpelled<(TRows::kRows.mRows[kRow].*kpWord)[kPosition]...>(text);
+}
+
+template <typename TRows, unsigned kRow, const char* VMakerRow::*kpWord>
+bool IsWordOfRow(const char* text)
+{
+    constexpr std::size_t kLetters = LengthOf(TRows::kRows.mRows[kRow].*kpWord) + 1;
+    return IsWordOfRow<TRows, kRow, kpWord>(text, std::make_index_sequence<kLetters>());
+}
+
+// The same for rows known when the builder is compiled, TRows::kRows, as each builder's kinds are.
+// Every resource is dispatched here when it is built and again when it is destroyed, so each row
+// becomes the comparison of the type with its word's letters as constants, and of the role only
+// where the row names one.
+template <typename TRows, unsigned kRow = 0, typename TRoleOf>
+EMaker MakerOf(const char* type, TRoleOf roleOf)
+{
+    if constexpr (kRow == TRows::kRows.mCount)
+        return eNoMaker;
+    else
+    {
+        constexpr VMakerRow kServed = TRows::kRows.mRows[kRow];
+        if (IsWordOfRow<TRows, kRow, &VMakerRow::mpType>(type))
+        {
+            if constexpr (kServed.mpRole == kAnyRole)
+                return kServed.mMaker;
+            else if (IsWordOfRow<TRows, kRow, &VMakerRow::mpRole>(roleOf()))
+                return kServed.mMaker;
+        }
+        return MakerOf<TRows, kRow + 1>(type, roleOf);
+    }
 }
 
 } // namespace Vocabulary

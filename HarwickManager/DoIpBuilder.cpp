@@ -7,7 +7,6 @@
 #include "HarwickManager/BuilderSupport.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VGuard.h"
 
 namespace HarwickManager
 {
@@ -17,23 +16,25 @@ namespace
 using BuilderSupport::VModuleFile;
 using BuilderSupport::VResourceKind;
 
-const char* const kDoIpModuleFile = "DoIpModule050.dll";
-const char* const kDoIpModuleName = "DoIpModule";
+constexpr const char* kDoIpModuleFile = "DoIpModule050.dll";
+constexpr const char* kDoIpModuleName = "DoIpModule";
 
 // As with the other builders, only the transmitter and receiver operations initialise the module
 // when they are the first to load it.
 const VModuleFile kDoIpModuleWithoutInitialize = {
     kDoIpModuleFile, BuilderSupport::eWithoutInitialize, "DoIpModule could not be loaded"};
 
-const VModuleFile kDoIpModuleForResources = {
+constexpr VModuleFile kDoIpModuleForResources = {
     kDoIpModuleFile, BuilderSupport::eInitializeAfterLoad,
     "Builder could not create resource - loading DoIpModule dll failed."};
 
-const VResourceKind kTransmitters = {Vocabulary::kDoIpBuilder, Vocabulary::eTransmitter,
-                                     kDoIpModuleForResources, kDoIpModuleName};
+constexpr VResourceKind kTransmitters = {
+    Vocabulary::RowsOf(Vocabulary::kDoIpBuilder, Vocabulary::eTransmitter), kDoIpModuleForResources,
+    kDoIpModuleName};
 
-const VResourceKind kReceivers = {Vocabulary::kDoIpBuilder, Vocabulary::eReceiver,
-                                  kDoIpModuleForResources, kDoIpModuleName};
+constexpr VResourceKind kReceivers = {
+    Vocabulary::RowsOf(Vocabulary::kDoIpBuilder, Vocabulary::eReceiver), kDoIpModuleForResources,
+    kDoIpModuleName};
 
 } // namespace
 
@@ -77,13 +78,13 @@ IBusSystemProxy* VDoIpBuilder::BuildBusSystemProxy(const VResourceId& id, INetwo
 
 IDiagChannelPhys* VDoIpBuilder::BuildDiagChannelPhys(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VDoIpBuilder::BuildDiagChannelFunc(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
@@ -91,18 +92,18 @@ IDiagChannelFunc* VDoIpBuilder::BuildDiagChannelFunc(const VResourceId& id, INet
 // other builders stays null and unused.
 ITransmitter* VDoIpBuilder::BuildTransmitter(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     IComModule* pNoTolmachModule = NULL;
-    return BuilderSupport::BuildTransmitter(kTransmitters, mpDoIpModule, pNoTolmachModule, id,
-                                            network, HARWICK_HERE);
+    return BuilderSupport::BuildTransmitter<kTransmitters>(mpDoIpModule, pNoTolmachModule, id,
+                                                           network, HARWICK_HERE);
 }
 
 IReceiver* VDoIpBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     IComModule* pNoTolmachModule = NULL;
-    return BuilderSupport::BuildReceiver(kReceivers, mpDoIpModule, pNoTolmachModule, id, network,
-                                         HARWICK_HERE);
+    return BuilderSupport::BuildReceiver<kReceivers>(mpDoIpModule, pNoTolmachModule, id, network,
+                                                     HARWICK_HERE);
 }
 
 // A failed build hands back the null proxy of a network that never got one.
@@ -110,7 +111,7 @@ void VDoIpBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
     if (iopProxy == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpDoIpModule, kDoIpModuleName, HARWICK_HERE))
         return;
     iopProxy->Deinitialize();
@@ -121,7 +122,7 @@ void VDoIpBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
@@ -129,21 +130,21 @@ void VDoIpBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VDoIpBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
-    VGuard guard(&mLock);
-    BuilderSupport::DestroyTransmitter(kTransmitters, mpDoIpModule, NULL, iopTransmitter,
-                                       HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    BuilderSupport::DestroyTransmitter<kTransmitters>(mpDoIpModule, NULL, iopTransmitter,
+                                                      HARWICK_HERE);
 }
 
 void VDoIpBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
-    VGuard guard(&mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    BuilderSupport::DestroyReceiver<kReceivers>(mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
 }
 
 void VDoIpBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)

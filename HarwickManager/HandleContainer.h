@@ -10,11 +10,18 @@
 
 #include "HarwickManager/HandleNameIndex.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VFatalException.h"
-#include "Utility/VInvalidArgumentException.h"
 
 namespace HarwickManager
 {
+namespace HandleReports
+{
+
+// Out of line, so that a lookup's own path, which every set-up and tear-down walks once per handle,
+// holds no record and no exception.
+[[noreturn]] void ThrowBeyondRange(const Reporting::VSourceLocation& location);
+[[noreturn]] void FailOnNullEntry(const Reporting::VSourceLocation& location);
+
+} // namespace HandleReports
 
 // An ordered list of handle pointers behind the exported interface TContainer. It owns none of
 // the handles, and a null entry is stored as given and reported only when it is read.
@@ -102,16 +109,11 @@ protected:
     // so that the records of each container carry its own source file.
     THandle* AtReportedAt(unsigned index, const Reporting::VSourceLocation& location)
     {
-        if (!(index < Size()))
-            HARWICK_THROW_AT(location,
-                             VInvalidArgumentException(
-                                 VInvalidArgumentException::eIndexOutOfRange,
-                                 VYAString("Tried to access an element beyond the list range.")));
+        if (index >= mHandles.size())
+            HandleReports::ThrowBeyondRange(location);
         THandle* pHandle = mHandles[index];
         if (pHandle == NULL)
-            HARWICK_FATAL_AT(
-                location,
-                "NULL-Reference contained - OstrelLib ensures that this does not happen.");
+            HandleReports::FailOnNullEntry(location);
         return pHandle;
     }
 

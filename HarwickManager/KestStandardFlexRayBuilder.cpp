@@ -7,7 +7,6 @@
 #include "HarwickManager/BuilderSupport.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VGuard.h"
 
 namespace HarwickManager
 {
@@ -24,20 +23,19 @@ const VModuleFile kSkerryModuleForProxy = {"Skerry.dll", BuilderSupport::eWithou
 const VModuleFile kSkerryModuleForTimers = {
     "SkerryModule050.dll", BuilderSupport::eWithoutInitialize, "SkerryModule could not be loaded"};
 
-const char* const kSkerryModuleName = "SkerryModule";
+constexpr const char* kSkerryModuleName = "SkerryModule";
 
-const VResourceKind kTransmitters = {
-    Vocabulary::kFlexRayBuilder,
-    Vocabulary::eTransmitter,
+constexpr VResourceKind kTransmitters = {
+    Vocabulary::RowsOf(Vocabulary::kFlexRayBuilder, Vocabulary::eTransmitter),
     {"SkerryModule050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading SkerryModule dll failed."},
     kSkerryModuleName};
 
-const VResourceKind kReceivers = {Vocabulary::kFlexRayBuilder,
-                                  Vocabulary::eReceiver,
-                                  {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
-                                   "Builder could not create resource."},
-                                  kSkerryModuleName};
+constexpr VResourceKind kReceivers = {
+    Vocabulary::RowsOf(Vocabulary::kFlexRayBuilder, Vocabulary::eReceiver),
+    {"SkerryModule.dll", BuilderSupport::eInitializeAfterLoad,
+     "Builder could not create resource."},
+    kSkerryModuleName};
 
 // The network module takes a proxy back only after its Deinitialize, and also when that fails, so
 // that the proxy is not lost; the caller is told of that first failure.
@@ -109,31 +107,31 @@ IBusSystemProxy* VKestStandardFlexRayBuilder::BuildBusSystemProxy(const VResourc
 IDiagChannelPhys* VKestStandardFlexRayBuilder::BuildDiagChannelPhys(const VResourceId& id,
                                                                     INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VKestStandardFlexRayBuilder::BuildDiagChannelFunc(const VResourceId& id,
                                                                     INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 ITransmitter* VKestStandardFlexRayBuilder::BuildTransmitter(const VResourceId& id,
                                                             INetworkHandle& network)
 {
-    VGuard guard(&mLock);
-    return BuilderSupport::BuildTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule, id,
-                                            network, HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    return BuilderSupport::BuildTransmitter<kTransmitters>(mpSkerryModule, mpTolmachModule, id,
+                                                           network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardFlexRayBuilder::BuildReceiver(const VResourceId& id,
                                                       INetworkHandle& network)
 {
-    VGuard guard(&mLock);
-    return BuilderSupport::BuildReceiver(kReceivers, mpSkerryModule, mpTolmachModule, id, network,
-                                         HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    return BuilderSupport::BuildReceiver<kReceivers>(mpSkerryModule, mpTolmachModule, id, network,
+                                                     HARWICK_HERE);
 }
 
 // A failed build hands back the null proxy of a network that never got one.
@@ -141,7 +139,7 @@ void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopPro
 {
     if (iopProxy == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpSkerryModule, kSkerryModuleName, HARWICK_HERE))
         return;
     DeinitializeAndDestroy(*mpSkerryModule, iopProxy);
@@ -151,7 +149,7 @@ void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChann
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
@@ -159,22 +157,22 @@ void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChann
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VKestStandardFlexRayBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
-    VGuard guard(&mLock);
-    BuilderSupport::DestroyTransmitter(kTransmitters, mpSkerryModule, mpTolmachModule,
-                                       iopTransmitter, HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    BuilderSupport::DestroyTransmitter<kTransmitters>(mpSkerryModule, mpTolmachModule,
+                                                      iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
-    VGuard guard(&mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpSkerryModule, mpTolmachModule, iopReceiver,
-                                    HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    BuilderSupport::DestroyReceiver<kReceivers>(mpSkerryModule, mpTolmachModule, iopReceiver,
+                                                HARWICK_HERE);
 }
 
 void VKestStandardFlexRayBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)

@@ -7,7 +7,6 @@
 #include "HarwickManager/BuilderSupport.h"
 #include "HarwickManager/BuilderVocabulary.h"
 #include "HarwickManager/Reporting.h"
-#include "Utility/VGuard.h"
 
 namespace HarwickManager
 {
@@ -22,18 +21,16 @@ using BuilderSupport::VResourceKind;
 const VModuleFile kQuernModuleForProxy = {"Quern050.dll", BuilderSupport::eWithoutInitialize,
                                           "Quern module could not be loaded"};
 
-const char* const kQuernModuleName = "Quern module";
+constexpr const char* kQuernModuleName = "Quern module";
 
-const VResourceKind kTransmitters = {
-    Vocabulary::kRteBuilder,
-    Vocabulary::eTransmitter,
+constexpr VResourceKind kTransmitters = {
+    Vocabulary::RowsOf(Vocabulary::kRteBuilder, Vocabulary::eTransmitter),
     {"Quern050.dll", BuilderSupport::eInitializeAfterLoad,
      "Builder could not create resource - loading ComModule dll failed."},
     kQuernModuleName};
 
-const VResourceKind kReceivers = {
-    Vocabulary::kRteBuilder,
-    Vocabulary::eReceiver,
+constexpr VResourceKind kReceivers = {
+    Vocabulary::RowsOf(Vocabulary::kRteBuilder, Vocabulary::eReceiver),
     {"Quern040.dll", BuilderSupport::eInitializeAfterLoad, "Builder could not create resource."},
     kQuernModuleName};
 
@@ -98,30 +95,30 @@ IBusSystemProxy* VKestStandardRteBuilder::BuildBusSystemProxy(const VResourceId&
 IDiagChannelPhys* VKestStandardRteBuilder::BuildDiagChannelPhys(const VResourceId& id,
                                                                 INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelPhys(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 IDiagChannelFunc* VKestStandardRteBuilder::BuildDiagChannelFunc(const VResourceId& id,
                                                                 INetworkHandle& network)
 {
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     return BuilderSupport::BuildDiagChannelFunc(*mpDiagComManager, id, network, HARWICK_HERE);
 }
 
 ITransmitter* VKestStandardRteBuilder::BuildTransmitter(const VResourceId& id,
                                                         INetworkHandle& network)
 {
-    VGuard guard(&mLock);
-    return BuilderSupport::BuildTransmitter(kTransmitters, mpQuernModule, mpTolmachModule, id,
-                                            network, HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    return BuilderSupport::BuildTransmitter<kTransmitters>(mpQuernModule, mpTolmachModule, id,
+                                                           network, HARWICK_HERE);
 }
 
 IReceiver* VKestStandardRteBuilder::BuildReceiver(const VResourceId& id, INetworkHandle& network)
 {
-    VGuard guard(&mLock);
-    return BuilderSupport::BuildReceiver(kReceivers, mpQuernModule, mpTolmachModule, id, network,
-                                         HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    return BuilderSupport::BuildReceiver<kReceivers>(mpQuernModule, mpTolmachModule, id, network,
+                                                     HARWICK_HERE);
 }
 
 // A failed build hands back the null proxy of a network that never got one.
@@ -129,7 +126,7 @@ void VKestStandardRteBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 {
     if (iopProxy == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     if (!BuilderSupport::IsLoadedToDestroy(mpQuernModule, kQuernModuleName, HARWICK_HERE))
         return;
     mpQuernModule->DestroyBusSystemProxy(iopProxy);
@@ -139,7 +136,7 @@ void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
@@ -147,22 +144,22 @@ void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
     if (iopChannel == NULL)
         return;
-    VGuard guard(&mLock);
+    BuilderSupport::VLockScope lockScope(mLock);
     mpDiagComManager->DestroyDiagChannel(iopChannel);
 }
 
 void VKestStandardRteBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
 {
-    VGuard guard(&mLock);
-    BuilderSupport::DestroyTransmitter(kTransmitters, mpQuernModule, mpTolmachModule,
-                                       iopTransmitter, HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    BuilderSupport::DestroyTransmitter<kTransmitters>(mpQuernModule, mpTolmachModule,
+                                                      iopTransmitter, HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::DestroyReceiver(IReceiver*& iopReceiver)
 {
-    VGuard guard(&mLock);
-    BuilderSupport::DestroyReceiver(kReceivers, mpQuernModule, mpTolmachModule, iopReceiver,
-                                    HARWICK_HERE);
+    BuilderSupport::VLockScope lockScope(mLock);
+    BuilderSupport::DestroyReceiver<kReceivers>(mpQuernModule, mpTolmachModule, iopReceiver,
+                                                HARWICK_HERE);
 }
 
 void VKestStandardRteBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)

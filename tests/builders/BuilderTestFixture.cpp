@@ -52,9 +52,10 @@ void VBuilderScene::ExpectFatal(const std::function<void()>& call, const std::st
 // A type is matched whole and in its case, so near misses are not served either.
 std::vector<VResourceId> VRteBuilderKind::UnservedTransmitters()
 {
-    return {VResourceId("Tx", "FrNw", ""), VResourceId("Tx", "Can", "Uudt"),
-            VResourceId("Tx", "Phys", ""), VResourceId("Tx", "IsoTpX", ""),
-            VResourceId("Tx", "IsoT", ""), VResourceId("Tx", "isotp", "")};
+    return {VResourceId("Tx", "FrNw", ""),       VResourceId("Tx", "Can", "Uudt"),
+            VResourceId("Tx", "Phys", ""),       VResourceId("Tx", "IsoTpX", ""),
+            VResourceId("Tx", "IsoT", ""),       VResourceId("Tx", "isotp", ""),
+            VResourceId("Tx", "AutosarFrT", ""), VResourceId("Tx", "AutosarFrTpX", "")};
 }
 
 // A CAN receiver is served only in the UUDT role; type and role are not interchangeable.
@@ -74,7 +75,8 @@ std::vector<VResourceId> VFlexRayBuilderKind::UnservedTransmitters()
 std::vector<VResourceId> VFlexRayBuilderKind::UnservedReceivers()
 {
     return {VResourceId("Rx", "IsoTp", ""), VResourceId("Rx", "Can", "Uudt"),
-            VResourceId("Rx", "Phys", "")};
+            VResourceId("Rx", "Phys", ""), VResourceId("Rx", "AutosarFrT", ""),
+            VResourceId("Rx", "autosarFrTp", "")};
 }
 
 void ExpectFirstLoadServesTheFamily(VBuilderScene& scene, const VFamilyOperation& first,
