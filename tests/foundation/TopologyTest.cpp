@@ -79,6 +79,32 @@ TEST_F(TopologyTest, ProviderFindsEachNodesParametersUnderItsOwnKeyAndItsChannel
     EXPECT_EQ(provider.GetComParamCount(nullptr), 0U);
 }
 
+// Keys given to more than one resource, whichever kind, find one list: all of theirs, in
+// configuration order, with the bus system's first.
+TEST(ComParamProviderTest, ResourcesSharingAKeyShareTheirListsInConfigurationOrder)
+{
+    VSubnetComParamConfigColl config;
+    config.mBusSystem = Desc("Shared");
+    config.mBusSystemComParams = {{"Bus", "1"}};
+    config.mEcus = {VEcuDesc{Desc("Zeta"), Desc("Shared"), {}, {}, {}, {{"Zeta", "2"}}},
+                    VEcuDesc{Desc("Alpha"), Desc("Alpha.Phys"), {}, {}, {}, {{"Alpha", "3"}}},
+                    VEcuDesc{Desc("Zeta"), Desc("Alpha"), {}, {}, {}, {{"Zeta2", "4"}}}};
+    config.mFuncGroups = {
+        VFuncGroupDesc{Desc("Shared"), Desc("Zeta"), {}, {}, {}, {{"Group", "5"}}}};
+
+    const VComParamProvider provider(config);
+
+    EXPECT_THAT(ComParamsOf(provider, "Shared"),
+                ElementsAre(Pair("Bus", "1"), Pair("Zeta", "2"), Pair("Group", "5")));
+    EXPECT_THAT(ComParamsOf(provider, "Zeta"),
+                ElementsAre(Pair("Zeta", "2"), Pair("Zeta2", "4"), Pair("Group", "5")));
+    EXPECT_THAT(ComParamsOf(provider, "Alpha"),
+                ElementsAre(Pair("Alpha", "3"), Pair("Zeta2", "4")));
+    EXPECT_THAT(ComParamsOf(provider, "Alpha.Phys"), ElementsAre(Pair("Alpha", "3")));
+    EXPECT_THAT(ComParamsOf(provider, "Alph"), ElementsAre());
+    EXPECT_THAT(ComParamsOf(provider, "Zeta."), ElementsAre());
+}
+
 // Duplicates, links to other nodes' resources and empty nodes come out as they went in.
 TEST_F(TopologyTest, TopologyKeepsTheDescriptionAsItStands)
 {

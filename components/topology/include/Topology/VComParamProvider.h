@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,11 +22,24 @@ public:
     const char* GetComParamValue(const char* key, unsigned index) const override;
 
 private:
-    void AddComParams(const std::string& key, const std::vector<VComParam>& comParams);
-    void AddComParams(const std::string& key, const std::string& channelKey,
+    // One key's list: a stretch of mComParams. A node's key and its channel's name the same
+    // stretch, so that a large network holds each list once, without a node per key.
+    struct VKeyedList
+    {
+        std::string mKey;
+        std::uint32_t mFirst;
+        std::uint32_t mCount;
+    };
+
+    void AddKeyedList(const std::string& key, const std::vector<VComParam>& comParams);
+    void AddKeyedList(const std::string& key, const std::string& channelKey,
                       const std::vector<VComParam>& comParams);
-    const std::vector<VComParam>* FindComParams(const char* key) const;
+    void JoinListsOfSharedKeys();
+    void JoinLists(std::vector<VKeyedList>::iterator first, std::vector<VKeyedList>::iterator last);
+    const VKeyedList* FindComParams(const char* key) const;
     const VComParam* FindComParam(const char* key, unsigned index) const;
 
-    std::map<std::string, std::vector<VComParam>> mComParams;
+    std::vector<VComParam> mComParams;
+    // Sorted by key, each key once.
+    std::vector<VKeyedList> mLists;
 };
