@@ -140,6 +140,43 @@ TEST(ResourceIdTest, IdsAreEqualOnlyWhenKeyTypeAndRoleAllAre)
     EXPECT_FALSE(id == VResourceId("Gearbox", "IsoTp", "Request"));
     EXPECT_FALSE(id == VResourceId("Engine", "Uudt", "Request"));
     EXPECT_FALSE(id == VResourceId("Engine", "IsoTp", "Response"));
+    // The same letters, split otherwise.
+    EXPECT_FALSE(VResourceId("Ab", "c", "") == VResourceId("A", "bc", ""));
+    EXPECT_FALSE(VResourceId("A", "b", "c") == VResourceId("A", "bc", ""));
+    EXPECT_TRUE(VResourceId(nullptr, nullptr, nullptr) == VResourceId("", "", ""));
+}
+
+// Short ids are kept in place, long ones on the heap; copies between the two keep the texts.
+TEST(ResourceIdTest, CopiesAndAssignmentsKeepTheTextsWhateverTheirLength)
+{
+    const std::string longKey(200, 'k');
+    const std::string longRole(40, 'r');
+    const VResourceId shortId("Engine.Rx", "IsoTp", "");
+    const VResourceId longId(longKey.c_str(), "IsoTp", longRole.c_str());
+    // 32 bytes with the three ends, and one more.
+    const VResourceId longestInPlace("0123456789abcdefghijklmn", "Ty", "Rol");
+    const VResourceId shortestOnHeap("0123456789abcdefghijklmno", "Ty", "Rol");
+
+    EXPECT_THAT(longId, IdIs(longKey, "IsoTp", longRole));
+    EXPECT_THAT(longestInPlace, IdIs("0123456789abcdefghijklmn", "Ty", "Rol"));
+    EXPECT_THAT(shortestOnHeap, IdIs("0123456789abcdefghijklmno", "Ty", "Rol"));
+    EXPECT_FALSE(longestInPlace == shortestOnHeap);
+    EXPECT_THAT(VResourceId(longId), IdIs(longKey, "IsoTp", longRole));
+    EXPECT_TRUE(VResourceId(longId) == longId);
+    EXPECT_FALSE(longId == VResourceId(longKey.c_str(), "IsoTp", "r"));
+
+    VResourceId assigned(shortId);
+    assigned = longId;
+    EXPECT_THAT(assigned, IdIs(longKey, "IsoTp", longRole));
+    assigned = longestInPlace;
+    EXPECT_THAT(assigned, IdIs("0123456789abcdefghijklmn", "Ty", "Rol"));
+    assigned = shortestOnHeap;
+    EXPECT_TRUE(assigned == shortestOnHeap);
+    assigned = shortId;
+    EXPECT_THAT(assigned, IdIs("Engine.Rx", "IsoTp", ""));
+    const VResourceId& self = assigned;
+    assigned = self;
+    EXPECT_THAT(assigned, IdIs("Engine.Rx", "IsoTp", ""));
 }
 
 // Null is left alone without a call: a failed set-up hands over what it has not made yet.
