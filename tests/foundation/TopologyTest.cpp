@@ -179,6 +179,33 @@ TEST(ResourceIdTest, CopiesAndAssignmentsKeepTheTextsWhateverTheirLength)
     EXPECT_THAT(assigned, IdIs("Engine.Rx", "IsoTp", ""));
 }
 
+// A node made without a channel, as a group's member is, reads as one with an empty channel and
+// empty lists, and still takes resources and links of its own.
+TEST(EcuNodeTest, NodeWithoutChannelReadsAsEmptyAndStillTakesResources)
+{
+    VEcuNode node(VResourceId("Engine", "T", "R"), VResourceId("", "", ""));
+    const VEcuNode other(VResourceId("Gearbox", "T", "R"), VResourceId("", "", ""));
+
+    EXPECT_THAT(node.GetDiagChannelPhysNode().GetResourceId(), IdIs("", "", ""));
+    EXPECT_EQ(node.GetTransmitterNodes().Size(), 0U);
+    EXPECT_EQ(node.GetReceiverNodes().Size(), 0U);
+    EXPECT_EQ(node.GetLinks().Size(), 0U);
+
+    node.AddReceiverNode(VResourceId("Engine.Rx", "T", "R"));
+    node.AddTransmitterNode(VResourceId("Engine.Tx", "T", "R"));
+    node.AddLink(VResourceId("Engine.Rx", "T", "R"), VResourceId("Engine.Tx", "T", "R"));
+
+    EXPECT_THAT(node.GetDiagChannelPhysNode().GetResourceId(), IdIs("", "", ""));
+    ASSERT_EQ(node.GetReceiverNodes().Size(), 1U);
+    EXPECT_THAT(node.GetReceiverNodes().At(0).GetResourceId(), KeyIs("Engine.Rx"));
+    ASSERT_EQ(node.GetTransmitterNodes().Size(), 1U);
+    ASSERT_EQ(node.GetLinks().Size(), 1U);
+    EXPECT_THAT(node.GetLinks().At(0).GetSrcResourceId(), KeyIs("Engine.Rx"));
+    EXPECT_EQ(other.GetReceiverNodes().Size(), 0U);
+    EXPECT_EQ(other.GetTransmitterNodes().Size(), 0U);
+    EXPECT_EQ(other.GetLinks().Size(), 0U);
+}
+
 // Null is left alone without a call: a failed set-up hands over what it has not made yet.
 TEST(ConfigBuilderTest, DestroyHandsOnlyMadeObjectsToTheFactoryAndEmptiesThePointer)
 {
