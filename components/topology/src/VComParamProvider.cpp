@@ -1,7 +1,7 @@
 #include "Topology/VComParamProvider.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstring>
 
 IComParamProvider::~IComParamProvider() {}
 
@@ -24,10 +24,37 @@ std::size_t CountComParams(const VSubnetComParamConfigColl& config)
     return count;
 }
 
+std::size_t CountText(const std::vector<VComParam>& comParams)
+{
+    std::size_t count = 0;
+    for (const VComParam& comParam : comParams)
+        count += comParam.mName.size() + comParam.mValue.size() + 2;
+    return count;
+}
+
+// Each key at most once per node, as it is kept.
+std::size_t CountText(const VResourceDesc& id, const VResourceDesc& channel,
+                      const std::vector<VComParam>& comParams)
+{
+    const std::size_t channelKey = channel.mKey == id.mKey ? 0 : channel.mKey.size() + 1;
+    return id.mKey.size() + 1 + channelKey + CountText(comParams);
+}
+
+std::size_t CountText(const VSubnetComParamConfigColl& config)
+{
+    std::size_t count = config.mBusSystem.mKey.size() + 1 + CountText(config.mBusSystemComParams);
+    for (const VEcuDesc& ecu : config.mEcus)
+        count += CountText(ecu.mId, ecu.mDiagChannelPhys, ecu.mComParams);
+    for (const VFuncGroupDesc& group : config.mFuncGroups)
+        count += CountText(group.mId, group.mDiagChannelFunc, group.mComParams);
+    return count;
+}
+
 } // namespace
 
 VComParamProvider::VComParamProvider(const VSubnetComParamConfigColl& config)
 {
+    mTexts.reserve(CountText(config));
     mComParams.reserve(CountComParams(config));
     mLists.reserve(CountLists(config));
     AddKeyedList(config.mBusSystem.mKey, config.mBusSystemComParams);
@@ -36,6 +63,7 @@ VComParamProvider::VComParamProvider(const VSubnetComParamConfigColl& config)
     for (const VFuncGroupDesc& group : config.mFuncGroups)
         AddKeyedList(group.mId.mKey, group.mDiagChannelFunc.mKey, group.mComParams);
     JoinListsOfSharedKeys();
+    mComParams.shrink_to_fit();
     mLists.shrink_to_fit();
 }
 
@@ -49,22 +77,33 @@ unsigned VComParamProvider::GetComParamCount(const char* key) const
 
 const char* VComParamProvider::GetComParamName(const char* key, unsigned index) const
 {
-    const VComParam* pComParam = FindComParam(key, index);
-    return pComParam ? pComParam->mName.c_str() : nullptr;
+    const VNamedValue* pComParam = FindComParam(key, index);
+    return pComParam ? Text(pComParam->mName) : nullptr;
 }
 
 const char* VComParamProvider::GetComParamValue(const char* key, unsigned index) const
 {
-    const VComParam* pComParam = FindComParam(key, index);
-    return pComParam ? pComParam->mValue.c_str() : nullptr;
+    const VNamedValue* pComParam = FindComParam(key, index);
+    return pComParam ? Text(pComParam->mValue) : nullptr;
+}
+
+std::uint32_t VComParamProvider::AddText(const std::string& text)
+{
+    const auto at = static_cast<std::uint32_t>(mTexts.size());
+    mTexts.insert(mTexts.end(), text.c_str(), text.c_str() + text.size() + 1);
+    return at;
 }
 
 void VComParamProvider::AddKeyedList(const std::string& key,
                                      const std::vector<VComParam>& comParams)
 {
     const auto first = static_cast<std::uint32_t>(mComParams.size());
-    mComParams.insert(mComParams.end(), comParams.begin(), comParams.end());
-    mLists.push_back(VKeyedList{key, first, static_cast<std::uint32_t>(comParams.size())});
+    for (const VComParam& comParam : comParams)
+    {
+        const std::uint32_t name = AddText(comParam.mName);
+        mComParams.push_back(VNamedValue{name, AddText(comParam.mValue)});
+    }
+    mLists.push_back(VKeyedList{AddText(key), first, static_cast<std::uint32_t>(comParams.size())});
 }
 
 // A node whose channel bears its own key gets its parameters once, not twice.
@@ -73,7 +112,8 @@ void VComParamProvider::AddKeyedList(const std::string& key, const std::string& 
 {
     AddKeyedList(key, comParams);
     if (channelKey != key)
-        mLists.push_back(VKeyedList{channelKey, mLists.back().mFirst, mLists.back().mCount});
+        mLists.push_back(
+            VKeyedList{AddText(channelKey), mLists.back().mFirst, mLists.back().mCount});
 }
 
 // The lists of one key, in configuration order, become one, copied after all others; the stable
@@ -81,19 +121,18 @@ void VComParamProvider::AddKeyedList(const std::string& key, const std::string& 
 void VComParamProvider::JoinListsOfSharedKeys()
 {
     std::stable_sort(mLists.begin(), mLists.end(),
-                     [](const VKeyedList& left, const VKeyedList& right)
-                     { return left.mKey < right.mKey; });
+                     [this](const VKeyedList& left, const VKeyedList& right)
+                     { return std::strcmp(Text(left.mKey), Text(right.mKey)) < 0; });
     auto kept = mLists.begin();
     for (auto first = mLists.begin(); first != mLists.end();)
     {
         const auto last =
             std::find_if(first + 1, mLists.end(),
-                         [first](const VKeyedList& list) { return list.mKey != first->mKey; });
+                         [this, first](const VKeyedList& list)
+                         { return std::strcmp(Text(list.mKey), Text(first->mKey)) != 0; });
         if (last - first > 1)
             JoinLists(first, last);
-        if (kept != first)
-            *kept = std::move(*first);
-        ++kept;
+        *kept++ = *first;
         first = last;
     }
     mLists.erase(kept, mLists.end());
@@ -108,27 +147,32 @@ void VComParamProvider::JoinLists(std::vector<VKeyedList>::iterator first,
     for (auto list = first; list != last; ++list)
     {
         for (std::uint32_t index = 0; index < list->mCount; ++index)
-            mComParams.push_back(VComParam(mComParams[list->mFirst + index]));
+            mComParams.push_back(VNamedValue(mComParams[list->mFirst + index]));
         count += list->mCount;
     }
     first->mFirst = joined;
     first->mCount = count;
 }
 
+const char* VComParamProvider::Text(std::uint32_t at) const
+{
+    return mTexts.data() + at;
+}
+
 const VComParamProvider::VKeyedList* VComParamProvider::FindComParams(const char* key) const
 {
     if (!key)
         return nullptr;
-    const std::string_view wanted(key);
-    const auto found = std::lower_bound(mLists.begin(), mLists.end(), wanted,
-                                        [](const VKeyedList& list, std::string_view keyOfList)
-                                        { return std::string_view(list.mKey) < keyOfList; });
-    if (found == mLists.end() || std::string_view(found->mKey) != wanted)
+    const auto found = std::lower_bound(mLists.begin(), mLists.end(), key,
+                                        [this](const VKeyedList& list, const char* wanted)
+                                        { return std::strcmp(Text(list.mKey), wanted) < 0; });
+    if (found == mLists.end() || std::strcmp(Text(found->mKey), key) != 0)
         return nullptr;
     return &*found;
 }
 
-const VComParam* VComParamProvider::FindComParam(const char* key, unsigned index) const
+const VComParamProvider::VNamedValue* VComParamProvider::FindComParam(const char* key,
+                                                                      unsigned index) const
 {
     const VKeyedList* pList = FindComParams(key);
     if (!pList || index >= pList->mCount)
