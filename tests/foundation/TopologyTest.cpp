@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -204,6 +205,33 @@ TEST(EcuNodeTest, NodeWithoutChannelReadsAsEmptyAndStillTakesResources)
     EXPECT_EQ(other.GetReceiverNodes().Size(), 0U);
     EXPECT_EQ(other.GetTransmitterNodes().Size(), 0U);
     EXPECT_EQ(other.GetLinks().Size(), 0U);
+}
+
+// A list keeps its elements, whatever they hold, in the order made, as it grows past the short
+// lists' one-at-a-time steps.
+TEST(ContainerTest, ElementsKeepTheirOrderAndContentAsTheListGrows)
+{
+    VContainerEcuNode nodes;
+    for (int index = 0; index < 12; ++index)
+    {
+        const std::string key = "Ecu" + std::to_string(index);
+        VEcuNode& node = nodes.Emplace(VResourceId(key.c_str(), "T", "R"),
+                                       VResourceId((key + ".Phys").c_str(), "T", "R"));
+        node.AddTransmitterNode(VResourceId((key + ".Tx").c_str(), "T", "R"));
+    }
+
+    ASSERT_EQ(nodes.Size(), 12U);
+    for (unsigned index = 0; index < nodes.Size(); ++index)
+    {
+        const std::string key = "Ecu" + std::to_string(index);
+        SCOPED_TRACE(key);
+        EXPECT_THAT(nodes.At(index).GetResourceId(), KeyIs(key));
+        EXPECT_THAT(nodes.At(index).GetDiagChannelPhysNode().GetResourceId(), KeyIs(key + ".Phys"));
+        ASSERT_EQ(nodes.At(index).GetTransmitterNodes().Size(), 1U);
+        EXPECT_THAT(nodes.At(index).GetTransmitterNodes().At(0).GetResourceId(),
+                    KeyIs(key + ".Tx"));
+    }
+    EXPECT_THROW(nodes.At(12), std::out_of_range);
 }
 
 // Null is left alone without a call: a failed set-up hands over what it has not made yet.

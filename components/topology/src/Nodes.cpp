@@ -7,12 +7,12 @@ namespace
 
 template <typename TNode> void AddNode(VContainer<TNode>& container, const VResourceId& id)
 {
-    container.Add(std::make_unique<TNode>(id));
+    container.Emplace(id);
 }
 
 void AddLinkTo(VContainerLink& links, const VResourceId& source, const VResourceId& target)
 {
-    links.Add(std::make_unique<VLink>(source, target));
+    links.Emplace(source, target);
 }
 
 } // namespace
@@ -54,6 +54,8 @@ VEcuNode::VEcuNode(const VResourceId& id, const VResourceId& diagChannelPhysId)
     if (!IsEmpty(diagChannelPhysId))
         mpParts = std::make_unique<VParts>(diagChannelPhysId);
 }
+
+VEcuNode::VEcuNode(VEcuNode&& other) = default;
 
 VEcuNode::~VEcuNode() {}
 
@@ -112,6 +114,8 @@ VFuncGroupNode::VFuncGroupNode(const VResourceId& id, const VResourceId& diagCha
 {
 }
 
+VFuncGroupNode::VFuncGroupNode(VFuncGroupNode&& other) = default;
+
 VFuncGroupNode::~VFuncGroupNode() {}
 
 const VContainerTransmitterNode& VFuncGroupNode::GetTransmitterNodes() const
@@ -147,5 +151,5 @@ void VFuncGroupNode::AddLink(const VResourceId& source, const VResourceId& targe
 // A member ECU is named by its id alone; the group does not know the member's channel.
 void VFuncGroupNode::AddEcuNode(const VResourceId& ecuId)
 {
-    mEcuNodes.Add(std::make_unique<VEcuNode>(ecuId, VResourceId("", "", "")));
+    mEcuNodes.Emplace(ecuId, VResourceId("", "", ""));
 }

@@ -8,6 +8,7 @@ class VEcuNode : public VDiagnosticNode
 {
 public:
     VEcuNode(const VResourceId& id, const VResourceId& diagChannelPhysId);
+    VEcuNode(VEcuNode&& other);
     ~VEcuNode() override;
 
     const VContainerTransmitterNode& GetTransmitterNodes() const;

@@ -6,6 +6,7 @@ class VFuncGroupNode : public VDiagnosticNode
 {
 public:
     VFuncGroupNode(const VResourceId& id, const VResourceId& diagChannelFuncId);
+    VFuncGroupNode(VFuncGroupNode&& other);
     ~VFuncGroupNode() override;
 
     const VContainerTransmitterNode& GetTransmitterNodes() const;
