@@ -153,3 +153,8 @@ void VFuncGroupNode::AddEcuNode(const VResourceId& ecuId)
 {
     mEcuNodes.Emplace(ecuId, VResourceId("", "", ""));
 }
+
+void VFuncGroupNode::ReserveEcuNodes(unsigned count)
+{
+    mEcuNodes.Reserve(count);
+}

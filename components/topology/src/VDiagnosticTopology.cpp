@@ -27,6 +27,7 @@ void AddFuncGroupNode(VContainerFuncGroupNode& nodes, const VFuncGroupDesc& desc
     for (const VResourceDesc& transmitter : desc.mTransmitters)
         node.AddTransmitterNode(IdOf(transmitter));
     AddLinks(node, desc.mLinks);
+    node.ReserveEcuNodes(static_cast<unsigned>(desc.mEcus.size()));
     for (const VResourceDesc& ecu : desc.mEcus)
         node.AddEcuNode(IdOf(ecu));
 }
