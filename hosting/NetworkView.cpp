@@ -66,6 +66,7 @@ std::vector<VResourceView> ViewEndpoints(const char* kind, const TContainer& con
                                          const std::vector<VResourceDesc>& configured)
 {
     std::vector<VResourceView> views;
+    views.reserve(container.Size());
     for (unsigned index = 0; index < container.Size(); ++index)
         views.push_back(ViewEndpoint(kind, container.At(index), configured, index));
     return views;
@@ -124,6 +125,7 @@ VEcuView ViewEcu(IEcuHandle& ecu, const VEcuDesc& configured)
         ViewEndpoints("transmitter", *ecu.GetTransmitters(), configured.mTransmitters);
     view.mReceivers = ViewEndpoints("receiver", *ecu.GetReceivers(), configured.mReceivers);
     HarwickManager::IFuncGroupHandleContainer& groups = *ecu.GetFuncGroupHandles();
+    view.mGroups.reserve(groups.Size());
     for (unsigned index = 0; index < groups.Size(); ++index)
         view.mGroups.push_back(groups.At(index)->GetName());
     return view;
@@ -137,9 +139,16 @@ VFuncGroupView ViewFuncGroup(IFuncGroupHandle& group, const VFuncGroupDesc& conf
     view.mTransmitters =
         ViewEndpoints("transmitter", *group.GetTransmitters(), configured.mTransmitters);
     HarwickManager::IEcuHandleContainer& members = *group.GetEcuHandles();
+    view.mMembers.reserve(members.Size());
     for (unsigned index = 0; index < members.Size(); ++index)
         view.mMembers.push_back(members.At(index)->GetName());
     return view;
+}
+
+// Its memory too, which clear() would keep.
+template <typename T> void Release(std::vector<T>& iopList)
+{
+    std::vector<T>().swap(iopList);
 }
 
 } // namespace
@@ -151,11 +160,29 @@ VNetworkView SnapshotNetwork(HarwickManager::INetworkHandle& network,
     if (IBusSystemProxy* pProxy = network.GetBusSystemProxy())
         view.mBusSystem = ViewBusSystem(*pProxy);
     HarwickManager::IEcuHandleContainer& ecus = *network.GetEcuHandles();
+    view.mEcus.reserve(ecus.Size());
     for (unsigned index = 0; index < ecus.Size(); ++index)
         view.mEcus.push_back(ViewEcu(*ecus.At(index), Configured(config.mEcus, index)));
     HarwickManager::IFuncGroupHandleContainer& groups = *network.GetFuncGroupHandles();
+    view.mFuncGroups.reserve(groups.Size());
     for (unsigned index = 0; index < groups.Size(); ++index)
         view.mFuncGroups.push_back(
             ViewFuncGroup(*groups.At(index), Configured(config.mFuncGroups, index)));
     return view;
+}
+
+void ForgetWhatSnapshotsDoNotRead(VSubnetComParamConfigColl* iopConfig)
+{
+    Release(iopConfig->mBusSystemComParams);
+    for (VEcuDesc& ecu : iopConfig->mEcus)
+    {
+        Release(ecu.mLinks);
+        Release(ecu.mComParams);
+    }
+    for (VFuncGroupDesc& group : iopConfig->mFuncGroups)
+    {
+        Release(group.mLinks);
+        Release(group.mEcus);
+        Release(group.mComParams);
+    }
 }

@@ -69,3 +69,8 @@ struct VNetworkView
 // them, in configuration order, as null.
 VNetworkView SnapshotNetwork(HarwickManager::INetworkHandle& network,
                              const VSubnetComParamConfigColl& config);
+
+// Once the network is set up, all SnapshotNetwork still reads of its configuration is the ids of
+// the transmitters and receivers, for those not made: links, parameters and members go, so that
+// the copy is taken in less memory.
+void ForgetWhatSnapshotsDoNotRead(VSubnetComParamConfigColl* iopConfig);

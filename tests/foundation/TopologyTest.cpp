@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,6 +80,32 @@ TEST_F(TopologyTest, ProviderFindsEachNodesParametersUnderItsOwnKeyAndItsChannel
     EXPECT_EQ(provider.GetComParamCount(nullptr), 0U);
 }
 
+// Keys given to more than one resource, whichever kind, find one list: all of theirs, in
+// configuration order, with the bus system's first.
+TEST(ComParamProviderTest, ResourcesSharingAKeyShareTheirListsInConfigurationOrder)
+{
+    VSubnetComParamConfigColl config;
+    config.mBusSystem = Desc("Shared");
+    config.mBusSystemComParams = {{"Bus", "1"}};
+    config.mEcus = {VEcuDesc{Desc("Zeta"), Desc("Shared"), {}, {}, {}, {{"Zeta", "2"}}},
+                    VEcuDesc{Desc("Alpha"), Desc("Alpha.Phys"), {}, {}, {}, {{"Alpha", "3"}}},
+                    VEcuDesc{Desc("Zeta"), Desc("Alpha"), {}, {}, {}, {{"Zeta2", "4"}}}};
+    config.mFuncGroups = {
+        VFuncGroupDesc{Desc("Shared"), Desc("Zeta"), {}, {}, {}, {{"Group", "5"}}}};
+
+    const VComParamProvider provider(config);
+
+    EXPECT_THAT(ComParamsOf(provider, "Shared"),
+                ElementsAre(Pair("Bus", "1"), Pair("Zeta", "2"), Pair("Group", "5")));
+    EXPECT_THAT(ComParamsOf(provider, "Zeta"),
+                ElementsAre(Pair("Zeta", "2"), Pair("Zeta2", "4"), Pair("Group", "5")));
+    EXPECT_THAT(ComParamsOf(provider, "Alpha"),
+                ElementsAre(Pair("Alpha", "3"), Pair("Zeta2", "4")));
+    EXPECT_THAT(ComParamsOf(provider, "Alpha.Phys"), ElementsAre(Pair("Alpha", "3")));
+    EXPECT_THAT(ComParamsOf(provider, "Alph"), ElementsAre());
+    EXPECT_THAT(ComParamsOf(provider, "Zeta."), ElementsAre());
+}
+
 // Duplicates, links to other nodes' resources and empty nodes come out as they went in.
 TEST_F(TopologyTest, TopologyKeepsTheDescriptionAsItStands)
 {
@@ -114,6 +141,97 @@ TEST(ResourceIdTest, IdsAreEqualOnlyWhenKeyTypeAndRoleAllAre)
     EXPECT_FALSE(id == VResourceId("Gearbox", "IsoTp", "Request"));
     EXPECT_FALSE(id == VResourceId("Engine", "Uudt", "Request"));
     EXPECT_FALSE(id == VResourceId("Engine", "IsoTp", "Response"));
+    // The same letters, split otherwise.
+    EXPECT_FALSE(VResourceId("Ab", "c", "") == VResourceId("A", "bc", ""));
+    EXPECT_FALSE(VResourceId("A", "b", "c") == VResourceId("A", "bc", ""));
+    EXPECT_TRUE(VResourceId(nullptr, nullptr, nullptr) == VResourceId("", "", ""));
+}
+
+// Short ids are kept in place, long ones on the heap; copies between the two keep the texts.
+TEST(ResourceIdTest, CopiesAndAssignmentsKeepTheTextsWhateverTheirLength)
+{
+    const std::string longKey(200, 'k');
+    const std::string longRole(40, 'r');
+    const VResourceId shortId("Engine.Rx", "IsoTp", "");
+    const VResourceId longId(longKey.c_str(), "IsoTp", longRole.c_str());
+    // 32 bytes with the three ends, and one more.
+    const VResourceId longestInPlace("0123456789abcdefghijklmn", "Ty", "Rol");
+    const VResourceId shortestOnHeap("0123456789abcdefghijklmno", "Ty", "Rol");
+
+    EXPECT_THAT(longId, IdIs(longKey, "IsoTp", longRole));
+    EXPECT_THAT(longestInPlace, IdIs("0123456789abcdefghijklmn", "Ty", "Rol"));
+    EXPECT_THAT(shortestOnHeap, IdIs("0123456789abcdefghijklmno", "Ty", "Rol"));
+    EXPECT_FALSE(longestInPlace == shortestOnHeap);
+    EXPECT_THAT(VResourceId(longId), IdIs(longKey, "IsoTp", longRole));
+    EXPECT_TRUE(VResourceId(longId) == longId);
+    EXPECT_FALSE(longId == VResourceId(longKey.c_str(), "IsoTp", "r"));
+
+    VResourceId assigned(shortId);
+    assigned = longId;
+    EXPECT_THAT(assigned, IdIs(longKey, "IsoTp", longRole));
+    assigned = longestInPlace;
+    EXPECT_THAT(assigned, IdIs("0123456789abcdefghijklmn", "Ty", "Rol"));
+    assigned = shortestOnHeap;
+    EXPECT_TRUE(assigned == shortestOnHeap);
+    assigned = shortId;
+    EXPECT_THAT(assigned, IdIs("Engine.Rx", "IsoTp", ""));
+    const VResourceId& self = assigned;
+    assigned = self;
+    EXPECT_THAT(assigned, IdIs("Engine.Rx", "IsoTp", ""));
+}
+
+// A node made without a channel, as a group's member is, reads as one with an empty channel and
+// empty lists, and still takes resources and links of its own.
+TEST(EcuNodeTest, NodeWithoutChannelReadsAsEmptyAndStillTakesResources)
+{
+    VEcuNode node(VResourceId("Engine", "T", "R"), VResourceId("", "", ""));
+    const VEcuNode other(VResourceId("Gearbox", "T", "R"), VResourceId("", "", ""));
+
+    EXPECT_THAT(node.GetDiagChannelPhysNode().GetResourceId(), IdIs("", "", ""));
+    EXPECT_EQ(node.GetTransmitterNodes().Size(), 0U);
+    EXPECT_EQ(node.GetReceiverNodes().Size(), 0U);
+    EXPECT_EQ(node.GetLinks().Size(), 0U);
+
+    node.AddReceiverNode(VResourceId("Engine.Rx", "T", "R"));
+    node.AddTransmitterNode(VResourceId("Engine.Tx", "T", "R"));
+    node.AddLink(VResourceId("Engine.Rx", "T", "R"), VResourceId("Engine.Tx", "T", "R"));
+
+    EXPECT_THAT(node.GetDiagChannelPhysNode().GetResourceId(), IdIs("", "", ""));
+    ASSERT_EQ(node.GetReceiverNodes().Size(), 1U);
+    EXPECT_THAT(node.GetReceiverNodes().At(0).GetResourceId(), KeyIs("Engine.Rx"));
+    ASSERT_EQ(node.GetTransmitterNodes().Size(), 1U);
+    ASSERT_EQ(node.GetLinks().Size(), 1U);
+    EXPECT_THAT(node.GetLinks().At(0).GetSrcResourceId(), KeyIs("Engine.Rx"));
+    EXPECT_EQ(other.GetReceiverNodes().Size(), 0U);
+    EXPECT_EQ(other.GetTransmitterNodes().Size(), 0U);
+    EXPECT_EQ(other.GetLinks().Size(), 0U);
+}
+
+// A list keeps its elements, whatever they hold, in the order made, as it grows past the short
+// lists' one-at-a-time steps.
+TEST(ContainerTest, ElementsKeepTheirOrderAndContentAsTheListGrows)
+{
+    VContainerEcuNode nodes;
+    for (int index = 0; index < 12; ++index)
+    {
+        const std::string key = "Ecu" + std::to_string(index);
+        VEcuNode& node = nodes.Emplace(VResourceId(key.c_str(), "T", "R"),
+                                       VResourceId((key + ".Phys").c_str(), "T", "R"));
+        node.AddTransmitterNode(VResourceId((key + ".Tx").c_str(), "T", "R"));
+    }
+
+    ASSERT_EQ(nodes.Size(), 12U);
+    for (unsigned index = 0; index < nodes.Size(); ++index)
+    {
+        const std::string key = "Ecu" + std::to_string(index);
+        SCOPED_TRACE(key);
+        EXPECT_THAT(nodes.At(index).GetResourceId(), KeyIs(key));
+        EXPECT_THAT(nodes.At(index).GetDiagChannelPhysNode().GetResourceId(), KeyIs(key + ".Phys"));
+        ASSERT_EQ(nodes.At(index).GetTransmitterNodes().Size(), 1U);
+        EXPECT_THAT(nodes.At(index).GetTransmitterNodes().At(0).GetResourceId(),
+                    KeyIs(key + ".Tx"));
+    }
+    EXPECT_THROW(nodes.At(12), std::out_of_range);
 }
 
 // Null is left alone without a call: a failed set-up hands over what it has not made yet.

@@ -14,13 +14,16 @@ namespace
 {
 
 // Builds the network and copies what it holds; the session is left to be torn down either way.
+// The copy is the largest thing made while the network is up, so the parts of the configuration
+// it does not read go first.
 std::optional<VNetworkView> BuildAndView(INetworkSession& session,
-                                         const VSubnetComParamConfigColl& config,
-                                         const VTraceLog& log)
+                                         VSubnetComParamConfigColl& config, const VTraceLog& log)
 {
     try
     {
-        return SnapshotNetwork(session.SetUp(config), config);
+        HarwickManager::INetworkHandle& network = session.SetUp(config);
+        ForgetWhatSnapshotsDoNotRead(&config);
+        return SnapshotNetwork(network, config);
     }
     catch (const VException& exception)
     {

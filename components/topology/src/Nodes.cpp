@@ -7,12 +7,12 @@ namespace
 
 template <typename TNode> void AddNode(VContainer<TNode>& container, const VResourceId& id)
 {
-    container.Add(std::make_unique<TNode>(id));
+    container.Emplace(id);
 }
 
 void AddLinkTo(VContainerLink& links, const VResourceId& source, const VResourceId& target)
 {
-    links.Add(std::make_unique<VLink>(source, target));
+    links.Emplace(source, target);
 }
 
 } // namespace
@@ -26,52 +26,95 @@ VResourceId VDiagnosticNode::GetResourceId() const
     return mResourceId;
 }
 
-VEcuNode::VEcuNode(const VResourceId& id, const VResourceId& diagChannelPhysId)
-    : VDiagnosticNode(id), mDiagChannelPhysNode(diagChannelPhysId)
+struct VEcuNode::VParts
 {
+    explicit VParts(const VResourceId& diagChannelPhysId) : mDiagChannelPhysNode(diagChannelPhysId)
+    {
+    }
+
+    VDiagChannelPhysNode mDiagChannelPhysNode;
+    VContainerTransmitterNode mTransmitterNodes;
+    VContainerReceiverNode mReceiverNodes;
+    VContainerLink mLinks;
+};
+
+namespace
+{
+
+bool IsEmpty(const VResourceId& id)
+{
+    return !*id.GetKey() && !*id.GetType() && !*id.GetRole();
 }
+
+} // namespace
+
+VEcuNode::VEcuNode(const VResourceId& id, const VResourceId& diagChannelPhysId)
+    : VDiagnosticNode(id)
+{
+    if (!IsEmpty(diagChannelPhysId))
+        mpParts = std::make_unique<VParts>(diagChannelPhysId);
+}
+
+VEcuNode::VEcuNode(VEcuNode&& other) = default;
 
 VEcuNode::~VEcuNode() {}
 
 const VContainerTransmitterNode& VEcuNode::GetTransmitterNodes() const
 {
-    return mTransmitterNodes;
+    return PartsOrNone().mTransmitterNodes;
 }
 
 const VContainerReceiverNode& VEcuNode::GetReceiverNodes() const
 {
-    return mReceiverNodes;
+    return PartsOrNone().mReceiverNodes;
 }
 
 const VDiagChannelPhysNode& VEcuNode::GetDiagChannelPhysNode() const
 {
-    return mDiagChannelPhysNode;
+    return PartsOrNone().mDiagChannelPhysNode;
 }
 
 const VContainerLink& VEcuNode::GetLinks() const
 {
-    return mLinks;
+    return PartsOrNone().mLinks;
 }
 
 void VEcuNode::AddTransmitterNode(const VResourceId& id)
 {
-    AddNode(mTransmitterNodes, id);
+    AddNode(Parts().mTransmitterNodes, id);
 }
 
 void VEcuNode::AddReceiverNode(const VResourceId& id)
 {
-    AddNode(mReceiverNodes, id);
+    AddNode(Parts().mReceiverNodes, id);
 }
 
 void VEcuNode::AddLink(const VResourceId& source, const VResourceId& target)
 {
-    AddLinkTo(mLinks, source, target);
+    AddLinkTo(Parts().mLinks, source, target);
+}
+
+// A node without parts reads as one with an empty channel id and empty lists, which all such
+// nodes share.
+const VEcuNode::VParts& VEcuNode::PartsOrNone() const
+{
+    static const VParts none(VResourceId("", "", ""));
+    return mpParts ? *mpParts : none;
+}
+
+VEcuNode::VParts& VEcuNode::Parts()
+{
+    if (!mpParts)
+        mpParts = std::make_unique<VParts>(VResourceId("", "", ""));
+    return *mpParts;
 }
 
 VFuncGroupNode::VFuncGroupNode(const VResourceId& id, const VResourceId& diagChannelFuncId)
     : VDiagnosticNode(id), mDiagChannelFuncNode(diagChannelFuncId)
 {
 }
+
+VFuncGroupNode::VFuncGroupNode(VFuncGroupNode&& other) = default;
 
 VFuncGroupNode::~VFuncGroupNode() {}
 
@@ -108,5 +151,10 @@ void VFuncGroupNode::AddLink(const VResourceId& source, const VResourceId& targe
 // A member ECU is named by its id alone; the group does not know the member's channel.
 void VFuncGroupNode::AddEcuNode(const VResourceId& ecuId)
 {
-    mEcuNodes.Add(std::make_unique<VEcuNode>(ecuId, VResourceId("", "", "")));
+    mEcuNodes.Emplace(ecuId, VResourceId("", "", ""));
+}
+
+void VFuncGroupNode::ReserveEcuNodes(unsigned count)
+{
+    mEcuNodes.Reserve(count);
 }

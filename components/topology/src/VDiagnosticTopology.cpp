@@ -11,26 +11,25 @@ template <typename TNode> void AddLinks(TNode& node, const std::vector<VLinkDesc
         node.AddLink(IdOf(link.mSource), IdOf(link.mTarget));
 }
 
-std::unique_ptr<VEcuNode> MakeEcuNode(const VEcuDesc& desc)
+void AddEcuNode(VContainerEcuNode& nodes, const VEcuDesc& desc)
 {
-    auto pNode = std::make_unique<VEcuNode>(IdOf(desc.mId), IdOf(desc.mDiagChannelPhys));
+    VEcuNode& node = nodes.Emplace(IdOf(desc.mId), IdOf(desc.mDiagChannelPhys));
     for (const VResourceDesc& transmitter : desc.mTransmitters)
-        pNode->AddTransmitterNode(IdOf(transmitter));
+        node.AddTransmitterNode(IdOf(transmitter));
     for (const VResourceDesc& receiver : desc.mReceivers)
-        pNode->AddReceiverNode(IdOf(receiver));
-    AddLinks(*pNode, desc.mLinks);
-    return pNode;
+        node.AddReceiverNode(IdOf(receiver));
+    AddLinks(node, desc.mLinks);
 }
 
-std::unique_ptr<VFuncGroupNode> MakeFuncGroupNode(const VFuncGroupDesc& desc)
+void AddFuncGroupNode(VContainerFuncGroupNode& nodes, const VFuncGroupDesc& desc)
 {
-    auto pNode = std::make_unique<VFuncGroupNode>(IdOf(desc.mId), IdOf(desc.mDiagChannelFunc));
+    VFuncGroupNode& node = nodes.Emplace(IdOf(desc.mId), IdOf(desc.mDiagChannelFunc));
     for (const VResourceDesc& transmitter : desc.mTransmitters)
-        pNode->AddTransmitterNode(IdOf(transmitter));
-    AddLinks(*pNode, desc.mLinks);
+        node.AddTransmitterNode(IdOf(transmitter));
+    AddLinks(node, desc.mLinks);
+    node.ReserveEcuNodes(static_cast<unsigned>(desc.mEcus.size()));
     for (const VResourceDesc& ecu : desc.mEcus)
-        pNode->AddEcuNode(IdOf(ecu));
-    return pNode;
+        node.AddEcuNode(IdOf(ecu));
 }
 
 } // namespace
@@ -40,10 +39,12 @@ IDiagnosticTopology::~IDiagnosticTopology() {}
 VDiagnosticTopology::VDiagnosticTopology(const VSubnetComParamConfigColl& config)
     : mpBusSystemNode(std::make_unique<VDiagnosticNode>(IdOf(config.mBusSystem)))
 {
+    mEcuNodes.Reserve(static_cast<unsigned>(config.mEcus.size()));
     for (const VEcuDesc& ecu : config.mEcus)
-        mEcuNodes.Add(MakeEcuNode(ecu));
+        AddEcuNode(mEcuNodes, ecu);
+    mFuncGroupNodes.Reserve(static_cast<unsigned>(config.mFuncGroups.size()));
     for (const VFuncGroupDesc& group : config.mFuncGroups)
-        mFuncGroupNodes.Add(MakeFuncGroupNode(group));
+        AddFuncGroupNode(mFuncGroupNodes, group);
 }
 
 VDiagnosticTopology::~VDiagnosticTopology() {}

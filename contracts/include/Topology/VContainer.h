@@ -1,10 +1,11 @@
 #pragma once
 
-#include <memory>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
-// An ordered list of topology elements that it owns. At hands out a reference to the element.
+// An ordered list of topology elements that it owns, in one block. At hands out a reference to
+// the element, valid until the next element is made.
 template <typename T> class VContainer
 {
 public:
@@ -15,9 +16,22 @@ public:
     VContainer& operator=(VContainer&&) noexcept = default;
 
     unsigned Size() const { return static_cast<unsigned>(mElements.size()); }
-    T& At(unsigned index) const { return *mElements.at(index); }
-    void Add(std::unique_ptr<T> element) { mElements.push_back(std::move(element)); }
+    T& At(unsigned index) const { return mElements.at(index); }
+
+    void Reserve(unsigned count) { mElements.reserve(count); }
+
+    // Short lists, as a node's are, get room for one more at a time, so that they hold no room
+    // they do not use; longer ones grow by half.
+    template <typename... TArguments> T& Emplace(TArguments&&... arguments)
+    {
+        const std::size_t size = mElements.size();
+        if (size == mElements.capacity())
+            mElements.reserve(size < 4 ? size + 1 : size + size / 2);
+        mElements.emplace_back(std::forward<TArguments>(arguments)...);
+        return mElements.back();
+    }
 
 private:
-    std::vector<std::unique_ptr<T>> mElements;
+    // At hands out the element to change, from a list that is read as const.
+    mutable std::vector<T> mElements;
 };

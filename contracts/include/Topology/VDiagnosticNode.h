@@ -12,6 +12,8 @@ public:
 
     VDiagnosticNode(const VDiagnosticNode&) = delete;
     VDiagnosticNode& operator=(const VDiagnosticNode&) = delete;
+    // Only while its list is being made.
+    VDiagnosticNode(VDiagnosticNode&&) = default;
 
     VResourceId GetResourceId() const;
 

@@ -6,6 +6,7 @@ class VFuncGroupNode : public VDiagnosticNode
 {
 public:
     VFuncGroupNode(const VResourceId& id, const VResourceId& diagChannelFuncId);
+    VFuncGroupNode(VFuncGroupNode&& other);
     ~VFuncGroupNode() override;
 
     const VContainerTransmitterNode& GetTransmitterNodes() const;
@@ -17,6 +18,8 @@ public:
     void AddTransmitterNode(const VResourceId& id);
     void AddLink(const VResourceId& source, const VResourceId& target);
     void AddEcuNode(const VResourceId& ecuId);
+    // Room for that many members, so that a large group holds no room it does not use.
+    void ReserveEcuNodes(unsigned count);
 
 private:
     VDiagChannelFuncNode mDiagChannelFuncNode;

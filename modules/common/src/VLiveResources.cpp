@@ -5,7 +5,9 @@ std::vector<std::string> VLiveResources::Descriptions() const
     std::lock_guard<std::mutex> lock(mMutex);
     std::vector<std::string> descriptions;
     for (const VResource& resource : mResources)
-        descriptions.push_back(resource.mDescription);
+        descriptions.push_back(resource.mpName
+                                   ? std::string(resource.mpKind) + ' ' + resource.mpName
+                                   : std::string(resource.mpKind));
     return descriptions;
 }
 

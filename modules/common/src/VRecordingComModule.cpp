@@ -21,9 +21,13 @@ bool Serves(const std::vector<VServedType>& servedTypes, const VResourceId& id)
                        });
 }
 
-std::string Describe(const char* kind, const VResourceId& id)
+// Under the key of the resource's own id, which lives as long as the resource does.
+template <typename TInterface, typename TResource>
+TInterface* KeepNamed(VLiveResources& resources, std::unique_ptr<TResource> pResource,
+                      const char* kind)
 {
-    return std::string(kind) + ' ' + id.GetKey();
+    const char* key = pResource->GetResourceId().GetKey();
+    return resources.Keep<TInterface>(std::move(pResource), kind, key);
 }
 
 template <typename TInterface>
@@ -33,8 +37,8 @@ TInterface* MakeEndpoint(VLiveResources& resources, const std::string& moduleNam
 {
     auto pEndpoint =
         std::make_unique<VRecordingEndpoint<TInterface>>(id, moduleName, pProxy, pTimerFactory);
-    const std::string description = Describe(pEndpoint->GetKind(), id);
-    return resources.Keep<TInterface>(std::move(pEndpoint), description);
+    const char* kind = pEndpoint->GetKind();
+    return KeepNamed<TInterface>(resources, std::move(pEndpoint), kind);
 }
 
 } // namespace
@@ -67,12 +71,13 @@ IBusSystemProxy* VRecordingComModule::CreateBusSystemProxy(const VResourceId& id
     if (!IsBusSystemProxyAvailable())
         return nullptr;
     if (mFamily.mpMakeProxy)
-        return mResources.Keep<IBusSystemProxy>(mFamily.mpMakeProxy(id, mModuleName),
-                                                Describe(RecordedKind::kBusSystemProxy, id));
-    return mResources.Keep<IBusSystemProxy>(
+        return KeepNamed<IBusSystemProxy>(mResources, mFamily.mpMakeProxy(id, mModuleName),
+                                          RecordedKind::kBusSystemProxy);
+    return KeepNamed<IBusSystemProxy>(
+        mResources,
         std::make_unique<VRecordingBusSystemProxy>(
             id, mModuleName, mFamily.mpParseProxyInitialization, mFamily.mbProxyStopThrows),
-        Describe(RecordedKind::kBusSystemProxy, id));
+        RecordedKind::kBusSystemProxy);
 }
 
 void VRecordingComModule::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
@@ -104,9 +109,9 @@ ITransmitter* VRecordingComModule::CreateTransmitter(const VResourceId& id, IBus
     if (!Serves(mFamily.mTransmitterTypes, id))
         return nullptr;
     if (mFamily.mpMakeTransmitter)
-        return mResources.Keep<ITransmitter>(
-            mFamily.mpMakeTransmitter(id, mModuleName, pProxy, pTimerFactory),
-            Describe(RecordedKind::kTransmitter, id));
+        return KeepNamed<ITransmitter>(
+            mResources, mFamily.mpMakeTransmitter(id, mModuleName, pProxy, pTimerFactory),
+            RecordedKind::kTransmitter);
     return MakeEndpoint<ITransmitter>(mResources, mModuleName, id, pProxy, pTimerFactory);
 }
 

@@ -18,10 +18,11 @@ template <> const char* KindOf<IReceiver>()
 } // namespace
 
 template <typename TInterface>
-VRecordingEndpoint<TInterface>::VRecordingEndpoint(const VResourceId& id, std::string moduleName,
+VRecordingEndpoint<TInterface>::VRecordingEndpoint(const VResourceId& id,
+                                                   const std::string& moduleName,
                                                    IBusSystemProxy* pProxy,
                                                    ITimerFactory* pTimerFactory)
-    : mResourceId(id), mModuleName(std::move(moduleName)), mpBusSystemProxy(pProxy),
+    : mResourceId(id), mModuleName(moduleName), mpBusSystemProxy(pProxy),
       mpTimerFactory(pTimerFactory)
 {
 }

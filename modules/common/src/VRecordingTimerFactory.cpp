@@ -9,9 +9,9 @@ VRecordingTimerFactory::VRecordingTimerFactory(std::string factoryType)
 
 ITimer* VRecordingTimerFactory::CreateTimer(unsigned timeoutMs, const char* name)
 {
-    const std::string timerName = name ? name : "";
-    return mTimers.Keep<ITimer>(std::make_unique<VTimer>(timeoutMs, timerName.c_str()),
-                                "Timer " + timerName);
+    auto pTimer = std::make_unique<VTimer>(timeoutMs, name ? name : "");
+    const char* timerName = pTimer->GetName();
+    return mTimers.Keep<ITimer>(std::move(pTimer), "Timer", timerName);
 }
 
 void VRecordingTimerFactory::DestroyTimer(ITimer*& iopTimer)

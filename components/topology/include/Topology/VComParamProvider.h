@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,11 +22,35 @@ public:
     const char* GetComParamValue(const char* key, unsigned index) const override;
 
 private:
-    void AddComParams(const std::string& key, const std::vector<VComParam>& comParams);
-    void AddComParams(const std::string& key, const std::string& channelKey,
-                      const std::vector<VComParam>& comParams);
-    const std::vector<VComParam>* FindComParams(const char* key) const;
-    const VComParam* FindComParam(const char* key, unsigned index) const;
+    // A parameter's name and value, by where they start in mTexts.
+    struct VNamedValue
+    {
+        std::uint32_t mName;
+        std::uint32_t mValue;
+    };
 
-    std::map<std::string, std::vector<VComParam>> mComParams;
+    // One key's list: a stretch of mComParams. A node's key and its channel's name the same
+    // stretch, so that a large network holds each list once, without a node per key.
+    struct VKeyedList
+    {
+        std::uint32_t mKey;
+        std::uint32_t mFirst;
+        std::uint32_t mCount;
+    };
+
+    std::uint32_t AddText(const std::string& text);
+    void AddKeyedList(const std::string& key, const std::vector<VComParam>& comParams);
+    void AddKeyedList(const std::string& key, const std::string& channelKey,
+                      const std::vector<VComParam>& comParams);
+    void JoinListsOfSharedKeys();
+    void JoinLists(std::vector<VKeyedList>::iterator first, std::vector<VKeyedList>::iterator last);
+    const char* Text(std::uint32_t at) const;
+    const VKeyedList* FindComParams(const char* key) const;
+    const VNamedValue* FindComParam(const char* key, unsigned index) const;
+
+    // Every key, name and value, each with its NUL, one after the other in one block.
+    std::vector<char> mTexts;
+    std::vector<VNamedValue> mComParams;
+    // Sorted by key, each key once.
+    std::vector<VKeyedList> mLists;
 };

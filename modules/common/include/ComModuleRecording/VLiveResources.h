@@ -16,14 +16,18 @@ public:
     VLiveResources(const VLiveResources&) = delete;
     VLiveResources& operator=(const VLiveResources&) = delete;
 
-    // Keeps the resource under its description and hands it out as the interface.
+    // Keeps the resource and hands it out as the interface. It is described as its kind, a text
+    // that lives as long as the program, followed by its name, if any, a text of the resource's
+    // own: the description is made only when asked for, so that a resource costs no text of its
+    // own here.
     template <typename TInterface, typename TResource>
-    TInterface* Keep(std::unique_ptr<TResource> pResource, std::string description)
+    TInterface* Keep(std::unique_ptr<TResource> pResource, const char* kind,
+                     const char* name = nullptr)
     {
         TInterface* pHandedOut = pResource.get();
         VOwner pOwner(pResource.release(), &DeleteAs<TResource>);
         std::lock_guard<std::mutex> lock(mMutex);
-        mResources.Add(pHandedOut, VResource{std::move(description), std::move(pOwner)});
+        mResources.Add(pHandedOut, VResource{kind, name, std::move(pOwner)});
         return pHandedOut;
     }
 
@@ -35,7 +39,7 @@ public:
             iopResource = nullptr;
     }
 
-    // Of what is alive, in the order it was made.
+    // Of what is alive, in the order it was made: "KIND NAME", or "KIND" for one without name.
     std::vector<std::string> Descriptions() const;
 
 private:
@@ -43,7 +47,8 @@ private:
 
     struct VResource
     {
-        std::string mDescription;
+        const char* mpKind;
+        const char* mpName;
         VOwner mpOwner;
     };
 

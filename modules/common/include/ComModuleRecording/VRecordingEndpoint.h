@@ -12,8 +12,9 @@ template <typename TInterface>
 class VRecordingEndpoint final : public TInterface, public IRecordingLinkedResource
 {
 public:
-    VRecordingEndpoint(const VResourceId& id, std::string moduleName, IBusSystemProxy* pProxy,
-                       ITimerFactory* pTimerFactory);
+    // The module's name lives with the module, which outlives what it makes.
+    VRecordingEndpoint(const VResourceId& id, const std::string& moduleName,
+                       IBusSystemProxy* pProxy, ITimerFactory* pTimerFactory);
 
     const VResourceId& GetResourceId() const override;
     void LinkReceiver(IReceiver* pReceiver) override;
@@ -29,7 +30,7 @@ private:
     template <typename TLinked> void RecordLink(const char* kind, const TLinked* pLinked);
 
     VResourceId mResourceId;
-    std::string mModuleName;
+    const std::string& mModuleName;
     IBusSystemProxy* mpBusSystemProxy;
     ITimerFactory* mpTimerFactory;
     std::vector<VRecordedLink> mLinks;
