@@ -1,5 +1,7 @@
 #include "SocketReadiness.h"
 
+#include <thread>
+
 #ifdef _WIN32
 #include <winsock2.h>
 #else
@@ -36,6 +38,18 @@ EReadiness WaitUntilReadable(VSocketHandle socket, std::chrono::milliseconds tim
 EReadiness WaitUntilWritable(VSocketHandle socket, std::chrono::milliseconds timeout)
 {
     return WaitFor(socket, POLLOUT, timeout);
+}
+
+EReadiness WatchUntilReadable(VSocketHandle socket, std::chrono::microseconds watch)
+{
+    const auto watchEnd = std::chrono::steady_clock::now() + watch;
+    do
+    {
+        if (WaitFor(socket, POLLIN, std::chrono::milliseconds(0)) == EReadiness::eReady)
+            return EReadiness::eReady;
+        std::this_thread::yield();
+    } while (std::chrono::steady_clock::now() < watchEnd);
+    return EReadiness::eTimedOut;
 }
 
 void ShutDownSocket(VSocketHandle socket)

@@ -20,6 +20,10 @@ enum class EReadiness
 
 EReadiness WaitUntilReadable(VSocketHandle socket, std::chrono::milliseconds timeout);
 EReadiness WaitUntilWritable(VSocketHandle socket, std::chrono::milliseconds timeout);
+// Looks without waiting, yielding the processor between looks, for up to watch: right after one
+// frame came, the next (a response after its acknowledgement) mostly comes within microseconds,
+// sooner than a sleeping thread wakes up.
+EReadiness WatchUntilReadable(VSocketHandle socket, std::chrono::microseconds watch);
 
 // Both directions, so that every wait on it returns and the entity sees the end.
 void ShutDownSocket(VSocketHandle socket);

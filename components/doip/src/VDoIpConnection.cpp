@@ -109,6 +109,8 @@ private:
     // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
     // reader reports the loss), and eClosed when a Close came first.
     void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
+    // The one writer's part: sends the bytes, frames up to upTo, with the mutex released meanwhile.
+    void WriteAsWriter(std::unique_lock<std::mutex>& lock, const VBytes& bytes, std::uint64_t upTo);
     // Without the mutex, by the one writer.
     void SendFrame(const VBytes& frame);
     [[noreturn]] void FailSend(const std::string& cause);
@@ -365,26 +367,36 @@ void VDoIpConnection::VImpl::Close()
 
 void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
 {
-    mPendingFrames.insert(mPendingFrames.end(), frame.begin(), frame.end());
     const std::uint64_t mine = ++mQueuedFrames;
-    while (mbWriting && mWrittenFrames < mine && !mSendFailure && mState == EState::eOpen)
-        mChanged.Wait(lock);
-    if (mWrittenFrames >= mine)
-        return;
+    if (mbWriting || !mPendingFrames.empty())
+    {
+        mPendingFrames.insert(mPendingFrames.end(), frame.begin(), frame.end());
+        while (mbWriting && mWrittenFrames < mine && !mSendFailure && mState == EState::eOpen)
+            mChanged.Wait(lock);
+        if (mWrittenFrames >= mine)
+            return;
+    }
     ThrowIfClosedMeanwhile();
     if (mSendFailure)
         throw *mSendFailure;
     if (mState != EState::eOpen)
         throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
     // No one writes: this caller writes what is queued, its own frame last.
+    if (mPendingFrames.empty())
+        return WriteAsWriter(lock, frame, mine);
     VBytes batch;
     batch.swap(mPendingFrames);
-    const std::uint64_t upTo = mQueuedFrames;
+    WriteAsWriter(lock, batch, mQueuedFrames);
+}
+
+void VDoIpConnection::VImpl::WriteAsWriter(std::unique_lock<std::mutex>& lock, const VBytes& bytes,
+                                           std::uint64_t upTo)
+{
     mbWriting = true;
     lock.unlock();
     try
     {
-        SendFrame(batch);
+        SendFrame(bytes);
     }
     catch (const VDoIpError&)
     {
@@ -434,6 +446,8 @@ void VDoIpConnection::VImpl::FailSend(const std::string& cause)
 
 void VDoIpConnection::VImpl::ReadLoop()
 {
+    // After a frame, the next is watched for before the reader sleeps.
+    bool watch = false;
     for (;;)
     {
         std::optional<VDoIpError> sendFailure;
@@ -446,8 +460,12 @@ void VDoIpConnection::VImpl::ReadLoop()
         // Where a shutdown does not wake the wait below, the broken stream ends here.
         if (sendFailure)
             return Lose(*sendFailure);
-        if (WaitUntilReadable(mSocket.native_handle(), kCloseCheckInterval) ==
-            EReadiness::eTimedOut)
+        const bool ready =
+            watch && WatchUntilReadable(mSocket.native_handle(),
+                                        Platform::VSpinCondition::kWatch) == EReadiness::eReady;
+        watch = false;
+        if (!ready && WaitUntilReadable(mSocket.native_handle(), kCloseCheckInterval) ==
+                          EReadiness::eTimedOut)
             continue;
         std::error_code error;
         const std::size_t size = mSocket.receive(asio::buffer(mReadBuffer), 0, error);
@@ -455,6 +473,7 @@ void VDoIpConnection::VImpl::ReadLoop()
             continue;
         if (!OnRead(error, size))
             return;
+        watch = true;
     }
 }
 
