@@ -87,15 +87,14 @@ const char* VComParamProvider::GetComParamValue(const char* key, unsigned index)
     return pComParam ? Text(pComParam->mValue) : nullptr;
 }
 
-std::uint32_t VComParamProvider::AddText(const std::string& text)
+std::uint32_t VComParamProvider::AddText(const VText& text)
 {
     const auto at = static_cast<std::uint32_t>(mTexts.size());
     mTexts.insert(mTexts.end(), text.c_str(), text.c_str() + text.size() + 1);
     return at;
 }
 
-void VComParamProvider::AddKeyedList(const std::string& key,
-                                     const std::vector<VComParam>& comParams)
+void VComParamProvider::AddKeyedList(const VText& key, const std::vector<VComParam>& comParams)
 {
     const auto first = static_cast<std::uint32_t>(mComParams.size());
     for (const VComParam& comParam : comParams)
@@ -107,7 +106,7 @@ void VComParamProvider::AddKeyedList(const std::string& key,
 }
 
 // A node whose channel bears its own key gets its parameters once, not twice.
-void VComParamProvider::AddKeyedList(const std::string& key, const std::string& channelKey,
+void VComParamProvider::AddKeyedList(const VText& key, const VText& channelKey,
                                      const std::vector<VComParam>& comParams)
 {
     AddKeyedList(key, comParams);

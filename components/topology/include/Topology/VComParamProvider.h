@@ -38,9 +38,9 @@ private:
         std::uint32_t mCount;
     };
 
-    std::uint32_t AddText(const std::string& text);
-    void AddKeyedList(const std::string& key, const std::vector<VComParam>& comParams);
-    void AddKeyedList(const std::string& key, const std::string& channelKey,
+    std::uint32_t AddText(const VText& text);
+    void AddKeyedList(const VText& key, const std::vector<VComParam>& comParams);
+    void AddKeyedList(const VText& key, const VText& channelKey,
                       const std::vector<VComParam>& comParams);
     void JoinListsOfSharedKeys();
     void JoinLists(std::vector<VKeyedList>::iterator first, std::vector<VKeyedList>::iterator last);
