@@ -276,24 +276,28 @@ TYPED_TEST(OrderedRegistryTest, AnyRunOfAddsAndErasesKeepsTheOrderAndTheKeys)
     }
 }
 
-// Values come and go behind one that lives throughout: what they leave behind is given back, so
-// that the memory held stops growing.
+// Values come and go behind one that lives throughout, after many more were held: what they leave
+// behind is given back, so that the memory held stops growing.
 TYPED_TEST(OrderedRegistryTest, ChurnBehindALongLivedFirstValueHoldsNoMoreMemoryOverTime)
 {
-    const int window = 50;
-    const int last = 20000;
+    const int peak = 5000;
+    const int window = 10;
+    const int last = 30000;
     typename TestFixture::VRegistry registry;
-    registry.Add(this->Key(0), "first");
+    for (int number = 0; number <= peak; ++number)
+        registry.Add(this->Key(number), number == 0 ? "first" : "");
+    for (int number = 1; number <= peak; ++number)
+        registry.Erase(this->Key(number));
     long mostEarly = 0;
     long mostLate = 0;
     {
         VFailingAllocation counting(1u << 30);
-        for (int number = 1; number <= last; ++number)
+        for (int number = peak + 1; number <= last; ++number)
         {
             registry.Add(this->Key(number), "");
-            if (number > window)
+            if (number > peak + window)
                 registry.Erase(this->Key(number - window));
-            long& most = number <= 1000 ? mostEarly : mostLate;
+            long& most = number <= peak + 1000 ? mostEarly : mostLate;
             most = std::max(most, counting.Balance());
         }
     }

@@ -7,9 +7,10 @@
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <optional>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Values by a unique key, kept in the order they were added. Adding, finding and erasing one are
@@ -18,14 +19,12 @@
 //
 // A maker may keep hundreds of thousands of values here, so an entry costs little more than its key
 // and value: they lie in order in blocks, and the keys are found through an open-addressed table of
-// places of TPlace, which bounds the number of entries. An erased value is destroyed at once; its
-// place goes when it reaches either end, or when erased places outnumber live ones and the live
-// ones close up. A pointer from Find and an iterator hold until the next Add or Erase.
+// places of TPlace, which bounds the number of entries. An entry is live while the table holds its
+// place. An erased value is destroyed at once; its entry goes when it reaches either end, or when
+// erased entries outnumber live ones and the live ones close up. A pointer from Find and an
+// iterator hold until the next Add or Erase.
 template <typename TKey, typename TValue, typename TPlace = std::uint32_t> class VOrderedRegistry
 {
-    struct VEntry;
-    using VEntries = std::deque<VEntry>;
-
 public:
     class VConstIterator
     {
@@ -38,13 +37,13 @@ public:
 
         VConstIterator() = default;
 
-        reference operator*() const { return *mAt->mValue; }
-        pointer operator->() const { return &*mAt->mValue; }
+        reference operator*() const { return mpRegistry->mEntries[mAt].mValue; }
+        pointer operator->() const { return &**this; }
 
         VConstIterator& operator++()
         {
             ++mAt;
-            while (mAt != mEnd && !mAt->mValue)
+            while (mAt < mpRegistry->mEntries.size() && !mpRegistry->IsLive(mAt))
                 ++mAt;
             return *this;
         }
@@ -67,18 +66,25 @@ public:
 
     private:
         friend class VOrderedRegistry;
-        VConstIterator(typename VEntries::const_iterator at, typename VEntries::const_iterator end)
-            : mAt(at), mEnd(end)
+        VConstIterator(const VOrderedRegistry* pRegistry, std::size_t at)
+            : mpRegistry(pRegistry), mAt(at)
         {
         }
 
-        typename VEntries::const_iterator mAt;
-        typename VEntries::const_iterator mEnd;
+        const VOrderedRegistry* mpRegistry = nullptr;
+        std::size_t mAt = 0;
     };
 
     VOrderedRegistry() = default;
     VOrderedRegistry(const VOrderedRegistry&) = delete;
     VOrderedRegistry& operator=(const VOrderedRegistry&) = delete;
+
+    ~VOrderedRegistry()
+    {
+        for (std::size_t at = 0; at < mEntries.size(); ++at)
+            if (IsLive(at))
+                mEntries[at].mValue.~TValue();
+    }
 
     // False, and nothing added, when the key is present already: a second value under it could be
     // iterated but never found nor erased. Whatever is allocated comes before the value is stored,
@@ -98,7 +104,7 @@ public:
     TValue* Find(const TKey& key)
     {
         const std::size_t slot = SlotOf(key, std::hash<TKey>()(key));
-        return slot == kNowhere ? nullptr : &*EntryAt(mSlots[slot]).mValue;
+        return slot == kNowhere ? nullptr : &mEntries[AtOf(mSlots[slot])].mValue;
     }
 
     // False when the key is not present.
@@ -107,20 +113,27 @@ public:
         const std::size_t slot = SlotOf(key, std::hash<TKey>()(key));
         if (slot == kNowhere)
             return false;
-        EntryAt(mSlots[slot]).mValue.reset();
+        const std::size_t at = AtOf(mSlots[slot]);
         mSlots[slot] = kErased;
         ++mErasedSlots;
         ++mErasedEntries;
-        while (!mEntries.empty() && !mEntries.back().mValue)
+        mEntries[at].mValue.~TValue();
+        if (at + 1 == mEntries.size())
         {
-            mEntries.pop_back();
-            --mErasedEntries;
+            while (!mEntries.empty() && !IsLive(mEntries.size() - 1))
+            {
+                mEntries.pop_back();
+                --mErasedEntries;
+            }
         }
-        while (!mEntries.empty() && !mEntries.front().mValue)
+        else if (at == 0)
         {
-            mEntries.pop_front();
-            --mErasedEntries;
-            ++mBase;
+            while (!IsLive(0))
+            {
+                mEntries.pop_front();
+                --mErasedEntries;
+                ++mBase;
+            }
         }
         if (mErasedEntries > Size())
             CloseUp();
@@ -129,23 +142,29 @@ public:
 
     std::size_t Size() const { return mEntries.size() - mErasedEntries; }
 
-    // The first and last entries are never erased ones.
-    VConstIterator begin() const { return VConstIterator(mEntries.begin(), mEntries.end()); }
-    VConstIterator end() const { return VConstIterator(mEntries.end(), mEntries.end()); }
+    // The first and last entries are live.
+    VConstIterator begin() const { return VConstIterator(this, 0); }
+    VConstIterator end() const { return VConstIterator(this, mEntries.size()); }
 
 private:
     static_assert(std::is_unsigned<TPlace>::value, "a place is an unsigned number");
     static_assert(std::is_nothrow_move_assignable<TKey>::value &&
-                      std::is_nothrow_move_constructible<TValue>::value &&
-                      std::is_nothrow_move_assignable<TValue>::value,
+                      std::is_nothrow_move_constructible<TValue>::value,
                   "closing up the live entries in Erase must not throw");
 
+    // The registry destroys the value, when it is erased or with the registry.
     struct VEntry
     {
         VEntry(const TKey& key, TValue&& value) : mKey(key), mValue(std::move(value)) {}
+        ~VEntry() {}
+        VEntry(const VEntry&) = delete;
+        VEntry& operator=(const VEntry&) = delete;
 
         TKey mKey;
-        std::optional<TValue> mValue; // empty once erased
+        union
+        {
+            TValue mValue;
+        };
     };
 
     static constexpr TPlace kEmpty = std::numeric_limits<TPlace>::max();
@@ -153,11 +172,7 @@ private:
     static constexpr std::size_t kNowhere = std::numeric_limits<std::size_t>::max();
     static constexpr std::size_t kFewestSlots = 8;
 
-    const VEntry& EntryAt(TPlace place) const
-    {
-        return mEntries[static_cast<std::size_t>(place) - mBase];
-    }
-    VEntry& EntryAt(TPlace place) { return mEntries[static_cast<std::size_t>(place) - mBase]; }
+    std::size_t AtOf(TPlace place) const { return static_cast<std::size_t>(place - mBase); }
 
     // Pointers are aligned and small numbers come in runs, so that the hash's low bits alone would
     // crowd a few slots: its product with the golden ratio is spread by its top bits.
@@ -176,10 +191,20 @@ private:
             const TPlace place = mSlots[slot];
             if (place == kEmpty)
                 return kNowhere;
-            if (place != kErased && EntryAt(place).mKey == key)
+            if (place != kErased && mEntries[AtOf(place)].mKey == key)
                 return slot;
         }
     }
+
+    // The slot holding the entry's place; kNowhere when it is erased.
+    std::size_t LiveSlotOf(std::size_t at) const
+    {
+        const TKey& key = mEntries[at].mKey;
+        const std::size_t slot = SlotOf(key, std::hash<TKey>()(key));
+        return slot != kNowhere && AtOf(mSlots[slot]) == at ? slot : kNowhere;
+    }
+
+    bool IsLive(std::size_t at) const { return LiveSlotOf(at) != kNowhere; }
 
     void Place(std::size_t hash, TPlace place)
     {
@@ -191,55 +216,62 @@ private:
         mSlots[slot] = place;
     }
 
-    // At most half the slots are taken, erased marks counted, so that a probe ends soon.
+    // At most half the slots are taken, erased marks counted, so that a probe ends soon. The
+    // places start again from the first entry when the last is taken.
     void MakeRoomForOne()
     {
-        if (mBase + mEntries.size() >= kErased)
-        {
-            CloseUp();
-            if (mEntries.size() >= kErased)
-                throw std::length_error("VOrderedRegistry: every place is taken");
-        }
+        const bool bPlaceLeft = mBase + mEntries.size() < kErased;
         const std::size_t wanted = Size() + 1;
-        if ((wanted + mErasedSlots) * 2 <= mSlots.size())
+        if (bPlaceLeft && (wanted + mErasedSlots) * 2 <= mSlots.size())
             return;
-        if (wanted * 4 <= mSlots.size())
+        std::vector<TPlace> slots;
+        if (wanted * 4 > mSlots.size())
+            slots.resize(std::max(kFewestSlots, mSlots.size() * 2));
+        CloseUp();
+        if (mEntries.size() >= kErased)
+            throw std::length_error("VOrderedRegistry: every place is taken");
+        if (!slots.empty())
         {
-            Reindex();
-            return;
+            mSlots.swap(slots);
+            unsigned bits = 0;
+            while ((static_cast<std::size_t>(1) << bits) < mSlots.size())
+                ++bits;
+            mShift = 64 - bits;
         }
-        std::size_t count = std::max(kFewestSlots, mSlots.size() * 2);
-        unsigned bits = 0;
-        while ((static_cast<std::size_t>(1) << bits) < count)
-            ++bits;
-        std::vector<TPlace> slots(count, kEmpty);
-        mSlots.swap(slots);
-        mShift = 64 - bits;
-        Reindex();
-    }
-
-    // Keeps the order; allocates nothing.
-    void CloseUp()
-    {
-        mEntries.erase(std::remove_if(mEntries.begin(), mEntries.end(),
-                                      [](const VEntry& entry) { return !entry.mValue; }),
-                       mEntries.end());
-        mErasedEntries = 0;
-        mBase = 0;
-        Reindex();
-    }
-
-    void Reindex()
-    {
         std::fill(mSlots.begin(), mSlots.end(), kEmpty);
         mErasedSlots = 0;
+        mBase = 0;
         for (std::size_t at = 0; at < mEntries.size(); ++at)
-            if (mEntries[at].mValue)
-                Place(std::hash<TKey>()(mEntries[at].mKey), static_cast<TPlace>(mBase + at));
+            Place(std::hash<TKey>()(mEntries[at].mKey), static_cast<TPlace>(at));
     }
 
-    VEntries mEntries;
-    // A power of two of slots, each the place of an entry, kEmpty or kErased.
+    // Keeps the order and the table true at every step; allocates nothing.
+    void CloseUp()
+    {
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < mEntries.size(); ++at)
+        {
+            const std::size_t slot = LiveSlotOf(at);
+            if (slot == kNowhere)
+                continue;
+            if (kept != at)
+            {
+                VEntry& from = mEntries[at];
+                VEntry& to = mEntries[kept];
+                to.mKey = std::move(from.mKey);
+                new (&to.mValue) TValue(std::move(from.mValue));
+                from.mValue.~TValue();
+                mSlots[slot] = static_cast<TPlace>(mBase + kept);
+            }
+            ++kept;
+        }
+        while (mEntries.size() > kept)
+            mEntries.pop_back();
+        mErasedEntries = 0;
+    }
+
+    std::deque<VEntry> mEntries;
+    // A power of two of slots, each the place of a live entry, kEmpty or kErased.
     std::vector<TPlace> mSlots;
     unsigned mShift = 64;
     // The place of the first entry.
