@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Topology/VText.h"
+#include "Utility/VText.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Topology/VText.h"
+#include "Utility/VText.h"
 
 // The subnet communication-parameter configuration: a plain description of a bus system, its ECUs
 // and functional groups, from which the topology library makes a topology and a provider. It is
