@@ -12,30 +12,30 @@
 // One resource a transmitter, receiver or channel was made to know.
 struct VLinkView
 {
-    std::string mKind; // "transmitter" or "receiver"
-    std::string mKey;
+    VText mKind; // "transmitter" or "receiver"
+    VText mKey;
 };
 
 struct VResourceView
 {
-    std::string mKind; // "channel", "transmitter" or "receiver"
+    VText mKind; // "channel", "transmitter" or "receiver"
     // False for the null a builder records for a type it does not serve; the id is then the
     // configuration's.
     bool mbMade = false;
-    std::string mKey;
-    std::string mType;
-    std::string mRole;
-    std::string mModule; // the module file that made it; empty for a channel
+    VText mKey;
+    VText mType;
+    VText mRole;
+    VText mModule; // the module file that made it; empty for a channel
     std::vector<VLinkView> mLinks;
     std::vector<VComParam> mComParams; // a channel's
 };
 
 struct VBusSystemView
 {
-    std::string mKey;
-    std::string mType;
-    std::string mRole;
-    std::string mModule;
+    VText mKey;
+    VText mType;
+    VText mRole;
+    VText mModule;
     bool mbStarted = false;
     std::vector<VComParam> mInitialization;
     std::vector<VComParam> mComParams;
@@ -43,19 +43,19 @@ struct VBusSystemView
 
 struct VEcuView
 {
-    std::string mName;
+    VText mName;
     VResourceView mChannel;
     std::vector<VResourceView> mTransmitters;
     std::vector<VResourceView> mReceivers;
-    std::vector<std::string> mGroups;
+    std::vector<VText> mGroups;
 };
 
 struct VFuncGroupView
 {
-    std::string mName;
+    VText mName;
     VResourceView mChannel;
     std::vector<VResourceView> mTransmitters;
-    std::vector<std::string> mMembers;
+    std::vector<VText> mMembers;
 };
 
 struct VNetworkView

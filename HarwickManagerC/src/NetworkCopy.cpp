@@ -38,13 +38,13 @@ std::unordered_map<std::string, const harwick_ecu*> EcusByName(const std::vector
 
 // The group's members are the network's own ECU handles, so each name is found.
 std::vector<const harwick_ecu*>
-FindMembers(const std::vector<std::string>& names,
+FindMembers(const std::vector<VText>& names,
             const std::unordered_map<std::string, const harwick_ecu*>& ecusByName)
 {
     std::vector<const harwick_ecu*> members;
-    for (const std::string& name : names)
+    for (const VText& name : names)
     {
-        const auto found = ecusByName.find(name);
+        const auto found = ecusByName.find(name.str());
         if (found != ecusByName.end())
             members.push_back(found->second);
     }

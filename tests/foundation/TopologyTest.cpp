@@ -154,13 +154,13 @@ TEST(ResourceIdTest, CopiesAndAssignmentsKeepTheTextsWhateverTheirLength)
     const std::string longRole(40, 'r');
     const VResourceId shortId("Engine.Rx", "IsoTp", "");
     const VResourceId longId(longKey.c_str(), "IsoTp", longRole.c_str());
-    // 32 bytes with the three ends, and one more.
-    const VResourceId longestInPlace("0123456789abcdefghijklmn", "Ty", "Rol");
-    const VResourceId shortestOnHeap("0123456789abcdefghijklmno", "Ty", "Rol");
+    // 29 bytes with the three ends, and one more.
+    const VResourceId longestInPlace("0123456789abcdefghijk", "Ty", "Rol");
+    const VResourceId shortestOnHeap("0123456789abcdefghijkl", "Ty", "Rol");
 
     EXPECT_THAT(longId, IdIs(longKey, "IsoTp", longRole));
-    EXPECT_THAT(longestInPlace, IdIs("0123456789abcdefghijklmn", "Ty", "Rol"));
-    EXPECT_THAT(shortestOnHeap, IdIs("0123456789abcdefghijklmno", "Ty", "Rol"));
+    EXPECT_THAT(longestInPlace, IdIs("0123456789abcdefghijk", "Ty", "Rol"));
+    EXPECT_THAT(shortestOnHeap, IdIs("0123456789abcdefghijkl", "Ty", "Rol"));
     EXPECT_FALSE(longestInPlace == shortestOnHeap);
     EXPECT_THAT(VResourceId(longId), IdIs(longKey, "IsoTp", longRole));
     EXPECT_TRUE(VResourceId(longId) == longId);
@@ -170,7 +170,7 @@ TEST(ResourceIdTest, CopiesAndAssignmentsKeepTheTextsWhateverTheirLength)
     assigned = longId;
     EXPECT_THAT(assigned, IdIs(longKey, "IsoTp", longRole));
     assigned = longestInPlace;
-    EXPECT_THAT(assigned, IdIs("0123456789abcdefghijklmn", "Ty", "Rol"));
+    EXPECT_THAT(assigned, IdIs("0123456789abcdefghijk", "Ty", "Rol"));
     assigned = shortestOnHeap;
     EXPECT_TRUE(assigned == shortestOnHeap);
     assigned = shortId;

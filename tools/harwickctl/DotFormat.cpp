@@ -31,7 +31,7 @@ std::string NodeId(const std::string& owner, const std::string& key)
 
 std::string TypeOf(const VResourceView& resource)
 {
-    return resource.mRole.empty() ? resource.mType : resource.mType + '/' + resource.mRole;
+    return resource.mRole.empty() ? resource.mType.str() : resource.mType + '/' + resource.mRole;
 }
 
 void PrintResourceNode(const std::string& owner, const VResourceView& resource, std::ostream& out)
@@ -95,7 +95,7 @@ void PrintDot(const VNetworkView& view, const VReleaseReport& release, std::ostr
     {
         const std::string owner = "Functional group " + group.mName;
         PrintCluster(owner, {&group.mTransmitters}, group.mChannel, out);
-        for (const std::string& member : group.mMembers)
+        for (const VText& member : group.mMembers)
         {
             const auto found = ecusByName.find(member);
             if (found != ecusByName.end())

@@ -5,11 +5,12 @@
 namespace
 {
 
-void WriteStrings(VJsonWriter& writer, const char* name, const std::vector<std::string>& texts)
+template <typename TText>
+void WriteStrings(VJsonWriter& writer, const char* name, const std::vector<TText>& texts)
 {
     writer.Key(name);
     writer.BeginArray();
-    for (const std::string& text : texts)
+    for (const TText& text : texts)
         writer.String(text);
     writer.EndArray();
 }

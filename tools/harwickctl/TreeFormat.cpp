@@ -23,7 +23,7 @@ void PrintParamLine(const char* indent, const std::vector<VComParam>& params, st
     out << '\n';
 }
 
-void PrintNames(const char* label, const std::vector<std::string>& names, std::ostream& out)
+void PrintNames(const char* label, const std::vector<VText>& names, std::ostream& out)
 {
     if (names.empty())
         return;

@@ -51,7 +51,7 @@ protected:
     // The value of the field of the rule at the index.
     virtual VExpectedValue Value(std::size_t rule) = 0;
 
-    VExpectedValue Text(std::size_t rule, std::string& text) const
+    VExpectedValue Text(std::size_t rule, VText& text) const
     {
         return VExpectedValue{mpRules[rule].mKind, &text, nullptr};
     }
@@ -89,9 +89,9 @@ constexpr VFieldRule kBuiltTypeRule{"type", EJsonKind::eString, true};
 constexpr VFieldRule kNodeTypeRule{"type", EJsonKind::eString, false};
 
 // The fields of an id, in the order of every table that begins with them.
-std::string& IdText(VResourceDesc& id, std::size_t rule)
+VText& IdText(VResourceDesc& id, std::size_t rule)
 {
-    std::string* const texts[] = {&id.mKey, &id.mType, &id.mRole};
+    VText* const texts[] = {&id.mKey, &id.mType, &id.mRole};
     return *texts[rule];
 }
 
@@ -139,7 +139,7 @@ public:
 
     VExpectedValue Expect(const std::string* pField) override
     {
-        mComParams.push_back(VComParam{*pField, std::string()});
+        mComParams.push_back(VComParam{*pField, VText()});
         return VExpectedValue{EJsonKind::eString, &mComParams.back().mValue, nullptr};
     }
 

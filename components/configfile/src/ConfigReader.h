@@ -33,7 +33,7 @@ class VContainerReader;
 struct VExpectedValue
 {
     EJsonKind mKind;
-    std::string* mpText;
+    VText* mpText;
     std::unique_ptr<VContainerReader> mpReader;
 };
 

@@ -91,7 +91,7 @@ void WriteFuncGroup(VJsonWriter& writer, const VFuncGroupDesc& group)
 class VUtf8Check
 {
 public:
-    void Text(const std::string& text) { mbValid = mbValid && IsValidUtf8(text); }
+    void Text(std::string_view text) { mbValid = mbValid && IsValidUtf8(text); }
 
     void Resource(const VResourceDesc& resource)
     {

@@ -28,7 +28,7 @@ constexpr VPlainBytes kPlainBytes;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
 // The length of the well-formed UTF-8 sequence at the index, or 0 when it is ill-formed.
-std::size_t SequenceLength(const std::string& text, std::size_t index)
+std::size_t SequenceLength(std::string_view text, std::size_t index)
 {
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
     const unsigned char lead = byte(index);
@@ -81,7 +81,7 @@ const char* EscapeOf(char character)
 
 } // namespace
 
-bool IsValidUtf8(const std::string& text)
+bool IsValidUtf8(std::string_view text)
 {
     for (std::size_t index = 0; index < text.size();)
     {
@@ -128,7 +128,7 @@ void VJsonWriter::EndArray()
     Close(']');
 }
 
-void VJsonWriter::Key(const std::string& name)
+void VJsonWriter::Key(std::string_view name)
 {
     BeginEntry();
     Quote(name);
@@ -136,7 +136,7 @@ void VJsonWriter::Key(const std::string& name)
     mbAfterKey = true;
 }
 
-void VJsonWriter::String(const std::string& text)
+void VJsonWriter::String(std::string_view text)
 {
     BeginValue();
     Quote(text);
@@ -154,7 +154,7 @@ void VJsonWriter::Number(unsigned long long value)
     mPending += std::to_string(value);
 }
 
-void VJsonWriter::Field(const std::string& name, const std::string& text)
+void VJsonWriter::Field(std::string_view name, std::string_view text)
 {
     Key(name);
     String(text);
@@ -215,7 +215,7 @@ void VJsonWriter::Indent()
 }
 
 // Runs of characters that need no escape, the most of every text, are copied whole.
-void VJsonWriter::Quote(const std::string& text)
+void VJsonWriter::Quote(std::string_view text)
 {
     mPending += '"';
     std::size_t runStart = 0;
@@ -259,7 +259,7 @@ void VJsonWriter::FlushIfLarge()
 
 void WriteComParams(VJsonWriter& writer, const std::vector<VComParam>& comParams)
 {
-    std::unordered_map<std::string_view, const std::string*> lastValues;
+    std::unordered_map<std::string_view, const VText*> lastValues;
     for (const VComParam& comParam : comParams)
         lastValues[comParam.mName] = &comParam.mValue;
     writer.BeginObject();

@@ -7,7 +7,7 @@ namespace
 
 const char kAddress[] = "CP_DoIPLogicalEcuAddress";
 
-const std::string* MemberOf(const std::vector<VComParam>& entry, const char* name)
+const VText* MemberOf(const std::vector<VComParam>& entry, const char* name)
 {
     const auto member = std::find_if(
         entry.begin(), entry.end(), [name](const VComParam& value) { return value.mName == name; });
@@ -19,7 +19,7 @@ const std::vector<VComParam>* EntryFor(const VParamValue& table,
 {
     for (const std::vector<VComParam>& entry : table.mEntries)
     {
-        const std::string* pName = MemberOf(entry, "CP_ECULayerShortName");
+        const VText* pName = MemberOf(entry, "CP_ECULayerShortName");
         if (pName && std::find(layerNames.begin(), layerNames.end(), *pName) != layerNames.end())
             return &entry;
     }
@@ -38,7 +38,7 @@ void AddLogicalEcuAddress(std::vector<VComParam>& comParams, const std::vector<V
                                     { return value.mName == "CP_UniqueRespIdTable"; });
     const std::vector<VComParam>* pEntry =
         table == values.end() ? nullptr : EntryFor(*table, layerNames);
-    const std::string* pAddress = pEntry ? MemberOf(*pEntry, kAddress) : nullptr;
+    const VText* pAddress = pEntry ? MemberOf(*pEntry, kAddress) : nullptr;
     if (!pAddress)
         layer.Fail(layer.Describe() + " is on DoIP but has no " + kAddress +
                    "; expected a CP_UniqueRespIdTable entry or a COMPARAM-REF that gives it");

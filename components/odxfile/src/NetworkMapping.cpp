@@ -84,7 +84,7 @@ std::vector<VParamValue> FunctionalOnly(std::vector<VParamValue> values, ETransp
     return values;
 }
 
-const std::string* ValueNamed(const std::vector<VComParam>& comParams, const std::string& name)
+const VText* ValueNamed(const std::vector<VComParam>& comParams, const std::string& name)
 {
     const auto found =
         std::find_if(comParams.begin(), comParams.end(),
@@ -309,7 +309,7 @@ private:
         config.mBusSystemComParams.push_back(VComParam{kTesterAddress, tester->mText});
         for (std::size_t index = 0; index < config.mEcus.size(); ++index)
         {
-            const std::string* pOwn = ValueNamed(config.mEcus[index].mComParams, kTesterAddress);
+            const VText* pOwn = ValueNamed(config.mEcus[index].mComParams, kTesterAddress);
             if (!pOwn || *pOwn == tester->mText)
                 continue;
             const VEcuPlan& plan = mPlans[index];

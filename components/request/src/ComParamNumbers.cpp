@@ -14,7 +14,7 @@ std::optional<unsigned long> FindComParamNumber(const std::vector<VComParam>& co
     {
         if (comParam.mName != name)
             continue;
-        const std::string& text = comParam.mValue;
+        const VText& text = comParam.mValue;
         const bool bHex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
         const char* pDigits = text.c_str() + (bHex ? 2 : 0);
         char* pEnd = nullptr;

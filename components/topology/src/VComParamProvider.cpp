@@ -57,12 +57,14 @@ VComParamProvider::VComParamProvider(const VSubnetComParamConfigColl& config)
     mTexts.reserve(CountText(config));
     mComParams.reserve(CountComParams(config));
     mLists.reserve(CountLists(config));
-    AddKeyedList(config.mBusSystem.mKey, config.mBusSystemComParams);
+    VNamesAt namesAt;
+    AddKeyedList(config.mBusSystem.mKey, config.mBusSystemComParams, namesAt);
     for (const VEcuDesc& ecu : config.mEcus)
-        AddKeyedList(ecu.mId.mKey, ecu.mDiagChannelPhys.mKey, ecu.mComParams);
+        AddKeyedList(ecu.mId.mKey, ecu.mDiagChannelPhys.mKey, ecu.mComParams, namesAt);
     for (const VFuncGroupDesc& group : config.mFuncGroups)
-        AddKeyedList(group.mId.mKey, group.mDiagChannelFunc.mKey, group.mComParams);
+        AddKeyedList(group.mId.mKey, group.mDiagChannelFunc.mKey, group.mComParams, namesAt);
     JoinListsOfSharedKeys();
+    mTexts.shrink_to_fit();
     mComParams.shrink_to_fit();
     mLists.shrink_to_fit();
 }
@@ -87,30 +89,41 @@ const char* VComParamProvider::GetComParamValue(const char* key, unsigned index)
     return pComParam ? Text(pComParam->mValue) : nullptr;
 }
 
-std::uint32_t VComParamProvider::AddText(const std::string& text)
+std::uint32_t VComParamProvider::AddText(const VText& text)
 {
     const auto at = static_cast<std::uint32_t>(mTexts.size());
     mTexts.insert(mTexts.end(), text.c_str(), text.c_str() + text.size() + 1);
     return at;
 }
 
-void VComParamProvider::AddKeyedList(const std::string& key,
-                                     const std::vector<VComParam>& comParams)
+// The names are the configuration's own texts, which outlive the making of the lists.
+std::uint32_t VComParamProvider::AddName(const VText& name, VNamesAt& namesAt)
+{
+    const auto found = namesAt.find(name.view());
+    if (found != namesAt.end())
+        return found->second;
+    const std::uint32_t at = AddText(name);
+    namesAt.emplace(name.view(), at);
+    return at;
+}
+
+void VComParamProvider::AddKeyedList(const VText& key, const std::vector<VComParam>& comParams,
+                                     VNamesAt& namesAt)
 {
     const auto first = static_cast<std::uint32_t>(mComParams.size());
     for (const VComParam& comParam : comParams)
     {
-        const std::uint32_t name = AddText(comParam.mName);
+        const std::uint32_t name = AddName(comParam.mName, namesAt);
         mComParams.push_back(VNamedValue{name, AddText(comParam.mValue)});
     }
     mLists.push_back(VKeyedList{AddText(key), first, static_cast<std::uint32_t>(comParams.size())});
 }
 
 // A node whose channel bears its own key gets its parameters once, not twice.
-void VComParamProvider::AddKeyedList(const std::string& key, const std::string& channelKey,
-                                     const std::vector<VComParam>& comParams)
+void VComParamProvider::AddKeyedList(const VText& key, const VText& channelKey,
+                                     const std::vector<VComParam>& comParams, VNamesAt& namesAt)
 {
-    AddKeyedList(key, comParams);
+    AddKeyedList(key, comParams, namesAt);
     if (channelKey != key)
         mLists.push_back(
             VKeyedList{AddText(channelKey), mLists.back().mFirst, mLists.back().mCount});

@@ -20,31 +20,44 @@ std::uint32_t SizeOf(const char* text)
 
 VResourceId::VResourceId(const char* key, const char* type, const char* role)
 {
+    mBlock[kMark] = 0;
     key = TextOf(key);
     type = TextOf(type);
     role = TextOf(role);
-    mTypeAt = SizeOf(key);
-    mRoleAt = mTypeAt + SizeOf(type);
-    const std::uint32_t size = mRoleAt + SizeOf(role);
-    char* pTexts = MakeRoom(size);
-    std::memcpy(pTexts, key, mTypeAt);
-    std::memcpy(pTexts + mTypeAt, type, mRoleAt - mTypeAt);
-    std::memcpy(pTexts + mRoleAt, role, size - mRoleAt);
+    const std::uint32_t typeAt = SizeOf(key);
+    const std::uint32_t roleAt = typeAt + SizeOf(type);
+    const std::uint32_t size = roleAt + SizeOf(role);
+    char* pTexts = Take(size, typeAt, roleAt);
+    std::memcpy(pTexts, key, typeAt);
+    std::memcpy(pTexts + typeAt, type, roleAt - typeAt);
+    std::memcpy(pTexts + roleAt, role, size - roleAt);
 }
 
 VResourceId::VResourceId(const VResourceId& other)
 {
-    CopyFrom(other);
+    mBlock[kMark] = 0;
+    *this = other;
 }
 
 VResourceId& VResourceId::operator=(const VResourceId& other)
 {
-    if (this != &other)
-        CopyFrom(other);
+    if (this == &other)
+        return *this;
+    if (!other.IsOnHeap())
+    {
+        Release();
+        std::memcpy(mBlock, other.mBlock, sizeof mBlock);
+        return *this;
+    }
+    const std::uint32_t size = other.Size();
+    std::memcpy(Take(size, other.TypeAt(), other.RoleAt()), other.HeapTexts(), size);
     return *this;
 }
 
-VResourceId::~VResourceId() = default;
+VResourceId::~VResourceId()
+{
+    Release();
+}
 
 const char* VResourceId::GetKey() const
 {
@@ -53,20 +66,20 @@ const char* VResourceId::GetKey() const
 
 const char* VResourceId::GetType() const
 {
-    return Texts() + mTypeAt;
+    return Texts() + TypeAt();
 }
 
 const char* VResourceId::GetRole() const
 {
-    return Texts() + mRoleAt;
+    return Texts() + RoleAt();
 }
 
 // Equal offsets and equal blocks: the same three texts.
 bool VResourceId::operator==(const VResourceId& other) const
 {
-    return mTypeAt == other.mTypeAt && mRoleAt == other.mRoleAt &&
+    return TypeAt() == other.TypeAt() && RoleAt() == other.RoleAt() &&
            std::strcmp(GetRole(), other.GetRole()) == 0 &&
-           std::memcmp(Texts(), other.Texts(), mRoleAt) == 0;
+           std::memcmp(Texts(), other.Texts(), RoleAt()) == 0;
 }
 
 bool VResourceId::operator!=(const VResourceId& other) const
@@ -74,32 +87,70 @@ bool VResourceId::operator!=(const VResourceId& other) const
     return !(*this == other);
 }
 
-// The offsets change only once the room is had, so that a failed copy leaves the id as it was.
-void VResourceId::CopyFrom(const VResourceId& other)
+bool VResourceId::IsOnHeap() const
 {
-    const std::uint32_t size = other.Size();
-    std::memcpy(MakeRoom(size), other.Texts(), size);
-    mTypeAt = other.mTypeAt;
-    mRoleAt = other.mRoleAt;
+    return mBlock[kMark] != 0;
 }
 
-char* VResourceId::MakeRoom(std::uint32_t size)
+char* VResourceId::HeapTexts() const
 {
-    if (size <= kInPlaceSize)
-    {
-        mpTextsOnHeap.reset();
-        return mTextsInPlace;
-    }
-    mpTextsOnHeap.reset(new char[size]);
-    return mpTextsOnHeap.get();
+    char* pTexts;
+    std::memcpy(&pTexts, mBlock, sizeof pTexts);
+    return pTexts;
+}
+
+std::uint32_t VResourceId::HeapOffset(std::size_t at) const
+{
+    std::uint32_t offset;
+    std::memcpy(&offset, mBlock + at, sizeof offset);
+    return offset;
+}
+
+std::uint32_t VResourceId::TypeAt() const
+{
+    return IsOnHeap() ? HeapOffset(sizeof(char*))
+                      : static_cast<unsigned char>(mBlock[kTypeAtInPlace]);
+}
+
+std::uint32_t VResourceId::RoleAt() const
+{
+    return IsOnHeap() ? HeapOffset(sizeof(char*) + sizeof(std::uint32_t))
+                      : static_cast<unsigned char>(mBlock[kRoleAtInPlace]);
 }
 
 const char* VResourceId::Texts() const
 {
-    return mpTextsOnHeap ? mpTextsOnHeap.get() : mTextsInPlace;
+    return IsOnHeap() ? HeapTexts() : mBlock;
 }
 
 std::uint32_t VResourceId::Size() const
 {
-    return mRoleAt + SizeOf(GetRole());
+    return RoleAt() + SizeOf(GetRole());
 }
+
+void VResourceId::Release()
+{
+    if (IsOnHeap())
+        delete[] HeapTexts();
+    mBlock[kMark] = 0;
+}
+
+char* VResourceId::Take(std::uint32_t size, std::uint32_t typeAt, std::uint32_t roleAt)
+{
+    if (size <= kInPlaceSize)
+    {
+        Release();
+        mBlock[kTypeAtInPlace] = static_cast<char>(typeAt);
+        mBlock[kRoleAtInPlace] = static_cast<char>(roleAt);
+        return mBlock;
+    }
+    char* pTexts = new char[size];
+    Release();
+    std::memcpy(mBlock, &pTexts, sizeof pTexts);
+    std::memcpy(mBlock + sizeof pTexts, &typeAt, sizeof typeAt);
+    std::memcpy(mBlock + sizeof pTexts + sizeof typeAt, &roleAt, sizeof roleAt);
+    mBlock[kMark] = 1;
+    return pTexts;
+}
+
+static_assert(sizeof(VResourceId) == 32, "an id is one block of 32 bytes");

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 // Names one resource of a topology: key (its name), type and role.
 class VResourceId
@@ -20,17 +20,27 @@ public:
     bool operator!=(const VResourceId& other) const;
 
 private:
-    static constexpr std::uint32_t kInPlaceSize = 32;
+    // Key, type and role one after the other, each with its NUL, in place when the three fit, as
+    // usual names do, so that an id costs no allocation of its own and is copied as one block of
+    // 32 bytes; the last three bytes of the block then hold the type's and the role's offsets and
+    // a zero. Longer texts go to one block on the heap, whose pointer and offsets the id then
+    // holds, its last byte marking it.
+    static constexpr std::uint32_t kInPlaceSize = 29;
+    static constexpr std::size_t kTypeAtInPlace = 29;
+    static constexpr std::size_t kRoleAtInPlace = 30;
+    static constexpr std::size_t kMark = 31;
 
-    void CopyFrom(const VResourceId& other);
-    char* MakeRoom(std::uint32_t size);
+    bool IsOnHeap() const;
+    char* HeapTexts() const;
+    std::uint32_t HeapOffset(std::size_t at) const;
+    std::uint32_t TypeAt() const;
+    std::uint32_t RoleAt() const;
     const char* Texts() const;
     std::uint32_t Size() const;
+    void Release();
+    // Makes the id hold the block of the size with the offsets; the texts are the caller's to
+    // write. Allocates before it changes anything, so that a failure leaves the id as it was.
+    char* Take(std::uint32_t size, std::uint32_t typeAt, std::uint32_t roleAt);
 
-    // Key, type and role one after the other, each with its NUL: in place when the three fit, as
-    // usual names do, so that an id costs no allocation of its own and is copied as one block.
-    std::unique_ptr<char[]> mpTextsOnHeap;
-    std::uint32_t mTypeAt = 0;
-    std::uint32_t mRoleAt = 0;
-    char mTextsInPlace[kInPlaceSize];
+    alignas(8) char mBlock[32];
 };

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <string>
 #include <vector>
+
+#include "Utility/VText.h"
 
 // The subnet communication-parameter configuration: a plain description of a bus system, its ECUs
 // and functional groups, from which the topology library makes a topology and a provider. It is
 // not checked here, so any topology can be described, also one a configuration file would refuse.
 struct VResourceDesc
 {
-    std::string mKey;
-    std::string mType;
-    std::string mRole;
+    VText mKey;
+    VText mType;
+    VText mRole;
 };
 
 struct VLinkDesc
@@ -21,8 +22,8 @@ struct VLinkDesc
 
 struct VComParam
 {
-    std::string mName;
-    std::string mValue;
+    VText mName;
+    VText mValue;
 };
 
 struct VEcuDesc

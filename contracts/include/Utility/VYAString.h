@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "Utility/VText.h"
 
 // The utility library's string.
 class VYAString
@@ -17,5 +17,5 @@ public:
     bool operator!=(const VYAString& other) const;
 
 private:
-    std::string mText;
+    VText mText;
 };

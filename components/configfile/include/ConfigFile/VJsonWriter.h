@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Topology/VSubnetComParamConfigColl.h"
@@ -24,13 +25,13 @@ public:
     void BeginArray();
     void EndArray();
     // The next field of the object being written; its value comes next.
-    void Key(const std::string& name);
-    void String(const std::string& text);
+    void Key(std::string_view name);
+    void String(std::string_view text);
     void Bool(bool bValue);
     void Number(unsigned long long value);
 
     // A field with a string value.
-    void Field(const std::string& name, const std::string& text);
+    void Field(std::string_view name, std::string_view text);
 
 private:
     void Open(char bracket);
@@ -38,7 +39,7 @@ private:
     void BeginValue();
     void BeginEntry();
     void Indent();
-    void Quote(const std::string& text);
+    void Quote(std::string_view text);
     void FlushIfLarge();
 
     std::ostream& mOut;
@@ -49,7 +50,7 @@ private:
 };
 
 // Whether the text is well-formed UTF-8, as the writer leaves it.
-bool IsValidUtf8(const std::string& text);
+bool IsValidUtf8(std::string_view text);
 
 // Parameters as an object of their names: a name given more than once is written once, at the
 // place of its first and with the value of its last, as a document would hold them.

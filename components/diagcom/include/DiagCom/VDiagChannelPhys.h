@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "DiagCom/VDiagChannel.h"
 
 class VDiagChannelPhys : public IDiagChannelPhys, public VDiagChannel
@@ -19,5 +17,5 @@ public:
 
 private:
     std::vector<IReceiver*> mLinkedReceivers;
-    std::string mEcuName;
+    VText mEcuName;
 };

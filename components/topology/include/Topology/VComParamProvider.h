@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Topology/IComParamProvider.h"
@@ -38,10 +40,15 @@ private:
         std::uint32_t mCount;
     };
 
-    std::uint32_t AddText(const std::string& text);
-    void AddKeyedList(const std::string& key, const std::vector<VComParam>& comParams);
-    void AddKeyedList(const std::string& key, const std::string& channelKey,
-                      const std::vector<VComParam>& comParams);
+    // Where each parameter name is kept, while the lists are made: a network's nodes use the same
+    // few names, so that each is kept once.
+    using VNamesAt = std::unordered_map<std::string_view, std::uint32_t>;
+
+    std::uint32_t AddText(const VText& text);
+    std::uint32_t AddName(const VText& name, VNamesAt& namesAt);
+    void AddKeyedList(const VText& key, const std::vector<VComParam>& comParams, VNamesAt& namesAt);
+    void AddKeyedList(const VText& key, const VText& channelKey,
+                      const std::vector<VComParam>& comParams, VNamesAt& namesAt);
     void JoinListsOfSharedKeys();
     void JoinLists(std::vector<VKeyedList>::iterator first, std::vector<VKeyedList>::iterator last);
     const char* Text(std::uint32_t at) const;

@@ -38,8 +38,8 @@ public:
 // One resource that a transmitter or receiver was made to know, as it was when the link was made.
 struct VRecordedLink
 {
-    std::string mKind; // RecordedKind::kTransmitter or RecordedKind::kReceiver
-    std::string mKey;
+    VText mKind; // RecordedKind::kTransmitter or RecordedKind::kReceiver
+    VText mKey;
 };
 
 // A transmitter or receiver.
