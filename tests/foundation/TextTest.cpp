@@ -32,6 +32,16 @@ TEST(TextTest, HoldsEveryLengthWithItsEndingNul)
     }
 }
 
+TEST(TextTest, TakesANullCStringAsTheEmptyText)
+{
+    const char* const pNone = nullptr;
+
+    const VText text(pNone);
+
+    EXPECT_TRUE(text.empty());
+    EXPECT_STREQ(text.c_str(), "");
+}
+
 TEST(TextTest, KeepsTheBytesAfterANulInside)
 {
     const std::string original("key\0role", 8);

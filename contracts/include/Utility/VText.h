@@ -16,7 +16,8 @@ class VText
 {
 public:
     VText() noexcept { MakeEmpty(); }
-    VText(const char* pText) : VText(std::string_view(pText)) {}
+    // A null text is taken as the empty one, as the topology's ids take it.
+    VText(const char* pText) : VText(pText ? std::string_view(pText) : std::string_view()) {}
     VText(const std::string& text) : VText(std::string_view(text)) {}
     VText(std::string_view text) { Assign(text); }
     VText(const VText& other) : VText(other.view()) {}
