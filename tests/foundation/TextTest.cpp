@@ -1,5 +1,6 @@
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,14 +33,16 @@ TEST(TextTest, HoldsEveryLengthWithItsEndingNul)
     }
 }
 
-TEST(TextTest, TakesANullCStringAsTheEmptyText)
+TEST(TextTest, TakesANullCStringAndAViewOfNothingAsTheEmptyText)
 {
     const char* const pNone = nullptr;
 
     const VText text(pNone);
+    const VText fromEmptyView{std::string_view()};
 
     EXPECT_TRUE(text.empty());
     EXPECT_STREQ(text.c_str(), "");
+    EXPECT_STREQ(fromEmptyView.c_str(), "");
 }
 
 TEST(TextTest, KeepsTheBytesAfterANulInside)

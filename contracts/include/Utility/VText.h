@@ -139,7 +139,9 @@ private:
     {
         if (text.size() <= kInPlace)
         {
-            std::memcpy(mBytes, text.data(), text.size());
+            // An empty view may have no data at all, which memcpy must not be given.
+            if (!text.empty())
+                std::memcpy(mBytes, text.data(), text.size());
             mBytes[text.size()] = '\0';
             mBytes[kTag] = static_cast<char>(kInPlace - text.size());
             return;
