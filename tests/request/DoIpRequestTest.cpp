@@ -178,14 +178,15 @@ TEST_F(DoIpRequestTest, TheEcusResponsePendingParametersGovernTheWait)
     EXPECT_EQ((VBytes{0x7F, 0x22, 0x78}), pending[0].mBytes);
 }
 
-// The ECU's answer to the VIN comes after the request gave up; the next read must not take it.
+// The ECU's answer to the VIN comes half a P2* after the request gave up, before the answer to
+// the next read of the ECU would: that read must not take it.
 TEST_F(DoIpRequestTest, ALateAnswerIsNotTheNextRequestsAnswer)
 {
-    mVehicle.SetComParam("BodyControl", "CP_P2Star", "100000");
+    mVehicle.SetComParam("BodyControl", "CP_P2Star", "1000000");
     Open();
-    mVehicle.Simulator().SetResponsePending(0x1003, 400ms);
+    mVehicle.Simulator().SetResponsePending(0x1003, 1500ms);
     EXPECT_EQ(ERequestFailure::eTimeout, FailureOf("BodyControl", kReadVin).mFailure);
-    mVehicle.Simulator().SetResponsePending(0x1003, 0ms);
+    mVehicle.Simulator().SetResponsePending(0x1003, 700ms);
     const std::vector<VDiagResponse> responses = Request("BodyControl", {0x22, 0x01, 0x00});
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ((VBytes{0x62, 0x01, 0x00, 0x00}), responses[0].mBytes);
