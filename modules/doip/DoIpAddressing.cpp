@@ -78,5 +78,9 @@ VEngineRequest ToEngineRequest(const VDiagRequest& request)
     engineRequest.mBusyRepeat = HandlingOf(request.mTarget, "21", engineRequest.mBusyRepeat);
     engineRequest.mRoutineNotComplete =
         HandlingOf(request.mTarget, "23", engineRequest.mRoutineNotComplete);
+    engineRequest.mTransmitRepeats = static_cast<unsigned>(
+        FindComParamNumber(request.mTarget.mComParams, "CP_RepeatReqCountTrans", 255,
+                           request.mTarget.mName)
+            .value_or(0));
     return engineRequest;
 }

@@ -556,6 +556,28 @@ TEST_F(RequestEngineTest, ASendFailureReachesTheCallerAndLeavesTheEcuFree)
     EXPECT_EQ(1u, mEngine.Request(Physical(kEngine, kReadVin)).size());
 }
 
+TEST_F(RequestEngineTest, AMessageTheTransportCouldNotDeliverGoesOutAgainAsOftenAsAllowed)
+{
+    const auto refuse = [](std::uint16_t)
+    { throw VRequestError(ERequestFailure::eUnreachable, "target unreachable"); };
+    StrictMock<testing::MockFunction<void(std::uint16_t)>> sent;
+    {
+        testing::InSequence order;
+        EXPECT_CALL(sent, Call(kEngine)).Times(2).WillRepeatedly(refuse);
+        EXPECT_CALL(sent, Call(kEngine));
+        EXPECT_CALL(sent, Call(kEngine)).Times(2).WillRepeatedly(refuse);
+    }
+    mTransport.OnSend(sent.AsStdFunction());
+    mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mTransmitRepeats = 2;
+    EXPECT_EQ(1u, mEngine.Request(request).size());
+    request.mTransmitRepeats = 1;
+    const auto failure = FailureOf(request);
+    EXPECT_EQ(ERequestFailure::eUnreachable, failure.first);
+    EXPECT_EQ("target unreachable", failure.second);
+}
+
 TEST_F(RequestEngineTest, ARequestWithoutBytesIsRefusedUnsent)
 {
     EXPECT_EQ(ERequestFailure::eBadRequest, FailureOf(Physical(kEngine, {})).first);

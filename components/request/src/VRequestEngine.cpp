@@ -185,17 +185,31 @@ void VRequestEngine::Send(std::unique_lock<std::mutex>& lock, VOutstanding& outs
     // Set before a response can come, as the completion timeouts count from it.
     if (!outstanding.mbSent)
         outstanding.mSent = VClock::now();
-    lock.unlock();
-    try
+    unsigned failures = 0;
+    for (;;)
     {
-        mTransport.Send(outstanding.mRequest.mTargetAddress, outstanding.mRequest.mBytes);
-    }
-    catch (...)
-    {
-        // A send cut short by the end fails as the end does, not with the transport's reason.
-        lock.lock();
-        ThrowIfEnded();
-        throw;
+        lock.unlock();
+        try
+        {
+            mTransport.Send(outstanding.mRequest.mTargetAddress, outstanding.mRequest.mBytes);
+            break;
+        }
+        catch (const VRequestError& error)
+        {
+            // A send cut short by the end fails as the end does, not with the transport's reason.
+            lock.lock();
+            ThrowIfEnded();
+            if (error.GetFailure() != ERequestFailure::eUnreachable ||
+                failures++ == outstanding.mRequest.mTransmitRepeats ||
+                VClock::now() >= outstanding.mLimit)
+                throw;
+        }
+        catch (...)
+        {
+            lock.lock();
+            ThrowIfEnded();
+            throw;
+        }
     }
     lock.lock();
     outstanding.mbSent = true;

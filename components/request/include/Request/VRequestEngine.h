@@ -43,6 +43,8 @@ struct VEngineRequest
                               std::chrono::milliseconds(1300)};
     VCodeHandling mRoutineNotComplete{ECodeHandling::eDisabled, std::chrono::milliseconds(200),
                                       std::chrono::milliseconds(1300)};
+    // How often a message the transport could not deliver (unreachable) goes out again.
+    unsigned mTransmitRepeats = 0;
 };
 
 // Requests over one transport: each waits on its caller's thread for its responses, which the
@@ -117,8 +119,9 @@ private:
     void ThrowIfEnded() const;
     // Waits until no responder may still answer an earlier request of the same service late.
     void AwaitLateResponses(std::unique_lock<std::mutex>& lock, const VOutstanding& outstanding);
-    // Sends with the lock released; P2 runs from the moment the message was sent, unless a
-    // response pending that came meanwhile has set its own deadline.
+    // Sends with the lock released, again after a failure as often as the request allows; P2
+    // runs from the moment the message was sent, unless a response pending that came meanwhile
+    // has set its own deadline.
     void Send(std::unique_lock<std::mutex>& lock, VOutstanding& outstanding);
     std::vector<VDiagResponse> AwaitResponses(std::unique_lock<std::mutex>& lock,
                                               VOutstanding& outstanding);
