@@ -182,11 +182,11 @@ TEST_F(DoIpRequestTest, TheEcusResponsePendingParametersGovernTheWait)
 // the next read of the ECU would: that read must not take it.
 TEST_F(DoIpRequestTest, ALateAnswerIsNotTheNextRequestsAnswer)
 {
-    mVehicle.SetComParam("BodyControl", "CP_P2Star", "1000000");
+    mVehicle.SetComParam("BodyControl", "CP_P2Star", "1500000");
     Open();
-    mVehicle.Simulator().SetResponsePending(0x1003, 1500ms);
+    mVehicle.Simulator().SetResponsePending(0x1003, 2200ms);
     EXPECT_EQ(ERequestFailure::eTimeout, FailureOf("BodyControl", kReadVin).mFailure);
-    mVehicle.Simulator().SetResponsePending(0x1003, 700ms);
+    mVehicle.Simulator().SetResponsePending(0x1003, 1000ms);
     const std::vector<VDiagResponse> responses = Request("BodyControl", {0x22, 0x01, 0x00});
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ((VBytes{0x62, 0x01, 0x00, 0x00}), responses[0].mBytes);

@@ -249,26 +249,29 @@ TEST_F(RequestEngineTest, AResponseEchoingAnotherDataIdentifierIsNotTheAnswer)
     EXPECT_EQ(kVin, responses[0].mBytes);
 }
 
-// The ECU answers the first request after its P2, while it may still (P2* of 2 s): the next
-// request of the service goes out once that answer came, and gets its own.
+// The ECU refuses the first request after its P2, while it may still (P2* of 2 s). A negative
+// response names no DID: the next request of the service goes out only once that one came (its
+// own bound ends before the 2 s do), and gets its own answer.
 TEST_F(RequestEngineTest, ALateResponseIsNotTheAnswerOfTheNextRequestOfItsService)
 {
+    const VBytes lateRefusal = {0x7F, 0x22, 0x22};
     StrictMock<testing::MockFunction<void(const std::string&)>> observed;
     {
         testing::InSequence order;
         EXPECT_CALL(observed, Call("sent to 0x0010"));
-        EXPECT_CALL(observed, Call(Uds::ToHex(kVin)));
+        EXPECT_CALL(observed, Call(Uds::ToHex(lateRefusal)));
         EXPECT_CALL(observed, Call("sent to 0x0010"));
         EXPECT_CALL(observed, Call(Uds::ToHex(kSerial)));
     }
     Observe(observed.AsStdFunction());
-    mTransport.Script(kEngine, {{400ms, kEngine, kVin}});
+    mTransport.Script(kEngine, {{800ms, kEngine, lateRefusal}});
     VEngineRequest readVin = Physical(kEngine, kReadVin);
     readVin.mP2Star = 2s;
     EXPECT_EQ(ERequestFailure::eTimeout, FailureOf(readVin).first);
     mTransport.Script(kEngine, {{5ms, kEngine, kSerial}});
     VEngineRequest readSerial = Physical(kEngine, kReadSerial);
     readSerial.mP2Star = 2s;
+    readSerial.mTimeout = 1500ms;
     const std::vector<VDiagResponse> responses = mEngine.Request(readSerial);
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ(kSerial, responses[0].mBytes);
