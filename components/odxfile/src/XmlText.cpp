@@ -85,14 +85,6 @@ bool EqualsIgnoringCase(std::string_view text, const char* word)
                       { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-// The few characters from the offset, printable, for a message.
-std::string Excerpt(const std::string& text, std::size_t at, std::size_t end)
-{
-    const std::size_t kMost = 40;
-    const std::string excerpt = text.substr(at, std::min(end - at, kMost));
-    return Printable(excerpt) + (end - at > kMost ? "..." : "");
-}
-
 class VXmlScanner
 {
 public:
@@ -155,6 +147,9 @@ private:
                                             "expected nothing but comments before it");
             return end;
         }
+        const std::size_t cdataEnd = std::string_view(mText).substr(at, end - at).find("]]>");
+        if (cdataEnd != std::string_view::npos)
+            Fault(at + cdataEnd, "malformed XML: \"]]>\" in text; expected it written as ]]&gt;");
         CheckReferences(at, end);
         return end;
     }
@@ -162,7 +157,7 @@ private:
     std::size_t ScanMarkup(std::size_t at)
     {
         if (At(at, "<!--"))
-            return Past(mText.find("-->", at + 4), 3);
+            return ScanComment(at);
         if (At(at, "<![CDATA["))
         {
             if (mDepth == 0)
@@ -184,6 +179,17 @@ private:
             return Past(mText.find('>', at), 1);
         }
         return ScanStartTag(at);
+    }
+
+    // "--" does not occur in a comment but in the "-->" that ends it. One that does not end is left
+    // to the parser.
+    std::size_t ScanComment(std::size_t at) const
+    {
+        const std::size_t end = mText.find("-->", at + 4);
+        const std::size_t hyphens = mText.find("--", at + 4);
+        if (end != npos && hyphens < end)
+            Fault(hyphens, "malformed XML: \"--\" inside a comment; expected a comment without it");
+        return Past(end, 3);
     }
 
     static std::size_t Past(std::size_t found, std::size_t length)
@@ -218,8 +224,8 @@ private:
         const std::size_t close = std::min(mText.find(mText[quote], quote + 1), end);
         const std::string_view encoding(mText.data() + quote + 1, close - quote - 1);
         if (!EqualsIgnoringCase(encoding, "UTF-8") && !EqualsIgnoringCase(encoding, "UTF8"))
-            Fault(quote + 1, "declares the encoding \"" + Excerpt(mText, quote + 1, close) +
-                                 "\"; expected UTF-8, the only encoding read");
+            Fault(quote + 1, "declares the encoding " + Quoted(encoding) +
+                                 "; expected UTF-8, the only encoding read");
     }
 
     // Searches stop at the end of the text or value being checked, so that every byte is looked at
@@ -304,7 +310,7 @@ private:
         if (twice != names.end())
             Fault(static_cast<std::size_t>(std::max(twice->data(), (twice + 1)->data()) -
                                            mText.data()),
-                  "malformed XML: attribute " + Quoted(std::string(*twice)) +
+                  "malformed XML: attribute " + Quoted(*twice) +
                       " given twice in one element; expected each attribute once");
     }
 
@@ -323,13 +329,14 @@ private:
         const std::size_t stop = std::min(end, amp + kLongest);
         const std::size_t semicolon = FindBefore(';', amp, stop);
         if (semicolon == stop)
-            Fault(amp, "malformed XML: \"" + Excerpt(mText, amp, std::min(end, amp + kLongest)) +
-                           "\" is no reference; expected & written as &amp;");
+            Fault(amp, "malformed XML: " + Quoted(std::string_view(mText).substr(amp, stop - amp)) +
+                           " is no reference; expected & written as &amp;");
         const std::string_view name(mText.data() + amp + 1, semicolon - amp - 1);
         for (const char* entity : {"amp", "lt", "gt", "quot", "apos"})
             if (name == entity)
                 return;
-        const std::string reference = Excerpt(mText, amp, semicolon + 1);
+        const std::string reference =
+            Excerpt(std::string_view(mText).substr(amp, semicolon + 1 - amp));
         if (name.empty() || name[0] != '#')
             Fault(
                 amp,
