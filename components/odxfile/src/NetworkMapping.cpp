@@ -135,6 +135,7 @@ public:
             config.mFuncGroups.push_back(MapGroup(index));
         }
         MapBusSystem(config);
+        mGraph.CheckAcyclic(mDatabase.AllLayers());
         return config;
     }
 
