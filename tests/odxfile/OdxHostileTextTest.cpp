@@ -88,6 +88,9 @@ TEST_P(OdxHostileTextTest, IsRefusedNamingThePlaceAndTheCause)
 const std::string kUndefined = " refers to an entity that XML does not define; expected &amp;, "
                                "&lt;, &gt;, &quot;, &apos; or a character reference";
 const std::string kNotPrintable = "; expected printable text";
+const std::string kNoDeclaration =
+    "malformed XML: an XML declaration other than <?xml version=\"1.0\"?>; expected "
+    "version=\"1.x\", then encoding and standalone (\"yes\" or \"no\") if at all, in that order";
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, OdxHostileTextTest,
@@ -160,6 +163,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "--->"},
         VTextCase{"EndOfCdataInText", WithEngineNamed("Engine]]>"),
                   "@place: malformed XML: \"]]>\" in text; expected it written as ]]&gt;", "]]>"},
+        VTextCase{"DeclarationWithoutVersion",
+                  Replaced(TwoEcus(), "<?xml version=\"1.0\" ", "<?xml "),
+                  "@place: " + kNoDeclaration, "encoding"},
+        VTextCase{"DeclarationInCapitals", Replaced(TwoEcus(), "<?xml ", "<?XML "),
+                  "@place: " + kNoDeclaration, "<?XML"},
+        VTextCase{"NoSpaceBeforeTheEncoding", Replaced(TwoEcus(), "\" encoding=", "\"encoding="),
+                  "@place: " + kNoDeclaration, "encoding"},
+        VTextCase{"StandaloneNeitherYesNorNo",
+                  Replaced(TwoEcus(), "\"UTF-8\"", "\"UTF-8\" standalone=\"maybe\""),
+                  "@place: " + kNoDeclaration, "maybe"},
         VTextCase{"LongIdRefNamingNothing",
                   Replaced(TwoEcus(), "<PARENT-REF ID-REF=\"FG\">",
                            "<PARENT-REF ID-REF=\"" + std::string(100000, 'F') + "\">"),
