@@ -43,6 +43,7 @@ VJoinedText::VJoinedText(const std::string& document)
         if (!pKind)
         {
             // A tag, whose attribute values hold no "<", or the end.
+            Place(at);
             Copy(document, at, std::min(at + 1, document.size()));
             ++at;
             continue;
@@ -51,17 +52,16 @@ VJoinedText::VJoinedText(const std::string& document)
         const std::size_t close = document.find(pKind->mpEnd, content);
         if (close == npos)
         {
+            Place(at);
             Copy(document, at, document.size());
             break;
         }
         if (pKind->mbText)
-        {
-            Resume(content);
             AppendCharacterData(document, content, close);
-        }
         at = close + std::strlen(pKind->mpEnd);
-        Resume(at);
+        mbShifted = true;
     }
+    Place(document.size());
 }
 
 std::size_t VJoinedText::DocumentOffset(std::size_t offset) const
@@ -92,12 +92,11 @@ void VJoinedText::AppendCharacterData(const std::string& document, std::size_t f
     }
 }
 
-// The joined text goes on with the document's from the offset; a splice at the same place of the
-// joined text as the last one replaces it, so that markup next to markup costs one.
-void VJoinedText::Resume(std::size_t at)
+// Places are kept at tags alone, so that a text of many pieces costs no more than one.
+void VJoinedText::Place(std::size_t at)
 {
-    if (mSplices.back().mJoined == mText.size())
-        mSplices.back().mDocument = at;
-    else
-        mSplices.push_back(VSplice{mText.size(), at});
+    if (!mbShifted)
+        return;
+    mSplices.push_back(VSplice{mText.size(), at});
+    mbShifted = false;
 }

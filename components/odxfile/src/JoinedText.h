@@ -17,11 +17,12 @@ public:
 
     // For the parser, which works on it in place.
     std::string& Text() { return mText; }
-    // The offset in the document of an offset in the joined text.
+    // The offset in the document of an offset in the joined text: the very one at a tag and at the
+    // end; in a text that left-out markup shortened, one at or before it in that text.
     std::size_t DocumentOffset(std::size_t offset) const;
 
 private:
-    // From mJoined on, the joined text is the document's from mDocument on.
+    // At mJoined, the joined text goes on as the document does at mDocument.
     struct VSplice
     {
         std::size_t mJoined;
@@ -30,8 +31,9 @@ private:
 
     void Copy(const std::string& document, std::size_t from, std::size_t to);
     void AppendCharacterData(const std::string& document, std::size_t from, std::size_t to);
-    void Resume(std::size_t at);
+    void Place(std::size_t at);
 
     std::string mText;
     std::vector<VSplice> mSplices{{0, 0}};
+    bool mbShifted = false; // markup left out since the last splice
 };
