@@ -186,6 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "@line: value \"" + std::string(kMaxQuoted, '7') +
                       "...\" (100001 bytes) of CP_CanPhysReqId: expected an A_UINT32 number",
                   "7777"},
+        VTextCase{"LongTagInPlaceOfAValue",
+                  Replaced(TwoEcus(), "<SIMPLE-VALUE>2016</SIMPLE-VALUE>",
+                           "<" + std::string(100000, 'T') + "/>"),
+                  "@line: <COMPARAM-REF> for CP_CanPhysReqId without a value: found only <" +
+                      std::string(kMaxQuoted, 'T') + "... (100000 bytes)>; expected a SIMPLE-VALUE",
+                  "TTTT"},
         VTextCase{"LongNameOfTheRootElement", "<" + std::string(100000, 'R') + "/>",
                   "@line: root element <" + std::string(kMaxQuoted, 'R') +
                       "... (100000 bytes)>; expected <ODX>",

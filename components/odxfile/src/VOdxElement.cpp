@@ -67,7 +67,7 @@ VOdxElement VOdxElement::Child(const char* tag) const
 {
     const std::optional<VOdxElement> child = OptionalChild(tag);
     if (!child)
-        Fail("missing <" + std::string(tag) + ">; expected it in <" + Tag() + ">");
+        Fail("missing <" + std::string(tag) + ">; expected it in <" + Excerpt(Tag()) + ">");
     return *child;
 }
 
@@ -139,7 +139,7 @@ std::optional<VOdxElement> VOdxElement::Parent() const
 
 std::string VOdxElement::Text() const
 {
-    return Printed(Trimmed(mNode.child_value()), ("<" + Tag() + ">").c_str());
+    return Printed(Trimmed(mNode.child_value()), ("<" + Excerpt(Tag()) + ">").c_str());
 }
 
 std::string VOdxElement::ShortName() const
@@ -162,7 +162,7 @@ std::string VOdxElement::Attribute(const char* name) const
 {
     const pugi::xml_attribute attribute = mNode.attribute(name);
     if (!attribute || Trimmed(attribute.value()).empty())
-        Fail("<" + Tag() + "> without " + name + "; expected a " + name + " attribute");
+        Fail("<" + Excerpt(Tag()) + "> without " + name + "; expected a " + name + " attribute");
     return Printed(Trimmed(attribute.value()), name);
 }
 
