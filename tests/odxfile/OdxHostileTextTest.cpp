@@ -310,6 +310,21 @@ TEST_F(OdxFileTest, ParseErrorBehindCommentsAndCdataIsPlacedInTheFile)
                                         "well-formed XML");
 }
 
+TEST_F(OdxFileTest, LongEntryNameIsShortenedInTheMessage)
+{
+    const std::string name = std::string(1000, 'L') + ".odx-d";
+    VEntries entries = Entries(TwoEcus() + "trailing");
+    entries[1].first = name;
+    entries[0].second = Catalog({name, "Subset.odx-cs", "Stacks.odx-c", "DoIp.odx-cs"});
+    const std::string path = WritePdx(entries);
+
+    EXPECT_EQ(ErrorOfLoading(path),
+              path + ": " + std::string(kMaxQuoted, 'L') +
+                  "... (1006 bytes): " + PlaceOf(entries[1].second, "trailing") +
+                  ": malformed XML: content after the root element; expected nothing but "
+                  "comments after it");
+}
+
 struct VValueCase
 {
     const char* mpName;
