@@ -85,14 +85,6 @@ bool EqualsIgnoringCase(std::string_view text, const char* word)
                       { return std::toupper(static_cast<unsigned char>(a)) == b; });
 }
 
-// The few characters from the offset, printable, for a message.
-std::string Excerpt(const std::string& text, std::size_t at, std::size_t end)
-{
-    const std::size_t kMost = 40;
-    const std::string excerpt = text.substr(at, std::min(end - at, kMost));
-    return Printable(excerpt) + (end - at > kMost ? "..." : "");
-}
-
 class VXmlScanner
 {
 public:
@@ -155,6 +147,9 @@ private:
                                             "expected nothing but comments before it");
             return end;
         }
+        const std::size_t cdataEnd = std::string_view(mText).substr(at, end - at).find("]]>");
+        if (cdataEnd != std::string_view::npos)
+            Fault(at + cdataEnd, "malformed XML: \"]]>\" in text; expected it written as ]]&gt;");
         CheckReferences(at, end);
         return end;
     }
@@ -162,7 +157,7 @@ private:
     std::size_t ScanMarkup(std::size_t at)
     {
         if (At(at, "<!--"))
-            return Past(mText.find("-->", at + 4), 3);
+            return ScanComment(at);
         if (At(at, "<![CDATA["))
         {
             if (mDepth == 0)
@@ -186,6 +181,17 @@ private:
         return ScanStartTag(at);
     }
 
+    // "--" does not occur in a comment but in the "-->" that ends it. One that does not end is left
+    // to the parser.
+    std::size_t ScanComment(std::size_t at) const
+    {
+        const std::size_t end = mText.find("-->", at + 4);
+        const std::size_t hyphens = mText.find("--", at + 4);
+        if (end != npos && hyphens < end)
+            Fault(hyphens, "malformed XML: \"--\" inside a comment; expected a comment without it");
+        return Past(end, 3);
+    }
+
     static std::size_t Past(std::size_t found, std::size_t length)
     {
         return found == npos ? npos : found + length;
@@ -202,24 +208,67 @@ private:
             if (at != mStart)
                 Fault(at, "malformed XML: an XML declaration not at the start of the document");
             if (end != npos)
-                CheckDeclaredEncoding(at, end);
+                CheckDeclaration(at, end);
         }
         return Past(end, 2);
     }
 
-    void CheckDeclaredEncoding(std::size_t at, std::size_t end) const
+    // <?xml version="1.x" encoding="UTF-8" standalone="yes"?>: version first, then, each if at
+    // all, encoding and standalone, in that order, each after white space.
+    void CheckDeclaration(std::size_t at, std::size_t end) const
     {
-        const std::size_t name = mText.find("encoding", at);
-        if (name >= end)
-            return; // UTF-8 by default
-        const std::size_t quote = mText.find_first_of("\"'", name);
-        if (quote >= end)
-            return; // malformed, which the parser refuses
-        const std::size_t close = std::min(mText.find(mText[quote], quote + 1), end);
-        const std::string_view encoding(mText.data() + quote + 1, close - quote - 1);
-        if (!EqualsIgnoringCase(encoding, "UTF-8") && !EqualsIgnoringCase(encoding, "UTF8"))
-            Fault(quote + 1, "declares the encoding \"" + Excerpt(mText, quote + 1, close) +
-                                 "\"; expected UTF-8, the only encoding read");
+        const char* const kExpected =
+            "malformed XML: an XML declaration other than <?xml version=\"1.0\"?>; expected "
+            "version=\"1.x\", then encoding and standalone (\"yes\" or \"no\") if at all, in "
+            "that order";
+        if (!At(at, "<?xml"))
+            Fault(at, kExpected);
+        std::size_t position = at + 5;
+        for (const char* pName : {"version", "encoding", "standalone"})
+        {
+            const std::size_t name = SkipSpace(position);
+            const bool bGiven = name > position && At(name, pName);
+            if (!bGiven && std::strcmp(pName, "version") == 0)
+                Fault(name, kExpected);
+            if (!bGiven)
+                continue;
+            const std::size_t equals = SkipSpace(name + std::strlen(pName));
+            const std::size_t quote =
+                equals < end && mText[equals] == '=' ? SkipSpace(equals + 1) : npos;
+            if (quote >= end || (mText[quote] != '"' && mText[quote] != '\''))
+                Fault(std::min(equals, end), kExpected);
+            const std::size_t close = FindBefore(mText[quote], quote + 1, end);
+            if (close == end)
+                Fault(quote, kExpected);
+            const std::string_view value(mText.data() + quote + 1, close - quote - 1);
+            if (!IsDeclaredValue(pName, value))
+                Fault(quote + 1, kExpected);
+            CheckDeclaredEncoding(pName, value, quote + 1);
+            position = close + 1;
+        }
+        if (SkipSpace(position) != end)
+            Fault(SkipSpace(position), kExpected);
+    }
+
+    static bool IsDeclaredValue(const char* pName, std::string_view value)
+    {
+        const auto all = [&value](std::size_t from, const char* pAllowed)
+        { return value.find_first_not_of(pAllowed, from) == std::string_view::npos; };
+        if (std::strcmp(pName, "version") == 0)
+            return value.size() > 2 && value.compare(0, 2, "1.") == 0 && all(2, "0123456789");
+        if (std::strcmp(pName, "standalone") == 0)
+            return value == "yes" || value == "no";
+        return !value.empty() && std::isalpha(static_cast<unsigned char>(value[0])) &&
+               all(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-");
+    }
+
+    void CheckDeclaredEncoding(const char* pName, std::string_view value, std::size_t at) const
+    {
+        if (std::strcmp(pName, "encoding") != 0 || EqualsIgnoringCase(value, "UTF-8") ||
+            EqualsIgnoringCase(value, "UTF8"))
+            return;
+        Fault(at, "declares the encoding " + Quoted(value) +
+                      "; expected UTF-8, the only encoding read");
     }
 
     // Searches stop at the end of the text or value being checked, so that every byte is looked at
@@ -304,7 +353,7 @@ private:
         if (twice != names.end())
             Fault(static_cast<std::size_t>(std::max(twice->data(), (twice + 1)->data()) -
                                            mText.data()),
-                  "malformed XML: attribute " + Quoted(std::string(*twice)) +
+                  "malformed XML: attribute " + Quoted(*twice) +
                       " given twice in one element; expected each attribute once");
     }
 
@@ -323,13 +372,14 @@ private:
         const std::size_t stop = std::min(end, amp + kLongest);
         const std::size_t semicolon = FindBefore(';', amp, stop);
         if (semicolon == stop)
-            Fault(amp, "malformed XML: \"" + Excerpt(mText, amp, std::min(end, amp + kLongest)) +
-                           "\" is no reference; expected & written as &amp;");
+            Fault(amp, "malformed XML: " + Quoted(std::string_view(mText).substr(amp, stop - amp)) +
+                           " is no reference; expected & written as &amp;");
         const std::string_view name(mText.data() + amp + 1, semicolon - amp - 1);
         for (const char* entity : {"amp", "lt", "gt", "quot", "apos"})
             if (name == entity)
                 return;
-        const std::string reference = Excerpt(mText, amp, semicolon + 1);
+        const std::string reference =
+            Excerpt(std::string_view(mText).substr(amp, semicolon + 1 - amp));
         if (name.empty() || name[0] != '#')
             Fault(
                 amp,
