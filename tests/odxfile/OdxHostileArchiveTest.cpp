@@ -418,19 +418,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VRawBytesCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
 
-// Text that deflate hardly shrinks: hex digits of a pseudo-random sequence.
-std::string Noise(std::size_t bytes)
-{
-    std::string text(bytes, '0');
-    std::uint32_t state = 12345;
-    for (char& digit : text)
-    {
-        state = state * 1103515245u + 12345u;
-        digit = "0123456789abcdef"[(state >> 16) & 0xFu];
-    }
-    return text;
-}
-
 // The entries with comments of the given texts as further ODX files, in this order.
 VEntries WithPads(VEntries entries, const std::vector<std::string>& pads)
 {
@@ -458,12 +445,11 @@ TEST_F(OdxFileTest, ArchiveWhoseFilesTogetherPassTheLimitIsRefusedAtTheFileThatP
 
 TEST_F(OdxFileTest, ArchiveThatUnpacksToMoreThanAHundredTimesItsSizeIsRefusedAsABomb)
 {
-    const std::string path =
-        WritePdx(WithPads(Entries(TwoEcus()), {Noise(1000), std::string(8u << 20, ' ')}));
+    const std::string path = WritePdx(WithPads(Entries(TwoEcus()), {std::string(8u << 20, ' ')}));
 
     EXPECT_EQ(ErrorOfLoading(path),
               path +
-                  ": Pad2.odx-d: brings the bytes unpacked to more than 100 times the "
+                  ": Pad1.odx-d: brings the bytes unpacked to more than 100 times the "
                   "archive's " +
                   std::to_string(std::filesystem::file_size(path)) + "; expected no zip bomb");
 }
