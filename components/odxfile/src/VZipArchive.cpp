@@ -95,8 +95,7 @@ VZipArchive::VZipArchive(const std::string& path)
         CheckAgreement(entry);
 }
 
-void VZipArchive::CheckEntry(const VZipEntry& entry,
-                             std::map<std::string, std::string>& folded) const
+void VZipArchive::CheckName(const VZipEntry& entry)
 {
     const std::string& name = entry.mName;
     std::string problem;
@@ -123,6 +122,12 @@ void VZipArchive::CheckEntry(const VZipEntry& entry,
         Refuse(name, "entry name holds " + character +
                          ", which may name another entry once case or Unicode normalisation is "
                          "taken away; expected ASCII, Latin-1, kana, CJK or Hangul letters");
+}
+
+void VZipArchive::CheckEntry(const VZipEntry& entry, std::map<std::string, std::string>& folded)
+{
+    const std::string& name = entry.mName;
+    CheckName(entry);
     const std::uint32_t fileType = (entry.mAttributes >> 16) & 0170000u;
     const std::uint8_t kUnix = 3;
     if (entry.mSystem == kUnix && fileType == 0120000u)

@@ -30,7 +30,8 @@ public:
     std::string Read(const std::string& name, std::size_t maxBytes, VAllowance& bytes);
 
 private:
-    void CheckEntry(const VZipEntry& entry, std::map<std::string, std::string>& folded) const;
+    static void CheckName(const VZipEntry& entry);
+    static void CheckEntry(const VZipEntry& entry, std::map<std::string, std::string>& folded);
     void CheckSize(const VZipEntry& entry) const;
     void CheckLayout();
     std::uint64_t DescriptorBytes(const VZipEntry& entry);
