@@ -108,6 +108,16 @@ TEST_F(OdxHostileArchiveTest, GoodArchiveOfDeflatedDataWithDescriptorsIsRead)
     EXPECT_EQ(LoadConfigFile(WriteRaw(entries, bytes)).mEcus.size(), 2u);
 }
 
+TEST_F(OdxHostileArchiveTest, GoodArchiveWithAZip64EndRecordIsRead)
+{
+    const VRawEntries entries = GoodEntries();
+
+    EXPECT_EQ(
+        LoadConfigFile(mDirectory.Write("vehicle.pdx", RawZip(entries, "", "", entries.size())))
+            .mEcus.size(),
+        2u);
+}
+
 TEST_P(OdxHostileArchiveTest, IsRefusedAsAWholeSayingWhy)
 {
     std::string bytes;
@@ -406,6 +416,11 @@ INSTANTIATE_TEST_SUITE_P(
                           return RawZip(entries, "", archive.substr(archive.size() - 22));
                       },
                       kSecondEndRecord},
+        VRawBytesCase{"Zip64EndRecordOfAnotherCount",
+                      [](const VRawEntries& entries)
+                      { return RawZip(entries, "", "", entries.size() - 1); },
+                      "inconsistent zip archive: its end record and its zip64 end record "
+                      "disagree; expected a consistent archive"},
         VRawBytesCase{"BytesBeforeTheFirstEntry",
                       [](const VRawEntries& entries)
                       { return RawZip(entries, std::string(100, 'x')); },

@@ -79,7 +79,7 @@ std::uint32_t Crc32(const std::string& data)
 }
 
 std::string RawZip(const std::vector<VRawEntry>& entries, const std::string& before,
-                   const std::string& comment)
+                   const std::string& comment, std::optional<std::uint64_t> zip64Entries)
 {
     std::string archive = before;
     std::vector<std::uint32_t> offsets;
@@ -141,6 +141,24 @@ std::string RawZip(const std::vector<VRawEntry>& entries, const std::string& bef
     }
     const std::uint32_t directoryOffset = Size(archive);
     archive += directory;
+    if (zip64Entries)
+    {
+        const std::uint32_t recordOffset = Size(archive);
+        Put(archive, 0x06064b50, 4);
+        Put(archive, 44, 8); // the record's size after this field
+        Put(archive, 45, 2);
+        Put(archive, 45, 2);
+        Put(archive, 0, 4);
+        Put(archive, 0, 4);
+        Put(archive, *zip64Entries, 8);
+        Put(archive, *zip64Entries, 8);
+        Put(archive, Size(directory), 8);
+        Put(archive, directoryOffset, 8);
+        Put(archive, 0x07064b50, 4);
+        Put(archive, 0, 4);
+        Put(archive, recordOffset, 8);
+        Put(archive, 1, 4);
+    }
     Put(archive, 0x06054b50, 4);
     Put(archive, 0, 2);
     Put(archive, 0, 2);

@@ -32,9 +32,11 @@ struct VRawEntry
     bool mbZip64 = false;
 };
 
-// The archive's bytes, after the bytes before it, which its offsets count, and with its comment.
+// The archive's bytes, after the bytes before it, which its offsets count, and with its comment;
+// with a zip64 end record of that count of entries before the end record if one is given.
 std::string RawZip(const std::vector<VRawEntry>& entries, const std::string& before = "",
-                   const std::string& comment = "");
+                   const std::string& comment = "",
+                   std::optional<std::uint64_t> zip64Entries = std::nullopt);
 
 // An Info-ZIP Unicode path field that names the entry of the own name by name; unpackers that
 // read it take it only if the CRC it holds is that of the own name.
