@@ -463,10 +463,9 @@ TEST_F(OdxFileTest, ArchiveThatUnpacksToMoreThanAHundredTimesItsSizeIsRefusedAsA
     const std::string path = WritePdx(WithPads(Entries(TwoEcus()), {std::string(8u << 20, ' ')}));
 
     EXPECT_EQ(ErrorOfLoading(path),
-              path +
-                  ": Pad1.odx-d: brings the bytes unpacked to more than 100 times the "
-                  "archive's " +
-                  std::to_string(std::filesystem::file_size(path)) + "; expected no zip bomb");
+              path + ": Pad1.odx-d: brings what is unpacked to more than 100 times the archive's " +
+                  std::to_string(std::filesystem::file_size(path)) +
+                  " bytes; expected an archive that is no zip bomb");
 }
 
 } // namespace

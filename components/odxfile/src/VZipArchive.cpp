@@ -259,9 +259,10 @@ std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes, VAl
         throw VOdxError{name, "", PastAllowance(bytes)};
     if (!mUnpacked.Take(static_cast<std::size_t>(entry.mSums.mBytes)))
         throw VOdxError{name, "",
-                        "brings the bytes unpacked to more than " +
+                        "brings what is unpacked to more than " +
                             std::to_string(OdxLimits::kMaxUnpackRatio) + " times the archive's " +
-                            std::to_string(mFile.Size()) + "; expected no zip bomb"};
+                            std::to_string(mFile.Size()) +
+                            " bytes; expected an archive that is no zip bomb"};
     // The data unpack to exactly the declared size, so the declared size is what they take.
     std::string text = UnpackEntry(mFile, entry);
     bytes.Take(text.size());
