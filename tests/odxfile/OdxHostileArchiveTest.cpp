@@ -281,6 +281,20 @@ INSTANTIATE_TEST_SUITE_P(
                         "Layers.odx-d: its local header differs from the central directory in its "
                         "CRC" +
                             kAgree},
+        VRawArchiveCase{"EncryptedEntry",
+                        [](VRawEntries entries)
+                        {
+                            EntryNamed(entries, kLayersFile).mFlags = 0x0001;
+                            return entries;
+                        },
+                        "Layers.odx-d: is encrypted; expected plain data"},
+        VRawArchiveCase{"EntryOfAnotherMethod",
+                        [](VRawEntries entries)
+                        {
+                            EntryNamed(entries, kLayersFile).mMethod = 12;
+                            return entries;
+                        },
+                        "Layers.odx-d: is packed by method 12; expected stored or deflated data"},
         VRawArchiveCase{"DataThatDoNotKeepTheirCrc",
                         [](VRawEntries entries)
                         {

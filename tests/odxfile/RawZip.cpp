@@ -55,7 +55,7 @@ void PutHeaderStart(std::string& out, std::uint32_t signature, bool bCentral,
         Put(out, entry.mUnixMode != 0 ? (3u << 8) | 20u : 20u, 2); // made by Unix or by none
     Put(out, 20, 2);
     Put(out, entry.mFlags | (entry.mDescriptorSize ? 0x0008u : 0u), 2);
-    Put(out, entry.mbDeflated ? 8 : 0, 2);
+    Put(out, entry.mMethod.value_or(entry.mbDeflated ? 8 : 0), 2);
     Put(out, 0, 2);
     Put(out, 0x21, 2);
     Put(out, sums.mCrc, 4);

@@ -22,6 +22,7 @@ struct VRawEntry
     std::optional<std::size_t> mSharesDataOf; // the index of an earlier entry whose data it uses
     std::optional<std::uint32_t> mCompressedSize; // of the central directory; none: the data's
     bool mbDeflated = false;
+    std::optional<std::uint16_t> mMethod; // of both headers; none: stored or deflated
     std::uint16_t mFlags = 0;
     std::optional<std::uint32_t> mCrc;      // of both headers; none: the data's
     std::optional<std::uint32_t> mSize;     // the unpacked size of both headers; none: the data's
