@@ -1,5 +1,7 @@
 #include "OdxFile/VOdxFile.h"
 
+#include <new>
+
 #include "Excerpt.h"
 #include "NetworkMapping.h"
 #include "OdxSources.h"
@@ -44,6 +46,16 @@ VSubnetComParamConfigColl Load(const std::string& container, const std::string& 
     catch (const VOdxError& error)
     {
         throw VOdxFileError(Message(container, asked, error).c_str());
+    }
+    // What the reading made is given back by now, so the message can be made.
+    catch (const std::bad_alloc&)
+    {
+        throw VOdxFileError(
+            Message(container, asked,
+                    VOdxError{"", "",
+                              "runs out of memory while it is read; expected data that fit in "
+                              "the memory left"})
+                .c_str());
     }
 }
 
