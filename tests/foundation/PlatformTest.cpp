@@ -9,6 +9,7 @@
 
 #include "Platform/AssertionReport.h"
 #include "Platform/HarwickWindows.h"
+#include "Platform/HexText.h"
 #include "Platform/SystemText.h"
 #include "Platform/WideText.h"
 #include "Utility/VGuard.h"
@@ -92,6 +93,30 @@ TEST(WideTextTest, TurnsWhatIsNoValidTextIntoReplacementCharacters)
     EXPECT_EQ(WidenUtf8("\xC3"), L"\uFFFD");
     EXPECT_EQ(WidenUtf8("\xC0\xAF"), L"\uFFFD\uFFFD");
     EXPECT_EQ(NarrowToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+struct VHexCase
+{
+    unsigned long mValue;
+    int mDigits;
+    const char* mText;
+};
+
+// Addresses are padded to four digits, codes to two; a wider value is never cut to the width.
+const VHexCase kHexCases[] = {
+    {0x0, 0, "0x0"},
+    {0x7F, 2, "0x7F"},
+    {0x7, 2, "0x07"},
+    {0xE00, 4, "0x0E00"},
+    {0xabcd, 4, "0xABCD"},
+    {0x12345, 4, "0x12345"},
+    {0xFFFFFFFFul, 0, "0xFFFFFFFF"},
+};
+
+TEST(HexTextTest, WritesUpperCaseDigitsPaddedToTheWidthAndNeverCut)
+{
+    for (const VHexCase& hexCase : kHexCases)
+        EXPECT_EQ(HexText(hexCase.mValue, hexCase.mDigits), hexCase.mText);
 }
 
 // The standard report is the C runtime's, or reads as it does: message, file and line, then

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "OdxError.h"
+#include "Platform/HexText.h"
 
 namespace
 {
@@ -67,13 +68,6 @@ std::string CodePointName(char32_t value)
 {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
-    return name;
-}
-
-std::string ByteName(unsigned char byte)
-{
-    char name[8];
-    std::snprintf(name, sizeof name, "0x%02X", byte);
     return name;
 }
 
@@ -371,7 +365,7 @@ std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& 
         const VCodePoint point = Decode(text, at);
         if (point.mLength == 0)
         {
-            problem = "not valid UTF-8 (byte " + ByteName(static_cast<unsigned char>(text[at])) +
+            problem = "not valid UTF-8 (byte " + HexText(static_cast<unsigned char>(text[at]), 2) +
                       "); expected UTF-8 text";
             return at;
         }
@@ -402,7 +396,7 @@ std::string Printable(const std::string& text)
         else if (point.mValue == '\n')
             printable += "\\n";
         else if (point.mLength <= 1)
-            printable += "\\x" + ByteName(static_cast<unsigned char>(text[at])).substr(2);
+            printable += "\\x" + HexText(static_cast<unsigned char>(text[at]), 2).substr(2);
         else
             printable += "\\u" + CodePointName(point.mValue).substr(2);
         at += std::max<std::size_t>(point.mLength, 1);

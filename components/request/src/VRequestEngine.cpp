@@ -1,8 +1,8 @@
 #include "Request/VRequestEngine.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "Platform/HexText.h"
 #include "Request/UdsMessages.h"
 
 namespace
@@ -10,9 +10,7 @@ namespace
 
 std::string Describe(const VResponder& responder)
 {
-    char address[8];
-    std::snprintf(address, sizeof address, "0x%04X", responder.mAddress);
-    return "ECU " + responder.mName + " (" + address + ")";
+    return "ECU " + responder.mName + " (" + HexText(responder.mAddress, 4) + ")";
 }
 
 std::string Milliseconds(std::chrono::microseconds time)
