@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake g++ clang-14 libclang-rt-14-dev make googletest libgtest-dev libgmock-dev
           libbenchmark-dev clang-format-14 nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev
-          libzip-dev python3 pkgconf doxygen dpkg-dev file gnuplot-nox
+          libzip-dev libutfcpp-dev python3 pkgconf doxygen dpkg-dev file gnuplot-nox
           g++-mingw-w64-x86-64-posix wine64 libasio-dev lintian help2man
           python3-pip)
 

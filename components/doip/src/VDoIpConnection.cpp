@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "AsioErrors.h"
 #include "DoIp/VFrameReader.h"
+#include "Platform/HexText.h"
 #include "Platform/VSpinCondition.h"
 #include "SocketReadiness.h"
 
@@ -35,16 +35,9 @@ enum class EState
     eClosed
 };
 
-std::string Hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
 std::string Hex4(std::uint16_t value)
 {
-    return Hex(value, 4);
+    return HexText(value, 4);
 }
 
 struct VAckWaiter
@@ -591,7 +584,7 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
                       mSettings.mProtocolVersion));
     const VDoIpError error =
         Error(EDoIpError::eProtocolViolation,
-              "refused a frame (version " + Hex(fault.mHeader.mVersion, 2) + ", type " +
+              "refused a frame (version " + HexText(fault.mHeader.mVersion, 2) + ", type " +
                   Hex4(fault.mHeader.mPayloadType) + ", payload length " +
                   std::to_string(fault.mHeader.mPayloadLength) + "): " + GenericNackName(code),
               code);

@@ -8,42 +8,14 @@
 #include <vector>
 
 #include "OdxError.h"
+#include "Platform/HexText.h"
+#include "Platform/Utf8Text.h"
 
 namespace
 {
 
 const std::size_t npos = std::string::npos;
 const char kSpace[] = " \t\r\n";
-
-struct VCodePoint
-{
-    char32_t mValue;
-    std::size_t mLength; // 0: no valid UTF-8 sequence starts here
-};
-
-VCodePoint Decode(const std::string& text, std::size_t at)
-{
-    const auto byte = [&text](std::size_t index)
-    { return static_cast<unsigned char>(text[index]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return {lead, 1};
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size())
-        return {0, 0};
-    char32_t value = lead & (0x7Fu >> length);
-    for (std::size_t index = 1; index < length; ++index)
-    {
-        if ((byte(at + index) & 0xC0) != 0x80)
-            return {0, 0};
-        value = (value << 6) | (byte(at + index) & 0x3Fu);
-    }
-    // Overlong forms and UTF-16's surrogates are no UTF-8.
-    const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return {0, 0};
-    return {value, length};
-}
 
 bool IsXmlChar(char32_t value)
 {
@@ -67,13 +39,6 @@ std::string CodePointName(char32_t value)
 {
     char name[16];
     std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
-    return name;
-}
-
-std::string ByteName(unsigned char byte)
-{
-    char name[8];
-    std::snprintf(name, sizeof name, "0x%02X", byte);
     return name;
 }
 
@@ -418,10 +383,10 @@ std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& 
 {
     for (std::size_t at = 0; at < text.size();)
     {
-        const VCodePoint point = Decode(text, at);
+        const VUtf8Char point = Utf8CharAt(text, at);
         if (point.mLength == 0)
         {
-            problem = "not valid UTF-8 (byte " + ByteName(static_cast<unsigned char>(text[at])) +
+            problem = "not valid UTF-8 (byte " + HexText(static_cast<unsigned char>(text[at]), 2) +
                       "); expected UTF-8 text";
             return at;
         }
@@ -446,13 +411,13 @@ std::string Printable(const std::string& text)
     std::string printable;
     for (std::size_t at = 0; at < text.size();)
     {
-        const VCodePoint point = Decode(text, at);
+        const VUtf8Char point = Utf8CharAt(text, at);
         if (point.mLength != 0 && IsPrintable(point.mValue))
             printable.append(text, at, point.mLength);
         else if (point.mValue == '\n')
             printable += "\\n";
         else if (point.mLength <= 1)
-            printable += "\\x" + ByteName(static_cast<unsigned char>(text[at])).substr(2);
+            printable += "\\x" + HexText(static_cast<unsigned char>(text[at]), 2).substr(2);
         else
             printable += "\\u" + CodePointName(point.mValue).substr(2);
         at += std::max<std::size_t>(point.mLength, 1);

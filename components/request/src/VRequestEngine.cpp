@@ -1,8 +1,8 @@
 #include "Request/VRequestEngine.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "Platform/HexText.h"
 #include "Request/ResponseMatching.h"
 #include "Request/UdsMessages.h"
 
@@ -14,9 +14,7 @@ const unsigned char kRoutineNotComplete = 0x23;
 
 std::string Describe(const VResponder& responder)
 {
-    char address[8];
-    std::snprintf(address, sizeof address, "0x%04X", responder.mAddress);
-    return "ECU " + responder.mName + " (" + address + ")";
+    return "ECU " + responder.mName + " (" + HexText(responder.mAddress, 4) + ")";
 }
 
 std::string Milliseconds(std::chrono::microseconds time)
@@ -27,9 +25,7 @@ std::string Milliseconds(std::chrono::microseconds time)
 
 std::string ServiceOf(const std::vector<unsigned char>& request)
 {
-    char service[8];
-    std::snprintf(service, sizeof service, "0x%02X", request[0]);
-    return service;
+    return HexText(request[0], 2);
 }
 
 [[noreturn]] void Fail(ERequestFailure failure, const std::string& message)
