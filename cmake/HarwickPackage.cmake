@@ -11,8 +11,15 @@ configure_package_config_file(cmake/HarwickManagerConfig.cmake.in
     ${PROJECT_BINARY_DIR}/HarwickManagerConfig.cmake
     INSTALL_DESTINATION ${HARWICK_INSTALL_CMAKEDIR}
     PATH_VARS HARWICK_INSTALL_MODULEDIR)
+# While the major version is 0, a minor version may break hosts, and the SONAME changes with it:
+# a host that asks for 0.5 is not given 0.6.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+    set(harwickCompatibility SameMinorVersion)
+else()
+    set(harwickCompatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/HarwickManagerConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
+    COMPATIBILITY ${harwickCompatibility})
 install(FILES ${PROJECT_BINARY_DIR}/HarwickManagerConfig.cmake
               ${PROJECT_BINARY_DIR}/HarwickManagerConfigVersion.cmake
     DESTINATION ${HARWICK_INSTALL_CMAKEDIR}

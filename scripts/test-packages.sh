@@ -44,11 +44,14 @@ for package in "${packages[@]}"; do
     dpkg -x "$scratch/$package"_*.deb "$scratch/$package"
 done
 
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickManager050\.so\.0\.5$'
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickManager050\.so\.0\.5\.0$'
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickConfigFile\.so\.0\.5\.0$'
+# The version and the SONAME's, as the build has them, with the dots matched as dots.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" | sed 's/\./\\./g')
+soversion=${version%\\.*}
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManager050\.so\.$soversion\$"
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManager050\.so\.$version\$"
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickConfigFile\.so\.$version\$"
 check harwickmanager has '^\./usr/lib/(.*/)?harwick/modules/Quern050\.so$'
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickManagerC\.so\.0\.5$'
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManagerC\.so\.$soversion\$"
 check harwickmanager has '^\./usr/bin/harwickctl$'
 check harwickmanager lacks '^\./usr/include/|/cmake/|/pkgconfig/|/lib[^/]*\.so$'
 check harwickmanager depends 'libstdc\+\+6'
@@ -73,6 +76,7 @@ check harwickmanager has '^\./usr/share/bash-completion/completions/harwickctl$'
 check harwickmanager has '^\./usr/share/bash-completion/completions/harwick-ecusim$'
 check harwickmanager has '^\./usr/share/doc/harwickmanager/doip\.md$'
 check harwickmanager has '^\./usr/share/doc/harwickmanager/configuration\.md$'
+check harwickmanager has '^\./usr/share/doc/harwickmanager/CHANGELOG\.md$'
 check harwickmanager has '^\./usr/share/harwick/examples/odx/vehicle\.pdx$'
 check harwickmanager has '^\./usr/share/doc/harwickmanager/README\.md$'
 check harwickmanager has '^\./usr/share/man/man1/harwickctl\.1\.gz$'
