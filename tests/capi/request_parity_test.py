@@ -9,6 +9,8 @@ import sys
 import unittest
 from pathlib import Path
 
+import ecu_simulator
+
 CLIENT_FOLDER = Path(os.environ["HARWICK_PYTHON_CLIENT"]).parent
 EXAMPLES = Path(os.environ["HARWICK_EXAMPLES_DIRECTORY"])
 HARWICKCTL = os.environ["HARWICKCTL"]
@@ -36,20 +38,12 @@ CASES = [
 class RequestParityTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.simulator = subprocess.Popen(
-            [ECU_SIMULATOR, str(EXAMPLES / "doip-ecus.json"), "--port", "0", "--udp-port", "0"],
-            stdout=subprocess.PIPE, text=True, env=NATIVE_ENVIRONMENT)
-        listening = cls.simulator.stdout.readline().split()
-        if listening[:2] != ["listening", "on"]:
-            cls.simulator.kill()
-            raise RuntimeError(f"the simulator did not start: {listening}")
-        cls.gateway = listening[2]
+        cls.simulator, cls.gateway = ecu_simulator.start(
+            ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", NATIVE_ENVIRONMENT)
 
     @classmethod
     def tearDownClass(cls):
-        cls.simulator.terminate()
-        cls.simulator.wait(timeout=30)
-        cls.simulator.stdout.close()
+        ecu_simulator.stop(cls.simulator)
 
     def run_both(self, target, hexbytes):
         arguments = [str(EXAMPLES / "doip.json"), target, hexbytes, "--gateway", self.gateway]
