@@ -27,7 +27,8 @@ discard "$prefix"
 # The prefixes of runs that were stopped before they could remove their own.
 for stale in "$base"/run-*; do
     [ -d "$stale" ] || continue
-    kill -0 "${stale##*/run-}" 2>/dev/null || discard "$stale"
+    run=${stale##*/run-}
+    kill -0 "$run" 2>/dev/null || [ -d "/proc/$run" ] || discard "$stale"
 done
 
 # One server for the whole run, so that each test program starts at once.
