@@ -68,7 +68,7 @@
 /** The major version of this header; harwick_get_version gives the library's. */
 #define HARWICK_VERSION_MAJOR 0
 /** The minor version of this header. */
-#define HARWICK_VERSION_MINOR 5
+#define HARWICK_VERSION_MINOR 6
 /** The patch version of this header. */
 #define HARWICK_VERSION_PATCH 0
 
