@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
 #include "DoIpVehicle.h"
 #include "ScriptedEntity.h"
 #include "TempDirectory.h"
+#include "ToolRun.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -30,42 +30,6 @@ const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
 std::string AsLoaderNamesIt(const std::string& directory)
 {
     return std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
-}
-
-struct VRun
-{
-    int mExitCode = -1;
-    std::string mOut;
-    std::string mErr;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(std::filesystem::u8path(path));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs the built tool with the arguments and waits for it.
-VRun RunTool(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), HARWICKCTL_PATH);
-    const VTempDirectory captures("harwickctl");
-    const std::string outPath = captures.PathOf("out.txt");
-    const std::string errPath = captures.PathOf("err.txt");
-    VRun run;
-    run.mExitCode = RunChildProcess(arguments, outPath, errPath);
-    run.mOut = ReadFile(outPath);
-    run.mErr = ReadFile(errPath);
-    // Under the sanitizers the tool runs sanitized too; a report of theirs fails every case.
-    EXPECT_THAT(run.mErr, testing::Not(HasSubstr("Sanitizer"))) << run.mErr;
-    return run;
-}
-
-std::string Example(const std::string& name)
-{
-    return kExamples + "/" + name;
 }
 
 std::vector<std::string> Lines(const std::string& text)

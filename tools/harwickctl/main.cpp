@@ -17,6 +17,7 @@
 #include "Platform/SystemText.h"
 #include "RequestCommand.h"
 #include "UpCommand.h"
+#include "VCheckedStandardOutput.h"
 
 namespace
 {
@@ -29,7 +30,8 @@ const std::map<std::string, EFormat> kFormats = {
 
 const char kExitCodes[] = "Exit codes: 0 done; 1 set-up or tear-down failed, resources were left "
                           "behind, or a request had a negative response or none; 2 bad usage, a "
-                          "configuration file that cannot be read, or problems found by check.";
+                          "configuration file that cannot be read, or problems found by check; "
+                          "3 what was written to standard output or to -o was lost.";
 
 // The choice is taken by name and looked up after parsing, so that a wrong one is reported with
 // the names rather than the enumerators' values.
@@ -111,9 +113,7 @@ const char kBuilderHelp[] =
     "rte (the library's entry class), flexray or doip; default: the one that serves the "
     "configuration's types";
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunHarwickCtl(int argc, char** argv)
 {
     CLI::App app("Sets a diagnostic communication network up from a configuration file, shows it "
                  "and tears it down again, checks a configuration, or converts one to JSON.",
@@ -217,4 +217,12 @@ int main(int argc, char** argv)
         std::cerr << "harwickctl: " << exception.what() << '\n';
         return ExitCode::kSetUpFailed;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VCheckedStandardOutput output;
+    return output.Finish(RunHarwickCtl(argc, argv));
 }
