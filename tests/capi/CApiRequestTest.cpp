@@ -117,6 +117,12 @@ TEST_F(CApiRequestTest, EachFailureHasItsStatus)
     EXPECT_EQ(HARWICK_ERROR_NOT_FOUND, Request("Gearbox", kReadVin));
     EXPECT_STREQ("harwick_network_request: no ECU or functional group named Gearbox",
                  harwick_last_error());
+    EXPECT_EQ(HARWICK_ERROR_NOT_FOUND, Request("BrakeControll", kReadVin));
+    EXPECT_STREQ("harwick_network_request: no ECU or functional group named BrakeControll; did "
+                 "you mean BrakeControl?",
+                 harwick_last_error());
+    EXPECT_EQ(HARWICK_ERROR_NOT_FOUND, Request("AllEcu", kReadVin));
+    EXPECT_THAT(harwick_last_error(), HasSubstr("named AllEcu; did you mean AllEcus?"));
     EXPECT_EQ(HARWICK_ERROR_INVALID_ARGUMENT, Request("EngineControl", {}));
     mVehicle.Simulator().SetResponsePending(0x1003, 2000ms);
     EXPECT_EQ(HARWICK_ERROR_TIMEOUT, Request("BodyControl", kReadVin));

@@ -702,7 +702,8 @@ TEST_F(HarwickCtlRequestTest, BytesThatAreNoRequestAndAnUnknownEcuAreUsageErrors
         {{"EngineControl", ""}, "HEXBYTES \"\" is no request"},
         {{"Gearbox", "22F190"},
          "request to Gearbox failed: no ECU or functional group named "
-         "Gearbox"}};
+         "Gearbox\n"},
+        {{"EngineControll", "22F190"}, "named EngineControll; did you mean EngineControl?\n"}};
     for (const auto& testCase : cases)
     {
         const VRun run = Request(testCase.first[0], testCase.first[1], mVehicle.Gateway());

@@ -23,14 +23,15 @@ std::string Example(const std::string& name)
     return std::string(HARWICK_EXAMPLES_DIRECTORY) + "/" + name;
 }
 
-VRun RunTool(std::vector<std::string> arguments, const std::string& outPath)
+VRun RunTool(std::vector<std::string> arguments, const std::string& outPath,
+             const std::string& inPath)
 {
     arguments.insert(arguments.begin(), HARWICKCTL_PATH);
     const VTempDirectory captures("harwickctl");
     const std::string capturedOut = outPath.empty() ? captures.PathOf("out.txt") : outPath;
     const std::string errPath = captures.PathOf("err.txt");
     VRun run;
-    run.mExitCode = RunChildProcess(arguments, capturedOut, errPath);
+    run.mExitCode = RunChildProcess(arguments, capturedOut, errPath, inPath);
     if (outPath.empty())
         run.mOut = ReadFile(capturedOut);
     run.mErr = ReadFile(errPath);

@@ -18,5 +18,7 @@ std::string ReadFile(const std::string& path);
 std::string Example(const std::string& name);
 
 // Runs the built tool with the arguments and waits for it; what it wrote to standard output is
-// captured, or goes to outPath when one is given (and is then not read back).
-VRun RunTool(std::vector<std::string> arguments, const std::string& outPath = "");
+// captured, or goes to outPath when one is given (and is then not read back). Its standard input
+// is the file inPath when one is given.
+VRun RunTool(std::vector<std::string> arguments, const std::string& outPath = "",
+             const std::string& inPath = "");
