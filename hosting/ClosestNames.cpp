@@ -46,7 +46,7 @@ std::size_t MostEdits(const std::string& given)
 std::vector<std::string> ClosestNames(const std::string& given,
                                       const std::vector<std::string>& names)
 {
-    std::size_t nearest = MostEdits(given) + 1;
+    std::size_t nearest = MostEdits(given);
     std::vector<std::string> closest;
     for (const std::string& name : names)
     {

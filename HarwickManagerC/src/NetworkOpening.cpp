@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "CallGuard.h"
-#include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
 #include "ModuleDirectory.h"
 #include "NetworkCopy.h"
+#include "SetUpFailure.h"
 #include "SetUpScope.h"
 
 namespace
@@ -69,18 +69,6 @@ void LoadModulesFrom(const char* given)
         UseModuleDirectory(given ? given : "", "harwick_options.module_directory");
     if (!problem.empty())
         throw VCallError(HARWICK_ERROR_MODULES, problem);
-}
-
-// The library names one cause for every link it cannot make; the check names the link.
-std::string DescribeSetUpFailure(const VTraceLog& log, const VException& exception,
-                                 const VSubnetComParamConfigColl& config, EBuilderKind builder)
-{
-    std::string text = log.DescribeFailure("set-up", exception);
-    const std::vector<VConfigProblem> problems = CheckConfig(config, builder);
-    for (std::size_t index = 0; index < problems.size(); ++index)
-        text += (index == 0 ? "; the configuration check finds " : "; ") + problems[index].mPlace +
-                ": " + problems[index].mText;
-    return text;
 }
 
 // The session releases what set-up made, also after a failure; a failure of that has no one

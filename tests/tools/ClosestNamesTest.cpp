@@ -44,6 +44,15 @@ INSTANTIATE_TEST_SUITE_P(
                     VClosestCase{"BoakControl", {"BrakeControl", "BodyControl"}}, // a tie: in order
                     VClosestCase{"Gearbox", {}}, VClosestCase{"", {}}));
 
+// Two edits for a name of up to eight letters, a third of its letters for a longer one.
+TEST(ClosestNamesTest, TakesNoNameBeyondTheEditsANameOfThatLengthAllows)
+{
+    EXPECT_THAT(ClosestNames("abcde", {"xyzde", "xycde"}), ElementsAre("xycde"));
+    EXPECT_THAT(ClosestNames("abcde", {"xyzde"}), testing::IsEmpty());
+    EXPECT_THAT(ClosestNames("abcdefghijkl", {"xyzwefghijkl"}), ElementsAre("xyzwefghijkl"));
+    EXPECT_THAT(ClosestNames("abcdefghijkl", {"xyzwvfghijkl"}), testing::IsEmpty());
+}
+
 TEST(ClosestNamesTest, ShowsAtMostThree)
 {
     EXPECT_THAT(ClosestNames("ab", {"ac", "ad", "ae", "af"}), ElementsAre("ac", "ad", "ae"));

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ConfigFile/VConfigFile.h"
 #include "TempDirectory.h"
@@ -91,6 +92,88 @@ TEST(HarwickCtlInputTest, APartOfOdxDataNamesTheFileToGive)
     EXPECT_EQ(comParams.mExitCode, 2);
     EXPECT_THAT(comParams.mErr, HasSubstr("UDS_on_CAN.odx-c: communication parameters are read "
                                           "with the .odx-d file beside them"));
+}
+
+// What differs from run to run, and what the tool chose by itself, are told only when asked for.
+TEST(HarwickCtlNoteTest, TheRunAddressIsShownUnderTraceAndTheBuilderChoiceUnderVerbose)
+{
+    const VRun first = RunTool({"up", Example("vehicle.json")});
+    const VRun second = RunTool({"up", Example("vehicle.json"), "--format", "json"});
+    const VRun traced = RunTool({"up", Example("vehicle.json"), "--trace"});
+    const VRun verbose = RunTool({"check", Example("doip.json"), "--verbose"});
+
+    ASSERT_EQ(first.mExitCode, 0) << first.mErr;
+    EXPECT_THAT(first.mOut, HasSubstr("started, Key=Vehicle_CAN\n"));
+    EXPECT_EQ(first.mErr, "");
+    EXPECT_THAT(second.mOut, testing::Not(HasSubstr("RteAddress")));
+    EXPECT_THAT(traced.mOut, testing::ContainsRegex("Key=Vehicle_CAN RteAddress=[0-9]+\n"));
+    EXPECT_EQ(verbose.mErr, "harwickctl: the configuration's types chose the doip builder "
+                            "(--builder chooses another)\n");
+}
+
+TEST(HarwickCtlNoteTest, ADoIpVehicleWithoutAGatewayIsToldOfTheOption)
+{
+    const VTempDirectory directory("no-gateway");
+    std::string config = ReadFile(Example("doip.json"));
+    const std::string gateway = ",\n      \"DoIpGateway\": \"127.0.0.1:13400\"";
+    ASSERT_NE(config.find(gateway), std::string::npos);
+    config.erase(config.find(gateway), gateway.size());
+
+    const VRun run =
+        RunTool({"request", directory.Write("doip.json", config), "EngineControl", "22F190"});
+
+    EXPECT_EQ(run.mExitCode, 1);
+    EXPECT_THAT(run.mErr, HasSubstr("harwickctl: set-up failed: "));
+    EXPECT_THAT(run.mErr, HasSubstr("no DoIP entity to connect to"));
+    EXPECT_THAT(run.mErr, testing::EndsWith("; --gateway HOST:PORT names the DoIP entity\n"));
+}
+
+// The vehicle with a misspelled gateway parameter: passed on, so that check tells it and exits 0.
+std::string WriteMisspelledGateway(const VTempDirectory& directory)
+{
+    std::string config = ReadFile(Example("doip.json"));
+    config.replace(config.find("\"DoIpGateway\""), 13, "\"DoIpGatewy\"");
+    return directory.Write("doip.json", config);
+}
+
+TEST(HarwickCtlCheckOutputTest, AParameterNoModuleReadsIsAWarningWithTheClosestName)
+{
+    const VTempDirectory directory("parameter-names");
+    const std::string config = WriteMisspelledGateway(directory);
+
+    const VRun check = RunTool({"check", config});
+
+    EXPECT_EQ(check.mExitCode, 0) << check.mErr;
+    EXPECT_EQ(check.mOut, config +
+                              ": /busSystem/comParams/DoIpGatewy: warning: DoIpGatewy is "
+                              "neither an ISO 22900-2 parameter (CP_...) nor one the com "
+                              "modules read; did you mean DoIpGateway?\n" +
+                              config + ": no problems found\n");
+}
+
+TEST(HarwickCtlCheckOutputTest, JsonHoldsTheWarningsAndProblemsAtTheirPointers)
+{
+    const VTempDirectory directory("check-json");
+    const std::string misspelled = WriteMisspelledGateway(directory);
+
+    const VRun problems =
+        RunTool({"check", Example("problems/unserved-type.json"), "--format", "json"});
+    const VRun warnings = RunTool({"check", misspelled, "--format", "json"});
+
+    EXPECT_EQ(problems.mExitCode, 2);
+    const nlohmann::json found = nlohmann::json::parse(problems.mOut);
+    EXPECT_EQ(found.at("builder"), "rte");
+    EXPECT_EQ(found.at("warnings"), nlohmann::json::array());
+    ASSERT_EQ(found.at("problems").size(), 3u) << problems.mOut;
+    EXPECT_EQ(found.at("problems").at(0).at("pointer"), "/ecus/0/transmitters/0/type");
+    EXPECT_EQ(found.at("problems").at(0).at("message"),
+              "ECU Engine: transmitter Engine_Tx has type \"FrNw\", which the rte builder does "
+              "not serve; nothing is made for it");
+    EXPECT_EQ(found.at("problems").at(2).at("pointer"), "/ecus/0/links/0/target");
+    EXPECT_EQ(warnings.mExitCode, 0);
+    const nlohmann::json told = nlohmann::json::parse(warnings.mOut);
+    EXPECT_EQ(told.at("problems"), nlohmann::json::array());
+    EXPECT_EQ(told.at("warnings").at(0).at("pointer"), "/busSystem/comParams/DoIpGatewy");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "CheckCommand.h"
+#include "ClosestNames.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
 #include "Platform/SystemText.h"
@@ -88,10 +89,18 @@ VInput ToInput(const VInputArguments& arguments)
     return input;
 }
 
+void AddVerboseFlag(CLI::App& command, bool& bVerbose)
+{
+    command.add_flag("--verbose", bVerbose,
+                     "say on standard error which builder the configuration's types chose");
+}
+
 // What every command that sets a network up takes.
 void AddSessionOptions(CLI::App& command, bool& bTrace, std::string& moduleDirectory)
 {
-    command.add_flag("--trace", bTrace, "write every trace record to standard error");
+    command.add_flag("--trace", bTrace,
+                     "write every trace record to standard error, and show the bus system's "
+                     "run-time address");
     // An empty name would quietly mean the default; a user who writes --modules means a directory.
     command
         .add_option("--modules", moduleDirectory,
@@ -107,6 +116,40 @@ std::optional<EBuilderKind> BuilderNamed(const std::string& name)
     if (name.empty())
         return std::nullopt;
     return kBuilders.at(name);
+}
+
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// CLI11 names neither a subcommand it does not know, only that one is required, nor the arguments
+// left over in the order they were given.
+int ExitOnParseError(CLI::App& app, const CLI::ParseError& error,
+                     const std::vector<std::string>& given)
+{
+    const bool bUnknownSubcommand = app.get_subcommands().empty() && given.size() > 1 &&
+                                    !given[1].empty() && given[1][0] != '-';
+    if (bUnknownSubcommand)
+    {
+        std::vector<std::string> names;
+        for (const CLI::App* pCommand : app.get_subcommands({}))
+            names.push_back(pCommand->get_name());
+        std::cerr << "harwickctl: unknown subcommand " << given[1]
+                  << DidYouMean(ClosestNames(given[1], names)) << " (subcommands: " << Joined(names)
+                  << ")\nRun with --help for more information.\n";
+        return ExitCode::kBadUsage;
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error))
+    {
+        std::cerr << "The following arguments were not expected: " << Joined(app.remaining(true))
+                  << "\nRun with --help for more information.\n";
+        return ExitCode::kBadUsage;
+    }
+    return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kBadUsage;
 }
 
 const char kBuilderHelp[] =
@@ -141,7 +184,9 @@ int RunHarwickCtl(int argc, char** argv)
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
     AddSessionOptions(*pUp, up.mbTrace, up.mModuleDirectory);
+    AddVerboseFlag(*pUp, up.mBuilder.mbVerbose);
 
+    VCheckOptions check;
     VInputArguments checkInput;
     std::string checkBuilder;
     CLI::App* pCheck = app.add_subcommand(
@@ -150,6 +195,13 @@ int RunHarwickCtl(int argc, char** argv)
     pCheck->footer(kExitCodes);
     AddInputOptions(*pCheck, checkInput);
     AddChoice(*pCheck, "--builder", kBuilders, checkBuilder, kBuilderHelp);
+    AddVerboseFlag(*pCheck, check.mbVerbose);
+    std::string checkFormat = "text";
+    pCheck
+        ->add_option("--format", checkFormat,
+                     "text (default) or json: one object with the notes, warnings and problems, "
+                     "each problem with its JSON pointer")
+        ->check(CLI::IsMember({"text", "json"}));
 
     VRequestOptions request;
     VInputArguments requestInput;
@@ -171,6 +223,7 @@ int RunHarwickCtl(int argc, char** argv)
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
     AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
+    AddVerboseFlag(*pRequest, request.mBuilder.mbVerbose);
 
     VInputArguments convertInput;
     std::string convertOutput;
@@ -190,13 +243,18 @@ int RunHarwickCtl(int argc, char** argv)
     }
     catch (const CLI::ParseError& error)
     {
-        return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kBadUsage;
+        return ExitOnParseError(app, error, given);
     }
 
     try
     {
         if (pCheck->parsed())
-            return RunCheck(ToInput(checkInput), BuilderNamed(checkBuilder));
+        {
+            check.mInput = ToInput(checkInput);
+            check.mBuilder = BuilderNamed(checkBuilder);
+            check.mbJson = checkFormat == "json";
+            return RunCheck(check);
+        }
         if (pConvert->parsed())
             return RunConvert(ToInput(convertInput), convertOutput);
         if (pRequest->parsed())
