@@ -22,8 +22,7 @@ EBuilderKind GivenOrChosen(std::optional<EBuilderKind> given,
                            const VSubnetComParamConfigColl& config, bool bSay);
 
 // The builder to use, given or chosen. A choice by the types is said on errors with --verbose; an
-// option the
-// builder does not take, and a FlexRay builder given without its application name, are usage errors
-// written there, and yield nothing.
-std::optional<EBuilderKind> ResolveBuilder(const VBuilderOptions& options,
-                                           const VSubnetComParamConfigColl& config);
+// option the builder does not take, and a FlexRay builder given without its application name, are
+// usage errors written there, and yield nothing.
+std::optional<EBuilderKind> BuilderFor(const VBuilderOptions& options,
+                                       const VSubnetComParamConfigColl& config);

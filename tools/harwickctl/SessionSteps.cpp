@@ -13,7 +13,7 @@ std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOpti
     std::optional<VSubnetComParamConfigColl> config = LoadConfig(input, std::cerr);
     if (!config)
         return std::nullopt;
-    const std::optional<EBuilderKind> kind = ResolveBuilder(builder, *config);
+    const std::optional<EBuilderKind> kind = BuilderFor(builder, *config);
     if (!kind)
         return std::nullopt;
     oExitCode = ExitCode::kSetUpFailed;
