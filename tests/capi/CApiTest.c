@@ -347,6 +347,16 @@ static void ReadingCallsRefuseWhatIsNotThere(void)
     CHECK_STATUS(HARWICK_ERROR_NOT_FOUND,
                  harwick_resource_find_com_param(channel, "Nothing", &value));
     CHECK_TEXT("no communication parameter named Nothing", harwick_last_error());
+    /* A misspelled name gets the closest ones. */
+    CHECK_STATUS(HARWICK_ERROR_NOT_FOUND, harwick_network_find_ecu(network, "Airbagg", &unchanged));
+    CHECK_TEXT("no ECU named Airbagg; did you mean Airbag?", harwick_last_error());
+    CHECK_STATUS(HARWICK_ERROR_NOT_FOUND,
+                 harwick_network_find_func_group(network, "Emission", &group));
+    CHECK_TEXT("no functional group named Emission; did you mean Emissions?", harwick_last_error());
+    CHECK_STATUS(HARWICK_ERROR_NOT_FOUND,
+                 harwick_resource_find_com_param(channel, "CP_CanPhysReqID", &value));
+    CHECK_TEXT("no communication parameter named CP_CanPhysReqID; did you mean CP_CanPhysReqId?",
+               harwick_last_error());
 
     CHECK_STATUS(HARWICK_ERROR_INVALID_ARGUMENT, harwick_network_find_ecu(network, NULL, &ecu));
     CHECK_TEXT("harwick_network_find_ecu: name is null", harwick_last_error());
