@@ -106,7 +106,13 @@ TEST(HarwickCtlNoteTest, TheRunAddressIsShownUnderTraceAndTheBuilderChoiceUnderV
     EXPECT_THAT(first.mOut, HasSubstr("started, Key=Vehicle_CAN\n"));
     EXPECT_EQ(first.mErr, "");
     EXPECT_THAT(second.mOut, testing::Not(HasSubstr("RteAddress")));
-    EXPECT_THAT(traced.mOut, testing::ContainsRegex("Key=Vehicle_CAN RteAddress=[0-9]+\n"));
+    const std::string shown = "started, Key=Vehicle_CAN RteAddress=";
+    const std::size_t at = traced.mOut.find(shown);
+    ASSERT_NE(at, std::string::npos) << traced.mOut;
+    const std::size_t start = at + shown.size();
+    const std::string address = traced.mOut.substr(start, traced.mOut.find('\n', at) - start);
+    EXPECT_THAT(address, testing::Not(testing::IsEmpty()));
+    EXPECT_EQ(address.find_first_not_of("0123456789"), std::string::npos) << address;
     EXPECT_EQ(verbose.mErr, "harwickctl: the configuration's types chose the doip builder "
                             "(--builder chooses another)\n");
 }
