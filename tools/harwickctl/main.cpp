@@ -60,7 +60,8 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments)
     command
         .add_option("CONFIG", arguments.mPath,
                     "configuration file: JSON (.json), a PDX archive (.pdx) or an ODX file "
-                    "(.odx-d, read with the .odx-c and .odx-cs files beside it)")
+                    "(.odx-d, read with the .odx-c and .odx-cs files beside it); - reads JSON "
+                    "from standard input")
         ->required();
     command
         .add_option("--input-format", arguments.mFormat,
