@@ -142,6 +142,21 @@ void Close(harwick_network* network)
     }
 }
 
+harwick_status GuardedOpen(const char* function, const char* configPath,
+                           const harwick_options* options, const char* gateway,
+                           harwick_network** out)
+{
+    return Guarded(function,
+                   [&]
+                   {
+                       Require(configPath, function, "config_path");
+                       Require(out, function, "out");
+                       *out = Open(function, configPath, options ? *options : harwick_options{},
+                                   gateway)
+                                  .release();
+                   });
+}
+
 } // namespace
 
 harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
@@ -157,29 +172,13 @@ harwick_status harwick_set_config_size_limit(size_t bytes)
 harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
                                     harwick_network** out)
 {
-    return Guarded("harwick_network_open",
-                   [&]
-                   {
-                       Require(config_path, "harwick_network_open", "config_path");
-                       Require(out, "harwick_network_open", "out");
-                       *out = Open("harwick_network_open", config_path,
-                                   options ? *options : harwick_options{}, nullptr)
-                                  .release();
-                   });
+    return GuardedOpen("harwick_network_open", config_path, options, nullptr, out);
 }
 
 harwick_status harwick_network_open_gateway(const char* config_path, const harwick_options* options,
                                             const char* gateway, harwick_network** out)
 {
-    return Guarded("harwick_network_open_gateway",
-                   [&]
-                   {
-                       Require(config_path, "harwick_network_open_gateway", "config_path");
-                       Require(out, "harwick_network_open_gateway", "out");
-                       *out = Open("harwick_network_open_gateway", config_path,
-                                   options ? *options : harwick_options{}, gateway)
-                                  .release();
-                   });
+    return GuardedOpen("harwick_network_open_gateway", config_path, options, gateway, out);
 }
 
 harwick_status harwick_network_close(harwick_network* network)
