@@ -1,5 +1,7 @@
 #include "HarwickManager/DefaultNetworkConstructor.h"
 
+#include <string>
+
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/IDirector.h"
 #include "HarwickManager/KestStandardRteBuilder.h"
@@ -25,6 +27,12 @@ void DestroyTopology(IDiagnosticTopology*& iopDiagTopology, IComParamProvider*& 
         throw;
     }
     VHarwickConfigBuilder::Destroy(iopComParamProvider);
+}
+
+// The failure a host sees names its cause, which a host without a log sink would not see.
+std::string ConstructionFailure(const VException& cause)
+{
+    return std::string("Network construction failed (cause: ") + cause.GetMessage().c_str() + ")";
 }
 
 } // namespace
@@ -77,7 +85,7 @@ VDefaultNetworkConstructor::InitializeCommunication(const VSubnetComParamConfigC
         delete mpTimerFactory;
         mpTimerFactory = NULL;
         DestroyTopology(pDiagTopology, pComParamProvider);
-        HARWICK_FATAL("Network construction failed");
+        HARWICK_FATAL(ConstructionFailure(exception).c_str());
     }
     catch (...)
     {
@@ -106,7 +114,7 @@ VDefaultNetworkConstructor::InitializeCommunication(const VSubnetComParamConfigC
             mpNetworkHandle = NULL;
         }
         DestroyTopology(pDiagTopology, pComParamProvider);
-        HARWICK_FATAL("Network construction failed");
+        HARWICK_FATAL(ConstructionFailure(exception).c_str());
     }
     catch (...)
     {

@@ -54,3 +54,40 @@ EBuilderKind ChooseBuilder(const VSubnetComParamConfigColl& config)
             return builder;
     return EBuilderKind::eRte;
 }
+
+namespace
+{
+
+std::string WordFor(const VBuilderWords& words, EBuilderKind builder)
+{
+    return words.mBuilders[static_cast<std::size_t>(builder)];
+}
+
+std::string ProblemOf(const VBuilderRequest& request, EBuilderKind builder,
+                      const VBuilderWords& words)
+{
+    const bool bFlexRay = builder == EBuilderKind::eFlexRay;
+    if (bFlexRay && request.mBuilder && !request.mbApplName)
+        return words.mApplName + " is required with " + WordFor(words, EBuilderKind::eFlexRay);
+    if (!bFlexRay && request.mbApplName)
+        return words.mApplName + " is only for " + WordFor(words, EBuilderKind::eFlexRay);
+    if (builder != EBuilderKind::eDoIp && request.mbGateway)
+        return words.mGateway + " is only for " + WordFor(words, EBuilderKind::eDoIp);
+    return "";
+}
+
+} // namespace
+
+VBuilderResolution ResolveBuilder(const VBuilderRequest& request,
+                                  const VSubnetComParamConfigColl& config,
+                                  const VBuilderWords& words)
+{
+    VBuilderResolution resolution;
+    resolution.mbChosen = !request.mBuilder;
+    resolution.mBuilder = request.mBuilder ? *request.mBuilder : ChooseBuilder(config);
+    resolution.mProblem = ProblemOf(request, resolution.mBuilder, words);
+    if (!resolution.mProblem.empty() && resolution.mbChosen)
+        resolution.mProblem += std::string("; the configuration's types chose the ") +
+                               BuilderName(resolution.mBuilder) + " builder";
+    return resolution;
+}

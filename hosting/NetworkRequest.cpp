@@ -2,12 +2,15 @@
 
 #include <cctype>
 
+#include "ClosestNames.h"
 #include "HarwickManager/IEcuHandle.h"
+#include "HarwickManager/IEcuHandleContainer.h"
 #include "HarwickManager/IFuncGroupHandle.h"
+#include "HarwickManager/IFuncGroupHandleContainer.h"
 #include "Platform/HexText.h"
 #include "Request/IDiagRequestChannel.h"
 #include "Request/UdsMessages.h"
-#include "Request/VRequestError.h"
+#include "VUnknownTargetError.h"
 
 namespace
 {
@@ -21,6 +24,19 @@ IDiagChannel* ChannelNamed(HarwickManager::INetworkHandle& network, const std::s
             network.GetFuncGroupHandles()->Find(name.c_str()))
         return pGroup->GetDiagChannelFunc();
     return nullptr;
+}
+
+// Walked only once a name was not found, for the names to offer in its place.
+std::vector<std::string> TargetNames(HarwickManager::INetworkHandle& network)
+{
+    std::vector<std::string> names;
+    HarwickManager::IEcuHandleContainer& ecus = *network.GetEcuHandles();
+    for (unsigned index = 0; index < ecus.Size(); ++index)
+        names.emplace_back(ecus.At(index)->GetName());
+    HarwickManager::IFuncGroupHandleContainer& groups = *network.GetFuncGroupHandles();
+    for (unsigned index = 0; index < groups.Size(); ++index)
+        names.emplace_back(groups.At(index)->GetName());
+    return names;
 }
 
 int HexDigit(char c)
@@ -40,8 +56,9 @@ std::vector<VDiagResponse> SendRequest(HarwickManager::INetworkHandle& network,
 {
     IDiagChannel* pChannel = ChannelNamed(network, target);
     if (!pChannel)
-        throw VRequestError(ERequestFailure::eBadRequest,
-                            ("no ECU or functional group named " + target).c_str());
+        throw VUnknownTargetError(("no ECU or functional group named " + target +
+                                   DidYouMean(ClosestNames(target, TargetNames(network))))
+                                      .c_str());
     auto* pRequestChannel = dynamic_cast<IDiagRequestChannel*>(pChannel);
     if (!pRequestChannel)
         throw VRequestError(ERequestFailure::eNoTransport,

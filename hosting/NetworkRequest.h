@@ -8,7 +8,8 @@
 #include "Request/VDiagRequest.h"
 
 // A host's request through a built network, to an ECU by its name or, when no ECU has the name,
-// to the functional group of that name. Throws VRequestError; an unknown name is a bad request.
+// to the functional group of that name. Throws VRequestError; an unknown name throws
+// VUnknownTargetError, whose message offers the network's closest names.
 std::vector<VDiagResponse> SendRequest(HarwickManager::INetworkHandle& network,
                                        const std::string& target,
                                        const std::vector<unsigned char>& bytes, unsigned timeoutMs);

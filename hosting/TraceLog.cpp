@@ -65,8 +65,9 @@ std::vector<std::string> VTraceLog::NeverDestroyedReports() const
 std::string VTraceLog::DescribeFailure(const char* step, const VException& exception) const
 {
     std::string text = std::string(step) + " failed: " + exception.GetMessage().c_str();
+    // The entry class names the cause itself; a builder through the director leaves it here.
     const std::string cause = LastCaughtException();
-    if (!cause.empty())
+    if (!cause.empty() && text.find(" (cause: " + cause + ')') == std::string::npos)
         text += " (cause: " + cause + ')';
     const std::string moduleFailure = LastModuleLoadFailure();
     if (!moduleFailure.empty())

@@ -1,47 +1,55 @@
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "BuilderChoice.h"
 #include "CallGuard.h"
-#include "ConfigCheck.h"
 #include "ConfigFile/VConfigFile.h"
 #include "ModuleDirectory.h"
 #include "NetworkCopy.h"
+#include "SetUpFailure.h"
 #include "SetUpScope.h"
 
 namespace
 {
 
-EBuilderKind CheckOptions(const harwick_options& options, const char* gateway)
+// The builder the host named, or none when it left the choice to the configuration's types.
+std::optional<EBuilderKind> NamedBuilder(const char* function, int builder)
 {
-    const bool bGateway = gateway && *gateway;
-    if (bGateway && options.builder != HARWICK_BUILDER_DOIP)
-        throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
-                         "harwick_network_open_gateway: a gateway is only for the DoIP builder");
-    if (options.builder == HARWICK_BUILDER_DOIP)
+    switch (builder)
     {
-        if (options.appl_name)
-            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
-                             "harwick_network_open: appl_name is only for the FlexRay builder");
-        return EBuilderKind::eDoIp;
-    }
-    if (options.builder == HARWICK_BUILDER_RTE)
-    {
-        if (options.appl_name)
-            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
-                             "harwick_network_open: appl_name is only for the FlexRay builder");
+    case HARWICK_BUILDER_CHOSEN:
+        return std::nullopt;
+    case HARWICK_BUILDER_RTE:
         return EBuilderKind::eRte;
-    }
-    if (options.builder == HARWICK_BUILDER_FLEXRAY)
-    {
-        if (!options.appl_name)
-            throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
-                             "harwick_network_open: the FlexRay builder needs appl_name");
+    case HARWICK_BUILDER_FLEXRAY:
         return EBuilderKind::eFlexRay;
+    case HARWICK_BUILDER_DOIP:
+        return EBuilderKind::eDoIp;
+    default:
+        break;
     }
     throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
-                     "harwick_network_open: unknown builder " + std::to_string(options.builder));
+                     std::string(function) + ": unknown builder " + std::to_string(builder));
+}
+
+// As harwickctl chooses, in the names a C host gives.
+EBuilderKind BuilderFor(const char* function, std::optional<EBuilderKind> named,
+                        const harwick_options& options, const char* gateway,
+                        const VSubnetComParamConfigColl& config)
+{
+    static const VBuilderWords kWords{
+        {"HARWICK_BUILDER_RTE", "HARWICK_BUILDER_FLEXRAY", "HARWICK_BUILDER_DOIP"},
+        "appl_name",
+        "a gateway"};
+    const VBuilderResolution resolution = ResolveBuilder(
+        VBuilderRequest{named, options.appl_name != nullptr, gateway && *gateway}, config, kWords);
+    if (!resolution.mProblem.empty())
+        throw VCallError(HARWICK_ERROR_INVALID_ARGUMENT,
+                         std::string(function) + ": " + resolution.mProblem);
+    return resolution.mBuilder;
 }
 
 // 0: the reader's default.
@@ -71,18 +79,6 @@ void LoadModulesFrom(const char* given)
         throw VCallError(HARWICK_ERROR_MODULES, problem);
 }
 
-// The library names one cause for every link it cannot make; the check names the link.
-std::string DescribeSetUpFailure(const VTraceLog& log, const VException& exception,
-                                 const VSubnetComParamConfigColl& config, EBuilderKind builder)
-{
-    std::string text = log.DescribeFailure("set-up", exception);
-    const std::vector<VConfigProblem> problems = CheckConfig(config, builder);
-    for (std::size_t index = 0; index < problems.size(); ++index)
-        text += (index == 0 ? "; the configuration check finds " : "; ") + problems[index].mPlace +
-                ": " + problems[index].mText;
-    return text;
-}
-
 // The session releases what set-up made, also after a failure; a failure of that has no one
 // left to tell. Null once the network copy holds the session.
 void TearDownQuietly(INetworkSession* pSession) noexcept
@@ -98,12 +94,13 @@ void TearDownQuietly(INetworkSession* pSession) noexcept
     }
 }
 
-std::unique_ptr<harwick_network> Open(const char* configPath, const harwick_options& options,
-                                      const char* gateway)
+std::unique_ptr<harwick_network> Open(const char* function, const char* configPath,
+                                      const harwick_options& options, const char* gateway)
 {
-    const EBuilderKind builder = CheckOptions(options, gateway);
-    VSetUpScope scope("harwick_network_open");
+    const std::optional<EBuilderKind> named = NamedBuilder(function, options.builder);
+    VSetUpScope scope(function);
     const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
+    const EBuilderKind builder = BuilderFor(function, named, options, gateway, config);
     LoadModulesFrom(options.module_directory);
     std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
         builder, options.appl_name ? options.appl_name : "", gateway ? gateway : "");
@@ -145,6 +142,21 @@ void Close(harwick_network* network)
     }
 }
 
+harwick_status GuardedOpen(const char* function, const char* configPath,
+                           const harwick_options* options, const char* gateway,
+                           harwick_network** out)
+{
+    return Guarded(function,
+                   [&]
+                   {
+                       Require(configPath, function, "config_path");
+                       Require(out, function, "out");
+                       *out = Open(function, configPath, options ? *options : harwick_options{},
+                                   gateway)
+                                  .release();
+                   });
+}
+
 } // namespace
 
 harwick_status harwick_set_trace_callback(harwick_trace_callback callback, void* context)
@@ -160,27 +172,13 @@ harwick_status harwick_set_config_size_limit(size_t bytes)
 harwick_status harwick_network_open(const char* config_path, const harwick_options* options,
                                     harwick_network** out)
 {
-    return Guarded(
-        "harwick_network_open",
-        [&]
-        {
-            Require(config_path, "harwick_network_open", "config_path");
-            Require(out, "harwick_network_open", "out");
-            *out = Open(config_path, options ? *options : harwick_options{}, nullptr).release();
-        });
+    return GuardedOpen("harwick_network_open", config_path, options, nullptr, out);
 }
 
 harwick_status harwick_network_open_gateway(const char* config_path, const harwick_options* options,
                                             const char* gateway, harwick_network** out)
 {
-    return Guarded(
-        "harwick_network_open_gateway",
-        [&]
-        {
-            Require(config_path, "harwick_network_open_gateway", "config_path");
-            Require(out, "harwick_network_open_gateway", "out");
-            *out = Open(config_path, options ? *options : harwick_options{}, gateway).release();
-        });
+    return GuardedOpen("harwick_network_open_gateway", config_path, options, gateway, out);
 }
 
 harwick_status harwick_network_close(harwick_network* network)

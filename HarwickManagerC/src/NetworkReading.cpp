@@ -1,11 +1,23 @@
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "CallGuard.h"
+#include "ClosestNames.h"
 #include "NetworkCopy.h"
 
 namespace
 {
+
+// For a name not found, the names a host may have meant.
+template <typename TNamed>
+std::string Suggestion(const std::vector<TNamed>& elements, const char* name)
+{
+    std::vector<std::string> names;
+    for (const TNamed& element : elements)
+        names.emplace_back(element.mName.c_str());
+    return DidYouMean(ClosestNames(name, names));
+}
 
 template <typename TNamed>
 const TNamed& FindNamed(const std::vector<TNamed>& elements, const char* name, const char* function,
@@ -16,7 +28,8 @@ const TNamed& FindNamed(const std::vector<TNamed>& elements, const char* name, c
         std::find_if(elements.begin(), elements.end(),
                      [name](const TNamed& element) { return element.mName == name; });
     if (found == elements.end())
-        throw VCallError(HARWICK_ERROR_NOT_FOUND, std::string("no ") + what + " named " + name);
+        throw VCallError(HARWICK_ERROR_NOT_FOUND,
+                         std::string("no ") + what + " named " + name + Suggestion(elements, name));
     return *found;
 }
 
@@ -27,8 +40,8 @@ const VComParam& FindComParam(const std::vector<VComParam>& comParams, const cha
         std::find_if(comParams.begin(), comParams.end(),
                      [name](const VComParam& comParam) { return comParam.mName == name; });
     if (found == comParams.end())
-        throw VCallError(HARWICK_ERROR_NOT_FOUND,
-                         std::string("no communication parameter named ") + name);
+        throw VCallError(HARWICK_ERROR_NOT_FOUND, std::string("no communication parameter named ") +
+                                                      name + Suggestion(comParams, name));
     return *found;
 }
 

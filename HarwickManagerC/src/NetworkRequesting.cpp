@@ -7,6 +7,7 @@
 #include "NetworkRequest.h"
 #include "Request/UdsMessages.h"
 #include "Request/VRequestError.h"
+#include "VUnknownTargetError.h"
 
 struct harwick_responses
 {
@@ -34,28 +35,18 @@ harwick_status StatusOf(const VRequestError& error)
     return HARWICK_ERROR_NETWORK;
 }
 
-bool Names(harwick_network& network, const char* target)
-{
-    for (const harwick_ecu& ecu : network.mEcus)
-        if (ecu.mName == target)
-            return true;
-    for (const harwick_func_group& group : network.mFuncGroups)
-        if (group.mName == target)
-            return true;
-    return false;
-}
-
 std::vector<VDiagResponse> Request(harwick_network& network, const char* target,
                                    const unsigned char* request, size_t size, unsigned timeoutMs)
 {
-    if (!Names(network, target))
-        throw VCallError(HARWICK_ERROR_NOT_FOUND, std::string("harwick_network_request: no ECU "
-                                                              "or functional group named ") +
-                                                      target);
     try
     {
         return SendRequest(*network.mpNetworkHandle, target,
                            std::vector<unsigned char>(request, request + size), timeoutMs);
+    }
+    catch (const VUnknownTargetError& error)
+    {
+        throw VCallError(HARWICK_ERROR_NOT_FOUND,
+                         std::string("harwick_network_request: ") + error.GetMessage().c_str());
     }
     catch (const VRequestError& error)
     {

@@ -7,10 +7,10 @@ Python objects and tears it down again when the with-block ends:
         for ecu in network.ecus:
             print(ecu.name, ecu.channel.com_params)
 
-A network set up with the DoIP builder takes requests while the with-block runs:
+The builder is the one the configuration's types choose, unless builder= names one. A network set
+up with the DoIP builder takes requests while the with-block runs:
 
-    with harwick.open_network("examples/doip.json", builder=harwick.BUILDER_DOIP,
-                              gateway="127.0.0.1:13400") as network:
+    with harwick.open_network("examples/doip.json", gateway="127.0.0.1:13400") as network:
         for response in network.request("EngineControl", bytes.fromhex("22F190")):
             print(response.ecu, response.data.hex(), response.negative_name)
 
@@ -34,9 +34,11 @@ if sys.platform == "win32":
 else:
     LIBRARY_FILE, LIBRARY_FOLDER = "libHarwickManagerC.so", "lib"
 
-BUILDER_RTE = 0
+# As harwick_builder: CHOSEN takes the builder the configuration's types choose, as harwickctl does.
+BUILDER_CHOSEN = 0
 BUILDER_FLEXRAY = 1
 BUILDER_DOIP = 2
+BUILDER_RTE = 3
 
 
 class HarwickError(Exception):
@@ -380,7 +382,7 @@ class open_network:
     def __init__(
         self,
         config_path,
-        builder=BUILDER_RTE,
+        builder=BUILDER_CHOSEN,
         appl_name=None,
         module_directory=None,
         gateway=None,

@@ -117,6 +117,12 @@ TEST_F(CApiRequestTest, EachFailureHasItsStatus)
     EXPECT_EQ(HARWICK_ERROR_NOT_FOUND, Request("Gearbox", kReadVin));
     EXPECT_STREQ("harwick_network_request: no ECU or functional group named Gearbox",
                  harwick_last_error());
+    EXPECT_EQ(HARWICK_ERROR_NOT_FOUND, Request("BrakeControll", kReadVin));
+    EXPECT_STREQ("harwick_network_request: no ECU or functional group named BrakeControll; did "
+                 "you mean BrakeControl?",
+                 harwick_last_error());
+    EXPECT_EQ(HARWICK_ERROR_NOT_FOUND, Request("AllEcu", kReadVin));
+    EXPECT_THAT(harwick_last_error(), HasSubstr("named AllEcu; did you mean AllEcus?"));
     EXPECT_EQ(HARWICK_ERROR_INVALID_ARGUMENT, Request("EngineControl", {}));
     mVehicle.Simulator().SetResponsePending(0x1003, 2000ms);
     EXPECT_EQ(HARWICK_ERROR_TIMEOUT, Request("BodyControl", kReadVin));
@@ -161,8 +167,28 @@ TEST_F(CApiRequestTest, AGatewayIsOnlyForTheDoIpBuilder)
     EXPECT_EQ(HARWICK_ERROR_INVALID_ARGUMENT,
               harwick_network_open_gateway(path.c_str(), nullptr, mVehicle.Gateway().c_str(),
                                            &mpNetwork));
-    EXPECT_STREQ("harwick_network_open_gateway: a gateway is only for the DoIP builder",
+    EXPECT_STREQ("harwick_network_open_gateway: a gateway is only for HARWICK_BUILDER_DOIP; the "
+                 "configuration's types chose the rte builder",
                  harwick_last_error());
+    harwick_options rte{};
+    rte.builder = HARWICK_BUILDER_RTE;
+    EXPECT_EQ(
+        HARWICK_ERROR_INVALID_ARGUMENT,
+        harwick_network_open_gateway(path.c_str(), &rte, mVehicle.Gateway().c_str(), &mpNetwork));
+    EXPECT_STREQ("harwick_network_open_gateway: a gateway is only for HARWICK_BUILDER_DOIP",
+                 harwick_last_error());
+}
+
+// No options at all: the DoIP vehicle's types choose the DoIP builder, as harwickctl does.
+TEST_F(CApiRequestTest, WithoutOptionsTheDoIpVehiclesTypesChooseTheDoIpBuilder)
+{
+    const std::string path = HARWICK_EXAMPLES_DIRECTORY "/doip.json";
+    ASSERT_EQ(HARWICK_OK, harwick_network_open_gateway(path.c_str(), nullptr,
+                                                       mVehicle.Gateway().c_str(), &mpNetwork))
+        << harwick_last_error();
+    size_t count = 0;
+    EXPECT_EQ(HARWICK_OK, Request("EngineControl", kReadVin, nullptr, &count));
+    EXPECT_EQ(1u, count);
 }
 
 } // namespace

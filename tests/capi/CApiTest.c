@@ -33,6 +33,7 @@ static harwick_options RteOptions(void)
 {
     harwick_options options;
     memset(&options, 0, sizeof options);
+    options.builder = HARWICK_BUILDER_RTE;
     return options;
 }
 
@@ -213,6 +214,22 @@ static void OpensTheFlexRayExampleWithTheFlexRayBuilder(void)
     CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
 }
 
+/* Without a builder named, the configuration's types choose it: the FlexRay builder here, which
+   takes no application name as "". */
+static void TheConfigurationsTypesChooseTheBuilder(void)
+{
+    harwick_network* network = NULL;
+    const harwick_resource* busSystem = NULL;
+    const char* module = NULL;
+    CHECK_STATUS(HARWICK_OK, harwick_network_open(Example("flexray.json"), NULL, &network));
+    if (!network)
+        return;
+    CHECK_STATUS(HARWICK_OK, harwick_network_bus_system(network, &busSystem));
+    CHECK_STATUS(HARWICK_OK, harwick_resource_module(busSystem, &module));
+    CHECK_TEXT("SkerryModule050", module);
+    CHECK_STATUS(HARWICK_OK, harwick_network_close(network));
+}
+
 /* A failed open leaves the caller's pointer alone and nothing open; closing that is a no-op. */
 static void CheckOpenFails(harwick_status expected, const char* path,
                            const harwick_options* options, const char* messagePart)
@@ -231,10 +248,13 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
     const harwick_options flexRayWithoutModules =
         FlexRayOptions("Tester", HARWICK_EXAMPLES_DIRECTORY);
     harwick_options rteWithName = RteOptions();
+    harwick_options chosenWithName = RteOptions();
     harwick_options unknownBuilder = RteOptions();
     harwick_options missingModules = RteOptions();
     harwick_network* network = NULL;
     rteWithName.appl_name = "Tester";
+    chosenWithName.builder = HARWICK_BUILDER_CHOSEN;
+    chosenWithName.appl_name = "Tester";
     unknownBuilder.builder = 7;
     missingModules.module_directory = "/no/such/modules";
 
@@ -244,9 +264,12 @@ static void FailedOpensSayWhyAndLeaveNothingOpen(void)
                  harwick_network_open(Example("vehicle.json"), NULL, NULL));
     CHECK_TEXT("harwick_network_open: out is null", harwick_last_error());
     CheckOpenFails(HARWICK_ERROR_INVALID_ARGUMENT, Example("flexray.json"), &flexRayWithoutName,
-                   "the FlexRay builder needs appl_name");
+                   "harwick_network_open: appl_name is required with HARWICK_BUILDER_FLEXRAY");
     CheckOpenFails(HARWICK_ERROR_INVALID_ARGUMENT, Example("vehicle.json"), &rteWithName,
-                   "appl_name is only for the FlexRay builder");
+                   "harwick_network_open: appl_name is only for HARWICK_BUILDER_FLEXRAY");
+    CheckOpenFails(HARWICK_ERROR_INVALID_ARGUMENT, Example("vehicle.json"), &chosenWithName,
+                   "harwick_network_open: appl_name is only for HARWICK_BUILDER_FLEXRAY; the "
+                   "configuration's types chose the rte builder");
     CheckOpenFails(HARWICK_ERROR_INVALID_ARGUMENT, Example("vehicle.json"), &unknownBuilder,
                    "unknown builder 7");
     CheckOpenFails(HARWICK_ERROR_CONFIG, Example("broken/malformed.json"), NULL,
@@ -324,6 +347,16 @@ static void ReadingCallsRefuseWhatIsNotThere(void)
     CHECK_STATUS(HARWICK_ERROR_NOT_FOUND,
                  harwick_resource_find_com_param(channel, "Nothing", &value));
     CHECK_TEXT("no communication parameter named Nothing", harwick_last_error());
+    /* A misspelled name gets the closest ones. */
+    CHECK_STATUS(HARWICK_ERROR_NOT_FOUND, harwick_network_find_ecu(network, "Airbagg", &unchanged));
+    CHECK_TEXT("no ECU named Airbagg; did you mean Airbag?", harwick_last_error());
+    CHECK_STATUS(HARWICK_ERROR_NOT_FOUND,
+                 harwick_network_find_func_group(network, "Emission", &group));
+    CHECK_TEXT("no functional group named Emission; did you mean Emissions?", harwick_last_error());
+    CHECK_STATUS(HARWICK_ERROR_NOT_FOUND,
+                 harwick_resource_find_com_param(channel, "CP_CanPhysReqID", &value));
+    CHECK_TEXT("no communication parameter named CP_CanPhysReqID; did you mean CP_CanPhysReqId?",
+               harwick_last_error());
 
     CHECK_STATUS(HARWICK_ERROR_INVALID_ARGUMENT, harwick_network_find_ecu(network, NULL, &ecu));
     CHECK_TEXT("harwick_network_find_ecu: name is null", harwick_last_error());
@@ -453,6 +486,7 @@ struct VCase
 static const struct VCase kCases[] = {
     {"OpensTheVehicleAndReadsItsNetwork", OpensTheVehicleAndReadsItsNetwork},
     {"OpensTheFlexRayExampleWithTheFlexRayBuilder", OpensTheFlexRayExampleWithTheFlexRayBuilder},
+    {"TheConfigurationsTypesChooseTheBuilder", TheConfigurationsTypesChooseTheBuilder},
     {"FailedOpensSayWhyAndLeaveNothingOpen", FailedOpensSayWhyAndLeaveNothingOpen},
     {"DirectorFailureGivesTheLibrarysCause", DirectorFailureGivesTheLibrarysCause},
     {"EmptyModuleDirectoryMeansTheSampleModules", EmptyModuleDirectoryMeansTheSampleModules},

@@ -151,6 +151,21 @@ class RequestClientTest(unittest.TestCase):
             timeout=60,
         )
 
+    def test_without_a_builder_the_doip_vehicles_types_choose_the_doip_builder(self):
+        with harwick.open_network(EXAMPLES / "doip.json", gateway=self.gateway) as network:
+            responses = network.request("EngineControl", bytes.fromhex("22F190"))
+        self.assertEqual(["EngineControl"], [response.ecu for response in responses])
+
+    def test_a_gateway_for_a_vehicle_of_another_builder_names_the_doip_builder(self):
+        with self.assertRaises(harwick.HarwickError) as raised:
+            with harwick.open_network(EXAMPLES / "vehicle.json", gateway=self.gateway):
+                pass
+        self.assertEqual(
+            "harwick_network_open_gateway: a gateway is only for HARWICK_BUILDER_DOIP; the "
+            "configuration's types chose the rte builder",
+            str(raised.exception),
+        )
+
     def test_reads_the_vin_of_an_ecu(self):
         run = self.request("EngineControl", "22F190")
         self.assertEqual(0, run.returncode, run.stderr)

@@ -306,6 +306,39 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByNameAndRe
               mDirectory.Path() + ": is a directory; expected a file");
 }
 
+// The extension chooses the reader in either case; a part of ODX data is refused with the file
+// to give in its place.
+TEST_F(ConfigFileTest, TheExtensionChoosesTheReaderInEitherCaseAndAPartOfOdxDataIsNamed)
+{
+    const std::string odxRefusal =
+        HasOdxReader() ? "not a zip archive" : "this build has no ODX reader";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"VEHICLE.PDX", odxRefusal},
+        {"Vehicle.Pdx", odxRefusal},
+        {"Comparams.odx-c", "communication parameters are read with the .odx-d file beside "
+                            "them; give that .odx-d file, or the .pdx archive"},
+        {"Subset.ODX-CS", "communication parameters are read with the .odx-d file beside "
+                          "them; give that .odx-d file, or the .pdx archive"},
+        {"Vehicle.odx-v",
+         "a vehicle-info file is read with the .pdx archive it belongs to; give that archive"},
+        {"VEHICLE.JSON", "line 1, column 1: malformed JSON"}};
+    for (const auto& extensionCase : cases)
+    {
+        const std::string path = mDirectory.Write(extensionCase.first, "PK\x03\x04");
+
+        EXPECT_THAT(ErrorOfLoading(path), HasSubstr(path + ": " + extensionCase.second));
+    }
+}
+
+TEST_F(ConfigFileTest, AGivenFormatReadsAPartOfOdxDataAsThatFormat)
+{
+    const std::string path = mDirectory.Write("Comparams.odx-c", "<ODX/>");
+    VConfigFileOptions options;
+    options.mFormat = EConfigFormat::eJson;
+
+    EXPECT_THAT(ErrorOfLoading(path, options), HasSubstr("malformed JSON"));
+}
+
 VConfigFileOptions WithLimit(std::size_t maxJsonBytes)
 {
     VConfigFileOptions options;

@@ -31,7 +31,11 @@ const char* const kDeinitStarted =
     "NetworkConstructor - deinitializing communication started ...\n";
 const char* const kDeinitFinished =
     "... NetworkConstructor - deinitializing communication finished.\n";
-const char* const kFailed = "Ex thrown: Network construction failed\n";
+// The failure names its cause, in the record and in what() alike.
+std::string Failed(const std::string& cause)
+{
+    return "Ex thrown: Network construction failed (cause: " + cause + ")\n";
+}
 
 // A network of the bus system alone, so that the compact transport-protocol module and its proxy
 // are all that is made.
@@ -61,7 +65,7 @@ protected:
         return "CAN," + std::to_string(reinterpret_cast<std::uintptr_t>(mRte.GetQuernRte()));
     }
 
-    void ExpectConstructionFailure()
+    void ExpectConstructionFailure(const std::string& cause)
     {
         try
         {
@@ -70,7 +74,9 @@ protected:
         }
         catch (const VFatalException& exception)
         {
-            EXPECT_STREQ("Network construction failed", exception.GetMessage().c_str());
+            const std::string expected = "Network construction failed (cause: " + cause + ")";
+            EXPECT_EQ(expected, exception.GetMessage().c_str());
+            EXPECT_EQ(expected, exception.what());
         }
     }
 
@@ -146,9 +152,10 @@ TEST_F(DefaultNetworkConstructorTest, FailureWhileTheTopologyIsMadeDestroysThePr
         EXPECT_CALL(topologyFactory, Destroy(testing::Matcher<IComParamProvider*>(&provider)));
     }
 
-    ExpectConstructionFailure();
+    ExpectConstructionFailure("no topology");
 
-    EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted, "Caught exception: no topology\n", kFailed));
+    EXPECT_THAT(mLog.Texts(),
+                ElementsAre(kStarted, "Caught exception: no topology\n", Failed("no topology")));
     EXPECT_FALSE(mConstructor.IsInitialized());
     EXPECT_EQ(nullptr, mConstructor.GetNetworkHandle());
 }
@@ -188,10 +195,10 @@ TEST_F(DefaultNetworkConstructorTest, FailureInBuildNetworkKeepsTheBuilderUntilD
     EXPECT_CALL(mLoader, Load(testing::StrEq("Quern050.dll"))).WillOnce(Return(&mModule));
     EXPECT_CALL(mModule, IsBusSystemProxyAvailable()).WillOnce(Return(false));
     // The director gives back the network it had begun; its null proxy reaches no module.
-    ExpectConstructionFailure();
-    EXPECT_THAT(mLog.Texts(),
-                ElementsAre(kStarted, "Ex thrown: BusSystemProxy not available\n",
-                            "Caught exception: BusSystemProxy not available\n", kFailed));
+    ExpectConstructionFailure("BusSystemProxy not available");
+    EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted, "Ex thrown: BusSystemProxy not available\n",
+                                          "Caught exception: BusSystemProxy not available\n",
+                                          Failed("BusSystemProxy not available")));
     EXPECT_EQ(nullptr, mConstructor.GetNetworkHandle());
     testing::Mock::VerifyAndClearExpectations(&mLoader);
 
@@ -223,9 +230,10 @@ TEST_P(FailingNetworkStepTest, DestroysTheStoredNetworkThroughTheDirectorBeforeF
         EXPECT_CALL(mModule, DestroyBusSystemProxy(_));
     }
 
-    ExpectConstructionFailure();
+    ExpectConstructionFailure("proxy says no");
 
-    EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted, "Caught exception: proxy says no\n", kFailed));
+    EXPECT_THAT(mLog.Texts(), ElementsAre(kStarted, "Caught exception: proxy says no\n",
+                                          Failed("proxy says no")));
     EXPECT_EQ(nullptr, mConstructor.GetNetworkHandle());
     EXPECT_FALSE(mConstructor.IsInitialized());
     testing::Mock::VerifyAndClearExpectations(&mModule);

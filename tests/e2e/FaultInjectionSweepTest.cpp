@@ -158,15 +158,20 @@ void RunRteRoad(VRunScene& scene, const VSubnetComParamConfigColl& config)
         // Set-up's own topology is destroyed after the network is up, outside the handlers.
         if (scene.mRun.mbFailedRelease)
             return scene.ExpectTheInjectedFault(exception);
-        if (std::string(exception.GetMessage().c_str()) != kConstructionFailed)
+        const std::string message = exception.GetMessage().c_str();
+        if (message.rfind(kConstructionFailed, 0) != 0)
             return scene.mRun.Problem("set-up failed without \"Network construction failed\"");
         const std::vector<std::string> texts = scene.mLog.Texts();
         const std::string cause = texts.size() < 2 ? "" : texts[texts.size() - 2];
         if (cause.rfind("Caught exception: ", 0) != 0)
             scene.mRun.Problem("no \"Caught exception: \" record before the failure");
-        if (scene.mRun.mFault == EFault::kFatal &&
-            cause != "Caught exception: " + InjectedMessage(scene.mRun.mArmedCall) + "\n")
+        if (scene.mRun.mFault != EFault::kFatal)
+            return;
+        const std::string injected = InjectedMessage(scene.mRun.mArmedCall);
+        if (cause != "Caught exception: " + injected + "\n")
             scene.mRun.Problem("the record names another cause: " + cause);
+        if (message != std::string(kConstructionFailed) + " (cause: " + injected + ")")
+            scene.mRun.Problem("the failure names another cause: " + message);
     };
     scene.mRun.mbSetUpFailed =
         !scene.Step([&] { pConstructor->InitializeCommunication(config, rte); }, onSetUpFatal);

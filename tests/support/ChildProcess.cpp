@@ -3,6 +3,7 @@
 #ifdef _WIN32
 
 #include <filesystem>
+#include <optional>
 
 #include "Platform/HarwickWindows.h"
 #include "Platform/WideText.h"
@@ -35,11 +36,13 @@ std::wstring Quoted(const std::wstring& argument)
 class VInheritedFile
 {
 public:
-    explicit VInheritedFile(const std::string& path)
+    // For writing, made anew; or for reading an existing file.
+    explicit VInheritedFile(const std::string& path, bool bRead = false)
     {
         SECURITY_ATTRIBUTES attributes{sizeof(attributes), nullptr, TRUE};
-        mHandle = CreateFileW(WidenUtf8(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &attributes,
-                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        mHandle = CreateFileW(WidenUtf8(path).c_str(), bRead ? GENERIC_READ : GENERIC_WRITE,
+                              FILE_SHARE_READ, &attributes, bRead ? OPEN_EXISTING : CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     }
     ~VInheritedFile()
     {
@@ -58,17 +61,20 @@ private:
 } // namespace
 
 int RunChildProcess(const std::vector<std::string>& arguments, const std::string& outPath,
-                    const std::string& errPath)
+                    const std::string& errPath, const std::string& inPath)
 {
     std::wstring commandLine;
     for (const std::string& argument : arguments)
         commandLine += (commandLine.empty() ? L"" : L" ") + Quoted(WidenUtf8(argument));
     VInheritedFile out(outPath);
     VInheritedFile err(errPath);
+    std::optional<VInheritedFile> in;
+    if (!inPath.empty())
+        in.emplace(inPath, true);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = in ? in->Handle() : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out.Handle();
     startup.hStdError = err.Handle();
     PROCESS_INFORMATION process{};
@@ -92,7 +98,7 @@ int RunChildProcess(const std::vector<std::string>& arguments, const std::string
 #include <unistd.h>
 
 int RunChildProcess(const std::vector<std::string>& arguments, const std::string& outPath,
-                    const std::string& errPath)
+                    const std::string& errPath, const std::string& inPath)
 {
     std::vector<std::string> copies = arguments;
     std::vector<char*> argv;
@@ -104,8 +110,10 @@ int RunChildProcess(const std::vector<std::string>& arguments, const std::string
     {
         const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0)
+        const int in = inPath.empty() ? STDIN_FILENO : open(inPath.c_str(), O_RDONLY);
+        if (out < 0 || err < 0 || in < 0)
             _exit(126);
+        dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
         execv(argv[0], argv.data());

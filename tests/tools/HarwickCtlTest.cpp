@@ -1,7 +1,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,11 +9,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "ChildProcess.h"
 #include "ConfigFile/VConfigFile.h"
 #include "DoIpVehicle.h"
 #include "ScriptedEntity.h"
 #include "TempDirectory.h"
+#include "ToolRun.h"
 
 using testing::HasSubstr;
 using testing::StartsWith;
@@ -30,42 +29,6 @@ const std::string kStopFailingModules = STOP_FAILING_MODULE_DIRECTORY;
 std::string AsLoaderNamesIt(const std::string& directory)
 {
     return std::filesystem::absolute(std::filesystem::u8path(directory)).u8string();
-}
-
-struct VRun
-{
-    int mExitCode = -1;
-    std::string mOut;
-    std::string mErr;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(std::filesystem::u8path(path));
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs the built tool with the arguments and waits for it.
-VRun RunTool(std::vector<std::string> arguments)
-{
-    arguments.insert(arguments.begin(), HARWICKCTL_PATH);
-    const VTempDirectory captures("harwickctl");
-    const std::string outPath = captures.PathOf("out.txt");
-    const std::string errPath = captures.PathOf("err.txt");
-    VRun run;
-    run.mExitCode = RunChildProcess(arguments, outPath, errPath);
-    run.mOut = ReadFile(outPath);
-    run.mErr = ReadFile(errPath);
-    // Under the sanitizers the tool runs sanitized too; a report of theirs fails every case.
-    EXPECT_THAT(run.mErr, testing::Not(HasSubstr("Sanitizer"))) << run.mErr;
-    return run;
-}
-
-std::string Example(const std::string& name)
-{
-    return kExamples + "/" + name;
 }
 
 std::vector<std::string> Lines(const std::string& text)
@@ -248,12 +211,6 @@ INSTANTIATE_TEST_SUITE_P(Examples, HarwickCtlUpTest,
                          [](const testing::TestParamInfo<VUpCase>& caseInfo)
                          { return std::string(caseInfo.param.mpName); });
 
-// The network without the run-time environment's address, which differs from run to run.
-std::string WithoutAddresses(const std::string& tree)
-{
-    return std::regex_replace(tree, std::regex("RteAddress=[0-9]+"), "RteAddress=");
-}
-
 TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
 {
     if (!HasOdxReader())
@@ -269,7 +226,7 @@ TEST(HarwickCtlConvertTest, UpOnAPdxAndOnItsConversionToJsonPrintTheSameNetwork)
     ASSERT_EQ(fromPdx.mExitCode, 0) << fromPdx.mErr;
     ASSERT_EQ(fromJson.mExitCode, 0) << fromJson.mErr;
     EXPECT_THAT(fromPdx.mOut, HasSubstr("CP_CanPhysReqId=2016"));
-    EXPECT_EQ(WithoutAddresses(fromJson.mOut), WithoutAddresses(fromPdx.mOut));
+    EXPECT_EQ(fromJson.mOut, fromPdx.mOut);
 }
 
 // Layers on a COMPARAM-SPEC of two CAN stacks without a PROT-STACK-SNREF: read, with a note of the
@@ -561,12 +518,12 @@ INSTANTIATE_TEST_SUITE_P(
                      {"--help"},
                      0,
                      {"Usage: harwickctl", "up", "check", "convert", "Exit codes"}},
-        VMessageCase{
-            false,
-            "UpHelpListsItsOptions",
-            {"up", "--help"},
-            0,
-            {"--builder", "--appl-name", "--format", "--modules", "--input-format", "--variant"}},
+        VMessageCase{false,
+                     "UpHelpListsItsOptions",
+                     {"up", "--help"},
+                     0,
+                     {"--builder", "--appl-name", "--format", "--modules", "--input-format",
+                      "--variant", "--verbose", "- reads JSON"}},
         VMessageCase{false,
                      "CheckHelpSaysWhenItExitsWithTwo",
                      {"check", "--help"},
@@ -574,6 +531,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {"exit code 2 when anything is found"}},
         VMessageCase{false, "VersionIsTheProjects", {"--version"}, 0, {"harwickctl 0.6.0"}},
         VMessageCase{false, "NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
+        VMessageCase{false,
+                     "UnknownSubcommandIsNamedWithTheClosest",
+                     {"upp", Example("vehicle.json")},
+                     2,
+                     {"harwickctl: unknown subcommand upp; did you mean up? (subcommands: up "
+                      "check request convert"}},
+        VMessageCase{false,
+                     "ExtraArgumentsAreNamedInTheirOrder",
+                     {"request", Example("doip.json"), "EngineControl", "22", "F1", "90"},
+                     2,
+                     {"The following arguments were not expected: F1 90\n"}},
+        VMessageCase{false,
+                     "ExtraArgumentsOfCheckAreNamedInTheirOrder",
+                     {"check", Example("vehicle.json"), "one", "two", "three"},
+                     2,
+                     {"The following arguments were not expected: one two three\n"}},
         VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
         VMessageCase{false,
                      "UnknownFormatIsBadUsage",
@@ -594,7 +567,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "FlexRayWithoutApplNameIsBadUsage",
                      {"up", Example("flexray.json"), "--builder", "flexray"},
                      2,
-                     {"--appl-name is required with --builder flexray"}},
+                     {"harwickctl: --appl-name is required with --builder flexray"}},
         VMessageCase{false,
                      "ModulesNamingNoDirectoryIsBadUsage",
                      {"up", Example("vehicle.json"), "--modules", ""},
@@ -609,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "ApplNameWithRteIsBadUsage",
                      {"up", Example("vehicle.json"), "--appl-name", "Tester"},
                      2,
-                     {"--appl-name is only for --builder flexray"}}),
+                     {"harwickctl: --appl-name is only for --builder flexray"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -619,15 +592,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "MissingModuleDirectoryIsNamed",
                      {"up", Example("vehicle.json"), "--modules", "/no/such/modules"},
                      1,
-                     {"module directory does not exist: /no/such/modules"}},
+                     {"harwickctl: module directory does not exist: /no/such/modules"}},
         // Each fails inside the director's build, which gives back what it had made.
-        VMessageCase{false,
-                     "DirectoryWithoutModulesFailsWithTheCause",
-                     {"up", Example("vehicle.json"), "--modules", kExamples},
-                     1,
-                     {"set-up failed: Network construction failed (cause: Quern module could not "
-                      "be loaded); Com module Quern050.dll could not be loaded from " +
-                      AsLoaderNamesIt(kExamples) + ": "}},
+        VMessageCase{
+            false,
+            "DirectoryWithoutModulesFailsWithTheCause",
+            {"up", Example("vehicle.json"), "--modules", kExamples},
+            1,
+            {"harwickctl: set-up failed: Network construction failed (cause: Quern "
+             "module could not be loaded); Com module Quern050.dll could not be loaded from " +
+             AsLoaderNamesIt(kExamples) + ": "}},
         VMessageCase{
             false,
             "FlexRayDirectoryWithoutModulesFailsWithTheCause",
@@ -641,23 +615,30 @@ INSTANTIATE_TEST_SUITE_P(
                      "ChannelAsTargetFailsSetUp",
                      {"up", Example("problems/channel-as-target.json")},
                      1,
-                     {"set-up failed: Network construction failed (cause: Director could not "
-                      "inter-connect resource.)"}},
+                     {"harwickctl: set-up failed: Network construction failed (cause: Director "
+                      "could not inter-connect resource.); the configuration check finds "
+                      "/ecus/0/links/0/target: ECU Engine: link Engine_Rx -> Engine_Phys"}},
         VMessageCase{false,
                      "ForeignLinkFailsSetUp",
                      {"up", Example("problems/foreign-link.json")},
                      1,
-                     {"Director could not inter-connect resource."}},
+                     {"Director could not inter-connect resource.); the configuration check "
+                      "finds /ecus/1/links/0/target: ECU Gearbox: link Gearbox_Phys -> Engine_Tx",
+                      "is a transmitter of ECU Engine, not a resource of ECU Gearbox"}},
         VMessageCase{false,
                      "UnknownMemberFailsSetUp",
                      {"up", Example("problems/unknown-member.json")},
                      1,
-                     {"Director could not inter-connect resource."}},
+                     {"Director could not inter-connect resource.); the configuration check "
+                      "finds /funcGroups/0/ecus/1: functional group Emissions: member Gearbox "
+                      "names no ECU"}},
         VMessageCase{false,
                      "UnservedTypeFailsSetUpThroughTheRteBuilder",
                      {"up", Example("problems/unserved-type.json")},
                      1,
-                     {"Director could not inter-connect resource."}},
+                     {"Director could not inter-connect resource.); the configuration check "
+                      "finds /ecus/0/transmitters/0/type: ECU Engine: transmitter Engine_Tx has "
+                      "type \"FrNw\", which the rte builder does not serve"}},
         VMessageCase{false,
                      "UnservedTypeIsShownAsNotMade",
                      {"up", Example("problems/unserved-type.json"), "--builder", "flexray",
@@ -675,7 +656,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "RteProxyThatCannotStopFailsWithTheProxysMessage",
                      {"up", Example("vehicle.json"), "--modules", kStopFailingModules},
                      1,
-                     {"tear-down failed: Bus-system proxy could not be stopped: Vehicle_CAN"}},
+                     {"harwickctl: tear-down failed: Bus-system proxy could not be stopped: "
+                      "Vehicle_CAN"}},
         VMessageCase{false,
                      "FlexRayProxyThatCannotStopFailsWithTheProxysMessage",
                      {"up", Example("flexray.json"), "--builder", "flexray", "--appl-name",
@@ -702,7 +684,7 @@ TEST_F(HarwickCtlRequestTest, PrintsTheVinResponseAsHexAndExitsZero)
     EXPECT_EQ(0, run.mExitCode) << run.mErr;
     EXPECT_EQ("EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31\n",
               run.mOut);
-    EXPECT_THAT(run.mErr, HasSubstr("the configuration's types chose the doip builder"));
+    EXPECT_EQ("", run.mErr);
 }
 
 TEST_F(HarwickCtlRequestTest, PrintsANegativeResponseWithItsNameAndExitsOne)
@@ -738,7 +720,8 @@ TEST_F(HarwickCtlRequestTest, BytesThatAreNoRequestAndAnUnknownEcuAreUsageErrors
         {{"EngineControl", ""}, "HEXBYTES \"\" is no request"},
         {{"Gearbox", "22F190"},
          "request to Gearbox failed: no ECU or functional group named "
-         "Gearbox"}};
+         "Gearbox\n"},
+        {{"EngineControll", "22F190"}, "named EngineControll; did you mean EngineControl?\n"}};
     for (const auto& testCase : cases)
     {
         const VRun run = Request(testCase.first[0], testCase.first[1], mVehicle.Gateway());

@@ -4,36 +4,42 @@
 
 #include "BuilderChoice.h"
 
+namespace
+{
+
+void SayChosen(EBuilderKind chosen)
+{
+    std::cerr << "harwickctl: the configuration's types chose the " << BuilderName(chosen)
+              << " builder (--builder chooses another)\n";
+}
+
+} // namespace
+
 EBuilderKind GivenOrChosen(std::optional<EBuilderKind> given,
-                           const VSubnetComParamConfigColl& config)
+                           const VSubnetComParamConfigColl& config, bool bSay)
 {
     if (given)
         return *given;
     const EBuilderKind chosen = ChooseBuilder(config);
-    std::cerr << "harwickctl: the configuration's types chose the " << BuilderName(chosen)
-              << " builder (--builder chooses another)\n";
+    if (bSay)
+        SayChosen(chosen);
     return chosen;
 }
 
-std::optional<EBuilderKind> ResolveBuilder(const VBuilderOptions& options,
-                                           const VSubnetComParamConfigColl& config)
+std::optional<EBuilderKind> BuilderFor(const VBuilderOptions& options,
+                                       const VSubnetComParamConfigColl& config)
 {
-    const EBuilderKind builder = GivenOrChosen(options.mBuilder, config);
-    const bool bFlexRay = builder == EBuilderKind::eFlexRay;
-    if (bFlexRay && options.mBuilder && !options.mApplName)
+    static const VBuilderWords kWords{
+        {"--builder rte", "--builder flexray", "--builder doip"}, "--appl-name", "--gateway"};
+    const VBuilderResolution resolution = ResolveBuilder(
+        VBuilderRequest{options.mBuilder, options.mApplName.has_value(), !options.mGateway.empty()},
+        config, kWords);
+    if (!resolution.mProblem.empty())
     {
-        std::cerr << "--appl-name is required with --builder flexray\n";
+        std::cerr << "harwickctl: " << resolution.mProblem << '\n';
         return std::nullopt;
     }
-    if (!bFlexRay && options.mApplName)
-    {
-        std::cerr << "--appl-name is only for --builder flexray\n";
-        return std::nullopt;
-    }
-    if (builder != EBuilderKind::eDoIp && !options.mGateway.empty())
-    {
-        std::cerr << "--gateway is only for --builder doip\n";
-        return std::nullopt;
-    }
-    return builder;
+    if (resolution.mbChosen && options.mbVerbose)
+        SayChosen(resolution.mBuilder);
+    return resolution.mBuilder;
 }

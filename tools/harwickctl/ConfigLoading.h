@@ -6,7 +6,8 @@
 
 #include "ConfigFile/VConfigFile.h"
 
-// Which file to read and how: the format by extension or as given, and ECU variants for ODX.
+// Which file to read and how: the format by extension or as given, and ECU variants for ODX; "-"
+// reads JSON from standard input.
 struct VInput
 {
     std::string mPath;

@@ -1,5 +1,7 @@
 #include "ConvertCommand.h"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -9,6 +11,11 @@
 namespace
 {
 
+std::string LastSystemError()
+{
+    return errno != 0 ? std::strerror(errno) : "unknown reason";
+}
+
 int WriteConverted(const VSubnetComParamConfigColl& config, const std::string& outputPath)
 {
     if (outputPath.empty())
@@ -16,13 +23,20 @@ int WriteConverted(const VSubnetComParamConfigColl& config, const std::string& o
         WriteConfigJson(config, std::cout);
         return ExitCode::kDone;
     }
+    errno = 0;
     std::ofstream file(PathFromUtf8(outputPath), std::ios::binary);
-    if (file)
-        WriteConfigJson(config, file);
-    if (!file || !file.flush())
+    if (!file)
     {
-        std::cerr << outputPath << ": cannot be written\n";
-        return ExitCode::kBadUsage;
+        const std::string reason = LastSystemError();
+        std::cerr << "harwickctl: " << outputPath << ": cannot be opened: " << reason << '\n';
+        return ExitCode::kOutputFailed;
+    }
+    WriteConfigJson(config, file);
+    if (!file.flush())
+    {
+        const std::string reason = LastSystemError();
+        std::cerr << "harwickctl: " << outputPath << ": cannot be written: " << reason << '\n';
+        return ExitCode::kOutputFailed;
     }
     return ExitCode::kDone;
 }

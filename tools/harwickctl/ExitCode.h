@@ -5,5 +5,6 @@ namespace ExitCode
 {
 const int kDone = 0;
 const int kSetUpFailed = 1;
-const int kBadUsage = 2; // also a bad configuration file, and problems found by check
+const int kBadUsage = 2;     // also a bad configuration file, and problems found by check
+const int kOutputFailed = 3; // what was written to standard output or to -o was lost
 } // namespace ExitCode

@@ -80,7 +80,7 @@ int RunRequest(const VRequestOptions& options)
     }
     catch (const VException& exception)
     {
-        ReportFailure("set-up", exception, log);
+        ReportSetUpFailure(*inputs, options.mBuilder, exception, log);
     }
     if (!TearDown(session, log))
         return ExitCode::kSetUpFailed;

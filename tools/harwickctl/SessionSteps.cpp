@@ -4,6 +4,7 @@
 
 #include "ExitCode.h"
 #include "ModuleDirectory.h"
+#include "SetUpFailure.h"
 
 std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOptions& builder,
                                          const std::string& moduleDirectory, int& oExitCode)
@@ -12,14 +13,14 @@ std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOpti
     std::optional<VSubnetComParamConfigColl> config = LoadConfig(input, std::cerr);
     if (!config)
         return std::nullopt;
-    const std::optional<EBuilderKind> kind = ResolveBuilder(builder, *config);
+    const std::optional<EBuilderKind> kind = BuilderFor(builder, *config);
     if (!kind)
         return std::nullopt;
     oExitCode = ExitCode::kSetUpFailed;
     const std::string moduleProblem = UseModuleDirectory(moduleDirectory, "--modules");
     if (!moduleProblem.empty())
     {
-        std::cerr << moduleProblem << '\n';
+        std::cerr << "harwickctl: " << moduleProblem << '\n';
         return std::nullopt;
     }
     std::unique_ptr<INetworkSession> pSession =
@@ -27,9 +28,16 @@ std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOpti
     return VSetUpInputs{std::move(*config), *kind, std::move(pSession)};
 }
 
-void ReportFailure(const char* step, const VException& exception, const VTraceLog& log)
+void ReportSetUpFailure(const VSetUpInputs& inputs, const VBuilderOptions& builder,
+                        const VException& exception, const VTraceLog& log)
 {
-    std::cerr << log.DescribeFailure(step, exception) << '\n';
+    const std::string failure =
+        DescribeSetUpFailure(log, exception, inputs.mConfig, inputs.mBuilder);
+    // The builder's message names the builder's gateway, which this tool takes as an option.
+    const bool bGatewayHelps = inputs.mBuilder == EBuilderKind::eDoIp && builder.mGateway.empty() &&
+                               failure.find("DoIP entity") != std::string::npos;
+    std::cerr << "harwickctl: " << failure
+              << (bGatewayHelps ? "; --gateway HOST:PORT names the DoIP entity" : "") << '\n';
 }
 
 void EchoToStandardError(const char* file, unsigned long line, unsigned long, VLevel level,
@@ -47,7 +55,7 @@ bool TearDown(INetworkSession& session, const VTraceLog& log)
     }
     catch (const VException& exception)
     {
-        ReportFailure("tear-down", exception, log);
+        std::cerr << "harwickctl: " << log.DescribeFailure("tear-down", exception) << '\n';
         return false;
     }
 }

@@ -27,8 +27,10 @@ struct VSetUpInputs
 std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOptions& builder,
                                          const std::string& moduleDirectory, int& oExitCode);
 
-// "set-up failed: ..." with the library's records of the failure, to errors.
-void ReportFailure(const char* step, const VException& exception, const VTraceLog& log);
+// "harwickctl: set-up failed: ..." with the library's records of the failure and what check finds
+// in the configuration, to errors; for the DoIP builder without --gateway, how to give one.
+void ReportSetUpFailure(const VSetUpInputs& inputs, const VBuilderOptions& builder,
+                        const VException& exception, const VTraceLog& log);
 
 // For --trace: every record to errors as it is written.
 void EchoToStandardError(const char* file, unsigned long line, unsigned long mask, VLevel level,

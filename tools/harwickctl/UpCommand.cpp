@@ -1,5 +1,6 @@
 #include "UpCommand.h"
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 
@@ -16,20 +17,30 @@ namespace
 // Builds the network and copies what it holds; the session is left to be torn down either way.
 // The copy is the largest thing made while the network is up, so the parts of the configuration
 // it does not read go first.
-std::optional<VNetworkView> BuildAndView(INetworkSession& session,
-                                         VSubnetComParamConfigColl& config, const VTraceLog& log)
+std::optional<VNetworkView> BuildAndView(VSetUpInputs& inputs, const VBuilderOptions& builder,
+                                         const VTraceLog& log)
 {
     try
     {
-        HarwickManager::INetworkHandle& network = session.SetUp(config);
-        ForgetWhatSnapshotsDoNotRead(&config);
-        return SnapshotNetwork(network, config);
+        HarwickManager::INetworkHandle& network = inputs.mpSession->SetUp(inputs.mConfig);
+        ForgetWhatSnapshotsDoNotRead(&inputs.mConfig);
+        return SnapshotNetwork(network, inputs.mConfig);
     }
     catch (const VException& exception)
     {
-        ReportFailure("set-up", exception, log);
+        ReportSetUpFailure(inputs, builder, exception, log);
         return std::nullopt;
     }
+}
+
+// The run-time environment's address differs from run to run, so that outputs of two runs could
+// not be compared; it is a trace's detail.
+void ForgetRunAddress(std::vector<VComParam>* iopInitialization)
+{
+    iopInitialization->erase(std::remove_if(iopInitialization->begin(), iopInitialization->end(),
+                                            [](const VComParam& parameter)
+                                            { return parameter.mName == "RteAddress"; }),
+                             iopInitialization->end());
 }
 
 } // namespace
@@ -42,12 +53,13 @@ int RunUp(const VUpOptions& options)
         PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
     if (!inputs)
         return exitCode;
-    std::unique_ptr<INetworkSession> pSession = std::move(inputs->mpSession);
-    const std::optional<VNetworkView> view = BuildAndView(*pSession, inputs->mConfig, log);
-    const bool bTornDown = TearDown(*pSession, log);
-    pSession.reset();
+    std::optional<VNetworkView> view = BuildAndView(*inputs, options.mBuilder, log);
+    const bool bTornDown = TearDown(*inputs->mpSession, log);
+    inputs->mpSession.reset();
     if (!view || !bTornDown)
         return ExitCode::kSetUpFailed;
+    if (!options.mbTrace)
+        ForgetRunAddress(&view->mBusSystem.mInitialization);
 
     const VReleaseReport release = MakeReleaseReport(*view, log);
     PrintNetwork(options.mFormat, *view, release, std::cout);

@@ -12,11 +12,13 @@
 #include <CLI/CLI.hpp>
 
 #include "CheckCommand.h"
+#include "ClosestNames.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
 #include "Platform/SystemText.h"
 #include "RequestCommand.h"
 #include "UpCommand.h"
+#include "VCheckedStandardOutput.h"
 
 namespace
 {
@@ -29,7 +31,8 @@ const std::map<std::string, EFormat> kFormats = {
 
 const char kExitCodes[] = "Exit codes: 0 done; 1 set-up or tear-down failed, resources were left "
                           "behind, or a request had a negative response or none; 2 bad usage, a "
-                          "configuration file that cannot be read, or problems found by check.";
+                          "configuration file that cannot be read, or problems found by check; "
+                          "3 what was written to standard output or to -o was lost.";
 
 // The choice is taken by name and looked up after parsing, so that a wrong one is reported with
 // the names rather than the enumerators' values.
@@ -57,7 +60,8 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments)
     command
         .add_option("CONFIG", arguments.mPath,
                     "configuration file: JSON (.json), a PDX archive (.pdx) or an ODX file "
-                    "(.odx-d, read with the .odx-c and .odx-cs files beside it)")
+                    "(.odx-d, read with the .odx-c and .odx-cs files beside it); - reads JSON "
+                    "from standard input")
         ->required();
     command
         .add_option("--input-format", arguments.mFormat,
@@ -86,10 +90,18 @@ VInput ToInput(const VInputArguments& arguments)
     return input;
 }
 
+void AddVerboseFlag(CLI::App& command, bool& bVerbose)
+{
+    command.add_flag("--verbose", bVerbose,
+                     "say on standard error which builder the configuration's types chose");
+}
+
 // What every command that sets a network up takes.
 void AddSessionOptions(CLI::App& command, bool& bTrace, std::string& moduleDirectory)
 {
-    command.add_flag("--trace", bTrace, "write every trace record to standard error");
+    command.add_flag("--trace", bTrace,
+                     "write every trace record to standard error, and show the bus system's "
+                     "run-time address");
     // An empty name would quietly mean the default; a user who writes --modules means a directory.
     command
         .add_option("--modules", moduleDirectory,
@@ -107,13 +119,45 @@ std::optional<EBuilderKind> BuilderNamed(const std::string& name)
     return kBuilders.at(name);
 }
 
+std::string Joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : " ") + word;
+    return text;
+}
+
+// CLI11 names neither a subcommand it does not know, only that one is required, nor the arguments
+// left over in the order they were given.
+int ExitOnParseError(CLI::App& app, const CLI::ParseError& error,
+                     const std::vector<std::string>& given)
+{
+    const bool bUnknownSubcommand = app.get_subcommands().empty() && given.size() > 1 &&
+                                    !given[1].empty() && given[1][0] != '-';
+    if (bUnknownSubcommand)
+    {
+        std::vector<std::string> names;
+        for (const CLI::App* pCommand : app.get_subcommands({}))
+            names.push_back(pCommand->get_name());
+        std::cerr << "harwickctl: unknown subcommand " << given[1]
+                  << DidYouMean(ClosestNames(given[1], names)) << " (subcommands: " << Joined(names)
+                  << ")\nRun with --help for more information.\n";
+        return ExitCode::kBadUsage;
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&error))
+    {
+        std::cerr << "The following arguments were not expected: " << Joined(app.remaining(true))
+                  << "\nRun with --help for more information.\n";
+        return ExitCode::kBadUsage;
+    }
+    return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kBadUsage;
+}
+
 const char kBuilderHelp[] =
     "rte (the library's entry class), flexray or doip; default: the one that serves the "
     "configuration's types";
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunHarwickCtl(int argc, char** argv)
 {
     CLI::App app("Sets a diagnostic communication network up from a configuration file, shows it "
                  "and tears it down again, checks a configuration, or converts one to JSON.",
@@ -141,7 +185,9 @@ int main(int argc, char** argv)
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
     AddSessionOptions(*pUp, up.mbTrace, up.mModuleDirectory);
+    AddVerboseFlag(*pUp, up.mBuilder.mbVerbose);
 
+    VCheckOptions check;
     VInputArguments checkInput;
     std::string checkBuilder;
     CLI::App* pCheck = app.add_subcommand(
@@ -150,6 +196,13 @@ int main(int argc, char** argv)
     pCheck->footer(kExitCodes);
     AddInputOptions(*pCheck, checkInput);
     AddChoice(*pCheck, "--builder", kBuilders, checkBuilder, kBuilderHelp);
+    AddVerboseFlag(*pCheck, check.mbVerbose);
+    std::string checkFormat = "text";
+    pCheck
+        ->add_option("--format", checkFormat,
+                     "text (default) or json: one object with the notes, warnings and problems, "
+                     "each problem with its JSON pointer")
+        ->check(CLI::IsMember({"text", "json"}));
 
     VRequestOptions request;
     VInputArguments requestInput;
@@ -171,6 +224,7 @@ int main(int argc, char** argv)
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
     AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
+    AddVerboseFlag(*pRequest, request.mBuilder.mbVerbose);
 
     VInputArguments convertInput;
     std::string convertOutput;
@@ -190,13 +244,18 @@ int main(int argc, char** argv)
     }
     catch (const CLI::ParseError& error)
     {
-        return app.exit(error) == 0 ? ExitCode::kDone : ExitCode::kBadUsage;
+        return ExitOnParseError(app, error, given);
     }
 
     try
     {
         if (pCheck->parsed())
-            return RunCheck(ToInput(checkInput), BuilderNamed(checkBuilder));
+        {
+            check.mInput = ToInput(checkInput);
+            check.mBuilder = BuilderNamed(checkBuilder);
+            check.mbJson = checkFormat == "json";
+            return RunCheck(check);
+        }
         if (pConvert->parsed())
             return RunConvert(ToInput(convertInput), convertOutput);
         if (pRequest->parsed())
@@ -217,4 +276,12 @@ int main(int argc, char** argv)
         std::cerr << "harwickctl: " << exception.what() << '\n';
         return ExitCode::kSetUpFailed;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    VCheckedStandardOutput output;
+    return output.Finish(RunHarwickCtl(argc, argv));
 }

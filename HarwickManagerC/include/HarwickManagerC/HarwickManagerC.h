@@ -107,22 +107,27 @@ typedef enum harwick_status
 /** The builder that sets the network up. */
 typedef enum harwick_builder
 {
-    /** VDefaultNetworkConstructor with the standard RTE builder. */
-    HARWICK_BUILDER_RTE = 0,
+    /** The one whose types cover the configuration's transmitters and receivers, as harwickctl
+       chooses it: the RTE builder when it does, or when none does; else the FlexRay builder
+       (with appl_name, or "" without), then the DoIP builder. */
+    HARWICK_BUILDER_CHOSEN = 0,
     /** The standard FlexRay builder through the director; needs appl_name. */
     HARWICK_BUILDER_FLEXRAY = 1,
     /** The DoIP builder through the director; the gateway is harwick_network_open_gateway's, or
        the configuration's. */
-    HARWICK_BUILDER_DOIP = 2
+    HARWICK_BUILDER_DOIP = 2,
+    /** VDefaultNetworkConstructor with the standard RTE builder, whatever the types. */
+    HARWICK_BUILDER_RTE = 3
 } harwick_builder;
 
-/** All zero (or a null options pointer) means: the RTE builder and the sample modules of the
-   build or install tree the library belongs to. */
+/** All zero (or a null options pointer) means: the builder the configuration's types choose and
+   the sample modules of the build or install tree the library belongs to. */
 typedef struct harwick_options
 {
     /** A harwick_builder; an int, so that any value a host passes is one the library can refuse. */
     int builder;
-    /** The FlexRay builder's application name, which may be ""; null with the RTE builder. */
+    /** The FlexRay builder's application name, which may be ""; null with the other builders.
+       The chosen FlexRay builder takes null as "". */
     const char* appl_name;
     /** The directory the com modules are loaded from, in UTF-8. Null or "" means the sample
        modules of the build or install tree the library belongs to: "TREE/modules" in a build

@@ -1,5 +1,6 @@
 #include "ConfigFile/VConfigFile.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "ControlEscape.h"
@@ -64,10 +65,31 @@ VSubnetComParamConfigColl ParseJsonText(VJsonInput& input, const std::string& so
     }
 }
 
+// Extensions as vehicle data comes named, in either case: "VEHICLE.PDX" is a PDX archive.
 bool EndsWith(const std::string& text, const std::string& end)
 {
-    return text.size() >= end.size() &&
-           text.compare(text.size() - end.size(), end.size(), end) == 0;
+    if (text.size() < end.size())
+        return false;
+    const std::size_t start = text.size() - end.size();
+    for (std::size_t index = 0; index < end.size(); ++index)
+        if (std::tolower(static_cast<unsigned char>(text[start + index])) != end[index])
+            return false;
+    return true;
+}
+
+// The parts of ODX data that are read only with the file or archive they belong to.
+void RefusePartOfOdxData(const std::string& path)
+{
+    if (EndsWith(path, ".odx-c") || EndsWith(path, ".odx-cs"))
+        throw VConfigFileError((path + ": communication parameters are read with the .odx-d "
+                                       "file beside them; give that .odx-d file, or the .pdx "
+                                       "archive")
+                                   .c_str());
+    if (EndsWith(path, ".odx-v"))
+        throw VConfigFileError(
+            (path + ": a vehicle-info file is read with the .pdx archive it belongs to; give "
+                    "that archive")
+                .c_str());
 }
 
 EConfigFormat FormatOf(const std::string& path, EConfigFormat given)
@@ -76,7 +98,10 @@ EConfigFormat FormatOf(const std::string& path, EConfigFormat given)
         return given;
     if (EndsWith(path, ".pdx"))
         return EConfigFormat::ePdx;
-    return EndsWith(path, ".odx-d") ? EConfigFormat::eOdxD : EConfigFormat::eJson;
+    if (EndsWith(path, ".odx-d"))
+        return EConfigFormat::eOdxD;
+    RefusePartOfOdxData(path);
+    return EConfigFormat::eJson;
 }
 
 VSubnetComParamConfigColl LoadJsonFile(const std::string& path, const VConfigFileOptions& options)

@@ -22,7 +22,8 @@ public:
 
 enum class EConfigFormat
 {
-    eByExtension, // ".pdx" and ".odx-d" are ODX data, anything else is JSON
+    eByExtension, // ".pdx" and ".odx-d", in either case, are ODX data; anything else is JSON but
+                  // ".odx-c", ".odx-cs" and ".odx-v", which are refused with the file to give
     eJson,
     ePdx, // a PDX archive of ODX files
     eOdxD // one .odx-d file, read with the .odx-c and .odx-cs files beside it

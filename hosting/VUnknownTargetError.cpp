@@ -1,0 +1,10 @@
+#include "VUnknownTargetError.h"
+
+VUnknownTargetError::VUnknownTargetError(const VYAString& message)
+    : VRequestError(ERequestFailure::eBadRequest, message)
+{
+}
+
+VUnknownTargetError::VUnknownTargetError(const VUnknownTargetError& other) = default;
+
+VUnknownTargetError::~VUnknownTargetError() {}
