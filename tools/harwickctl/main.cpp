@@ -218,7 +218,8 @@ int RunHarwickCtl(int argc, char** argv)
     pRequest->add_option("HEXBYTES", request.mBytes, "the UDS request, such as 22F190")->required();
     pRequest
         ->add_option("--timeout", request.mTimeoutMs,
-                     "milliseconds to wait for the response, in place of CP_P2Max")
+                     "milliseconds to wait for the response, in place of CP_P2Max; bounds the "
+                     "whole request, responses pending and repeats included")
         ->check(CLI::Range(1u, 3600000u));
     pRequest->add_option("--gateway", request.mBuilder.mGateway,
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
