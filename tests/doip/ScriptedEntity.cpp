@@ -247,14 +247,15 @@ DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,
                              DoIp::Encode(DoIp::VDiagnosticMessage{source, target, userData}));
 }
 
-DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target)
+DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target, const DoIp::VBytes& echo)
 {
     return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticAck,
-                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, 0x00, {}}));
+                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, 0x00, echo}));
 }
 
-DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code)
+DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code,
+                       const DoIp::VBytes& echo)
 {
     return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticNack,
-                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, code, {}}));
+                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, code, echo}));
 }

@@ -82,5 +82,7 @@ std::uint16_t UnusedLoopbackPort();
 // Frames as an entity sends them, for scripts.
 DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,
                              const DoIp::VBytes& userData);
-DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target);
-DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code);
+// echo: the previous message's bytes an entity may repeat in its acknowledgement.
+DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target, const DoIp::VBytes& echo = {});
+DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code,
+                       const DoIp::VBytes& echo = {});

@@ -16,8 +16,9 @@ class IDoIpListener
 public:
     virtual ~IDoIpListener() = default;
 
-    // A diagnostic message (0x8001) from an ECU: sourceAddress is the ECU's logical address,
-    // targetAddress the tester's, userData the UDS bytes.
+    // A diagnostic message (0x8001) from an ECU to this tester (one to another tester is dropped):
+    // sourceAddress is the ECU's logical address, targetAddress the tester's, userData the UDS
+    // bytes.
     virtual void OnDiagnosticMessage(std::uint16_t sourceAddress, std::uint16_t targetAddress,
                                      const std::vector<std::uint8_t>& userData) = 0;
 
