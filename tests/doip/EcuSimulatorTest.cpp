@@ -199,6 +199,43 @@ TEST_F(EcuSimulator, IdentifiesTheVehicleOverUdp)
     EXPECT_THAT(entities[0].mAnnouncement.mGid, ElementsAre(2, 0, 0, 0, 0x10, 1));
 }
 
+TEST_F(EcuSimulator, IdentifiesTheVehicleToARequestOfTheDefaultVersion)
+{
+    const auto entities =
+        IdentifyVehicles({"127.0.0.1", mSimulator.UdpPort()}, 300ms, kDefaultVersion);
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0].mAnnouncement.mVin, kVin);
+}
+
+// A tester of each protocol version is answered in its own.
+class EcuSimulatorVersion : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(EcuSimulatorVersion, ServesATesterOfThatVersion)
+{
+    const auto version = static_cast<std::uint8_t>(GetParam());
+    VEcuSimulator simulator(TwoEcus());
+    simulator.Start("127.0.0.1", 0, 0);
+    VRecordingListener listener;
+    VDoIpConnection connection(&listener, VConnectionSettings{0x10000, version});
+    connection.Connect({"127.0.0.1", simulator.TcpPort()}, 2s);
+    const auto error = ErrorOf(
+        [&]
+        {
+            connection.ActivateRouting(kTester, 2s);
+            connection.SendDiagnostic(kEngine, {0x22, 0x01, 0x00}, 2s);
+        });
+    ASSERT_FALSE(error) << error->what();
+    const auto messages = listener.WaitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
+    const auto announced = IdentifyVehicles({"127.0.0.1", simulator.UdpPort()}, 300ms, version);
+    EXPECT_EQ(announced.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EcuSimulatorVersion, ::testing::Values(0x01, 0x02, 0x03));
+
 TEST(VehicleIdentification, AtAPortNobodyAnswersFindsNoneWithinTheWindow)
 {
     const auto start = std::chrono::steady_clock::now();

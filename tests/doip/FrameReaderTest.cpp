@@ -147,3 +147,28 @@ TEST_F(FrameReader, ChecksThePatternBeforeTheTypeAndTheTypeBeforeTheLength)
         std::get<VReadFault>(reader.Feed(unknownAndLong.data(), unknownAndLong.size()).at(0)).mCode,
         EGenericNack::eUnknownPayloadType);
 }
+
+// A reader of the default version takes each version of the standard, a frame at a time, and
+// nothing beyond them.
+TEST(FrameReaderOfEveryVersion, TakesTheStandardsVersionsOnly)
+{
+    struct VCase
+    {
+        std::uint8_t mVersion;
+        bool mbTaken;
+    };
+    for (const VCase& tried : {VCase{0x01, true}, VCase{0x02, true}, VCase{0x03, true},
+                               VCase{0x04, false}, VCase{0x00, false}})
+    {
+        VFrameReader reader(kMax, kDefaultVersion);
+        const VBytes frame = EncodeFrame(EPayloadType::eAliveCheckRequest, {}, tried.mVersion);
+        const auto events = reader.Feed(frame.data(), frame.size());
+        ASSERT_EQ(events.size(), 1u);
+        const VFrame* pFrame = std::get_if<VFrame>(&events[0]);
+        EXPECT_EQ(pFrame != nullptr, tried.mbTaken) << int(tried.mVersion);
+        if (pFrame)
+        {
+            EXPECT_EQ(pFrame->mVersion, tried.mVersion);
+        }
+    }
+}

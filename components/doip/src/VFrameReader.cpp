@@ -64,8 +64,11 @@ void VFrameReader::TakeHeader(std::vector<VReadEvent>& events)
 {
     const VHeader header = DecodeHeader(mHeaderBytes.data());
     mHeaderBytes.clear();
+    const bool anyVersion = mProtocolVersion == kDefaultVersion &&
+                            header.mVersion >= kProtocolVersion2010 &&
+                            header.mVersion <= kProtocolVersion2019;
     const bool versionTaken =
-        header.mVersion == mProtocolVersion ||
+        header.mVersion == mProtocolVersion || anyVersion ||
         (header.mVersion == kDefaultVersion && IsIdentificationRequest(header.mPayloadType));
     auto fault = [&](EGenericNack code, bool fatal)
     {

@@ -28,24 +28,26 @@ VSimulatedEntity::VSimulatedEntity(VSimulatorConfig config) : mConfig(std::move(
         mEcus.push_back(VEcuState{ecu});
 }
 
-VBytes VSimulatedEntity::Frame(EPayloadType type, const VBytes& payload) const
+VBytes VSimulatedEntity::Frame(EPayloadType type, const VBytes& payload, std::uint8_t version) const
 {
-    return DoIp::EncodeFrame(type, payload, DoIp::kProtocolVersion2012);
+    return DoIp::EncodeFrame(type, payload, version);
 }
 
 std::vector<VOutgoing> VSimulatedEntity::AnswerTcp(VTesterSession& ioSession,
                                                    const DoIp::VFrame& frame)
 {
+    ioSession.mVersion = frame.mVersion;
     if (Is(frame, EPayloadType::eRoutingActivationRequest))
         return ActivateRouting(ioSession, frame);
     if (Is(frame, EPayloadType::eDiagnosticMessage))
         return Diagnose(ioSession, frame);
     if (Is(frame, EPayloadType::eEntityStatusRequest))
         return {{Frame(EPayloadType::eEntityStatusResponse,
-                       DoIp::Encode(DoIp::VEntityStatusResponse{0x00, 16, 1, 0x10000u}))}};
+                       DoIp::Encode(DoIp::VEntityStatusResponse{0x00, 16, 1, 0x10000u}),
+                       frame.mVersion)}};
     if (Is(frame, EPayloadType::ePowerModeRequest))
         return {{Frame(EPayloadType::ePowerModeResponse,
-                       DoIp::Encode(DoIp::VPowerModeResponse{0x01}))}};
+                       DoIp::Encode(DoIp::VPowerModeResponse{0x01}), frame.mVersion)}};
     if (Is(frame, EPayloadType::eAliveCheckResponse))
         ++mAliveCheckResponses;
     // Alive check responses and whatever else a tester may send need no answer.
@@ -66,7 +68,8 @@ std::vector<VOutgoing> VSimulatedEntity::ActivateRouting(VTesterSession& ioSessi
         response.mCode = kUnsupportedActivationType;
     if (response.mCode == DoIp::kRoutingSuccessfullyActivated)
         ioSession.mTesterAddress = request.mSourceAddress;
-    return {{Frame(EPayloadType::eRoutingActivationResponse, DoIp::Encode(response))}};
+    return {
+        {Frame(EPayloadType::eRoutingActivationResponse, DoIp::Encode(response), frame.mVersion)}};
 }
 
 std::vector<VOutgoing> VSimulatedEntity::Diagnose(const VTesterSession& session,
@@ -85,21 +88,21 @@ std::vector<VOutgoing> VSimulatedEntity::Diagnose(const VTesterSession& session,
     const bool accepted = ack.mCode == DoIp::kDiagnosticAckCode;
     std::vector<VOutgoing> out{
         {Frame(accepted ? EPayloadType::eDiagnosticAck : EPayloadType::eDiagnosticNack,
-               DoIp::Encode(ack))}};
+               DoIp::Encode(ack), frame.mVersion)}};
     if (!accepted)
         return out;
     if (!functional)
     {
-        Answer(*pEcu, message.mSourceAddress, message.mUserData, false, out);
+        Answer(*pEcu, session, message.mUserData, false, out);
         return out;
     }
     for (VEcuState& ecu : mEcus)
-        Answer(ecu, message.mSourceAddress, message.mUserData, true, out);
+        Answer(ecu, session, message.mUserData, true, out);
     return out;
 }
 
-void VSimulatedEntity::Answer(VEcuState& ioEcu, std::uint16_t tester, const VBytes& request,
-                              bool functional, std::vector<VOutgoing>& ioOut)
+void VSimulatedEntity::Answer(VEcuState& ioEcu, const VTesterSession& session,
+                              const VBytes& request, bool functional, std::vector<VOutgoing>& ioOut)
 {
     const std::optional<VBytes> response = AnswerUds(ioEcu, request, functional);
     if (!response)
@@ -108,7 +111,8 @@ void VSimulatedEntity::Answer(VEcuState& ioEcu, std::uint16_t tester, const VByt
     auto message = [&](const VBytes& userData)
     {
         return Frame(EPayloadType::eDiagnosticMessage,
-                     DoIp::Encode(DoIp::VDiagnosticMessage{ecu, tester, userData}));
+                     DoIp::Encode(DoIp::VDiagnosticMessage{ecu, *session.mTesterAddress, userData}),
+                     session.mVersion);
     };
     const std::chrono::milliseconds pending = ioEcu.mEcu.mResponsePending;
     if (pending.count() > 0)
@@ -118,26 +122,28 @@ void VSimulatedEntity::Answer(VEcuState& ioEcu, std::uint16_t tester, const VByt
 
 std::optional<VBytes> VSimulatedEntity::AnswerUdp(const DoIp::VFrame& frame) const
 {
+    const std::uint8_t version =
+        frame.mVersion == DoIp::kDefaultVersion ? DoIp::kProtocolVersion2012 : frame.mVersion;
     if (Is(frame, EPayloadType::eVehicleIdentificationRequest))
-        return Announcement();
+        return Announcement(version);
     if (Is(frame, EPayloadType::eVehicleIdentificationRequestEid) &&
         std::equal(mConfig.mEid.begin(), mConfig.mEid.end(), frame.mPayload.begin()))
-        return Announcement();
+        return Announcement(version);
     VBytes vin(mConfig.mVin.begin(), mConfig.mVin.end());
     vin.resize(DoIp::kVinLength, 0);
     if (Is(frame, EPayloadType::eVehicleIdentificationRequestVin) && vin == frame.mPayload)
-        return Announcement();
+        return Announcement(version);
     return std::nullopt;
 }
 
-VBytes VSimulatedEntity::Announcement() const
+VBytes VSimulatedEntity::Announcement(std::uint8_t version) const
 {
     DoIp::VVehicleAnnouncement announcement;
     announcement.mVin = mConfig.mVin;
     announcement.mLogicalAddress = mConfig.mEntityAddress;
     announcement.mEid = mConfig.mEid;
     announcement.mGid = mConfig.mGid;
-    return Frame(EPayloadType::eVehicleAnnouncement, DoIp::Encode(announcement));
+    return Frame(EPayloadType::eVehicleAnnouncement, DoIp::Encode(announcement), version);
 }
 
 void VSimulatedEntity::SetResponsePending(std::uint16_t logicalAddress,

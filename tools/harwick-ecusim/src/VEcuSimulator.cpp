@@ -33,7 +33,7 @@ class VSimulatorSession : public std::enable_shared_from_this<VSimulatorSession>
 public:
     VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity)
         : mSocket(std::move(socket)), mrEntity(rEntity),
-          mReader(kMaxPayloadLength, DoIp::kProtocolVersion2012)
+          mReader(kMaxPayloadLength, DoIp::kDefaultVersion)
     {
     }
 
@@ -45,6 +45,12 @@ public:
         mSocket.close(ignored);
         for (asio::steady_timer& timer : mTimers)
             timer.cancel();
+    }
+
+    // An alive check request, in the version the tester speaks.
+    void SendAliveCheck()
+    {
+        Send(mrEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {}, mSession.mVersion));
     }
 
     void Send(DoIp::VBytes frame)
@@ -74,7 +80,8 @@ private:
             {
                 const auto code = static_cast<std::uint8_t>(pFault->mCode);
                 Send(mrEntity.mEntity.Frame(DoIp::EPayloadType::eGenericNack,
-                                            DoIp::Encode(DoIp::VGenericNack{code})));
+                                            DoIp::Encode(DoIp::VGenericNack{code}),
+                                            mSession.mVersion));
                 mbCloseAfterWrites = pFault->mbFatal;
                 continue;
             }
@@ -272,7 +279,7 @@ void VEcuSimulator::VImpl::ReceiveDatagram()
 // A datagram is one frame; what follows it in the datagram is not looked at.
 void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
 {
-    DoIp::VFrameReader reader(kMaxPayloadLength, DoIp::kProtocolVersion2012);
+    DoIp::VFrameReader reader(kMaxPayloadLength, DoIp::kDefaultVersion);
     const std::vector<DoIp::VReadEvent> events = reader.Feed(mDatagram.data(), size);
     if (events.empty())
         return;
@@ -281,7 +288,8 @@ void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
     {
         answer = mEntity.mEntity.Frame(
             DoIp::EPayloadType::eGenericNack,
-            DoIp::Encode(DoIp::VGenericNack{static_cast<std::uint8_t>(pFault->mCode)}));
+            DoIp::Encode(DoIp::VGenericNack{static_cast<std::uint8_t>(pFault->mCode)}),
+            DoIp::kProtocolVersion2012);
     }
     else
     {
@@ -299,12 +307,10 @@ void VEcuSimulator::VImpl::SendAliveCheck()
     asio::post(mIo,
                [this]
                {
-                   const DoIp::VBytes request =
-                       mEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {});
                    for (const auto& weakSession : mSessions)
                    {
                        if (auto pSession = weakSession.lock())
-                           pSession->Send(request);
+                           pSession->SendAliveCheck();
                    }
                });
 }

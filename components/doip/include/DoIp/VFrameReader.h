@@ -28,7 +28,8 @@ class VFrameReader
 {
 public:
     // Frames must carry protocolVersion, except vehicle identification requests, which may carry
-    // kDefaultVersion instead.
+    // kDefaultVersion instead. A reader of kDefaultVersion takes frames of every version the
+    // standard has (0x01 to 0x03), for a side that answers each in its own.
     VFrameReader(std::uint32_t maxPayloadLength, std::uint8_t protocolVersion);
 
     // The frames and faults these bytes complete, in order.
