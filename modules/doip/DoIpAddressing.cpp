@@ -24,6 +24,15 @@ std::uint16_t AddressOf(const VRequestParty& party, const char* parameter, const
     return static_cast<std::uint16_t>(*address);
 }
 
+std::optional<unsigned long> FirstNumber(const VRequestParty& party,
+                                         const std::vector<VComParam>& busSystem,
+                                         const char* parameter, unsigned long maximum)
+{
+    const std::optional<unsigned long> own =
+        FindComParamNumber(party.mComParams, parameter, maximum, party.mName);
+    return own ? own : FindComParamNumber(busSystem, parameter, maximum, "the bus system");
+}
+
 std::chrono::microseconds TimeOf(const VRequestParty& party, const char* parameter,
                                  unsigned long defaultUs)
 {
@@ -58,4 +67,38 @@ VEngineRequest ToEngineRequest(const VDiagRequest& request)
                             : TimeOf(request.mTarget, "CP_P2Max", kDefaultP2Us);
     engineRequest.mP2Star = TimeOf(request.mTarget, "CP_P2Star", kDefaultP2StarUs);
     return engineRequest;
+}
+
+VDoIpSendSettings SendSettingsOf(const VRequestParty& target,
+                                 const std::vector<VComParam>& busSystem)
+{
+    VDoIpSendSettings settings;
+    if (const auto ackTimeout =
+            FirstNumber(target, busSystem, "CP_DoIPDiagnosticAckTimeout", kMaxTimeUs))
+        settings.mAckTimeout = ToMilliseconds(*ackTimeout);
+    // A hundred repeats is far more than any vehicle's data asks for.
+    settings.mRepeats = static_cast<unsigned>(
+        FirstNumber(target, busSystem, "CP_RepeatReqCountTrans", 100).value_or(0));
+    return settings;
+}
+
+std::vector<VResponseAlias> ResponseAliasesOf(const VDiagRequest& request)
+{
+    std::vector<VResponseAlias> aliases;
+    const std::vector<VRequestParty> ecus =
+        request.mbFunctional ? request.mMembers : std::vector<VRequestParty>{request.mTarget};
+    for (const VRequestParty& ecu : ecus)
+    {
+        const std::optional<unsigned long> secondary = FindComParamNumber(
+            ecu.mComParams, "CP_DoIPSecondaryLogicalECUResponseAddress", kMaxAddress, ecu.mName);
+        if (secondary && *secondary != 0)
+            aliases.push_back({static_cast<std::uint16_t>(*secondary),
+                               AddressOf(ecu, "CP_DoIPLogicalEcuAddress", "ECU")});
+    }
+    return aliases;
+}
+
+std::chrono::milliseconds ToMilliseconds(unsigned long microseconds)
+{
+    return std::chrono::milliseconds((microseconds + 999) / 1000);
 }

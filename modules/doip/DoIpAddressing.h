@@ -1,5 +1,9 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
 #include "Request/VDiagRequest.h"
 #include "Request/VRequestEngine.h"
 
@@ -9,3 +13,29 @@
 // P2* from CP_P2Star, in microseconds; 50 ms and 5 s where the target names none. Throws
 // VRequestError (a bad request) for an address that is missing or no number.
 VEngineRequest ToEngineRequest(const VDiagRequest& request);
+
+// How a request's message is sent: CP_DoIPDiagnosticAckTimeout (microseconds; 2 s where neither
+// the target nor the bus system names one) for its acknowledgement, and CP_RepeatReqCountTrans
+// times more when none comes (0 where absent).
+struct VDoIpSendSettings
+{
+    std::chrono::milliseconds mAckTimeout{2000};
+    unsigned mRepeats = 0;
+};
+
+VDoIpSendSettings SendSettingsOf(const VRequestParty& target,
+                                 const std::vector<VComParam>& busSystem);
+
+// An ECU that answers from a second address as well: CP_DoIPSecondaryLogicalECUResponseAddress
+// (0 is none) beside its CP_DoIPLogicalEcuAddress.
+struct VResponseAlias
+{
+    std::uint16_t mSecondary = 0;
+    std::uint16_t mPrimary = 0;
+};
+
+// The aliases of the request's ECU, or of a functional request's members.
+std::vector<VResponseAlias> ResponseAliasesOf(const VDiagRequest& request);
+
+// Microseconds as whole milliseconds, rounded up, so that a short time is never none.
+std::chrono::milliseconds ToMilliseconds(unsigned long microseconds);

@@ -1,5 +1,6 @@
 #include "ScriptedEntity.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +23,8 @@ void VScriptedPeer::AnswerActivation(std::uint8_t code, std::uint16_t entityAddr
         return;
     const auto request = DoIp::DecodeRoutingActivationRequest(frame->mPayload);
     DoIp::VRoutingActivationResponse response{request->mSourceAddress, entityAddress, code, {}};
-    Send(DoIp::EncodeFrame(DoIp::EPayloadType::eRoutingActivationResponse, DoIp::Encode(response)));
+    Send(DoIp::EncodeFrame(DoIp::EPayloadType::eRoutingActivationResponse, DoIp::Encode(response),
+                           frame->mVersion));
 }
 
 std::optional<DoIp::VDiagnosticMessage> VScriptedPeer::ReadDiagnostic()
@@ -38,7 +40,7 @@ class VScriptedEntity::VImpl : public VScriptedPeer
 {
 public:
     VImpl(VScript script, std::chrono::milliseconds wait)
-        : mWait(wait), mReader(0x100000, DoIp::kProtocolVersion2012)
+        : mWait(wait), mReader(0x100000, DoIp::kDefaultVersion)
     {
         mAcceptor.open(tcp::v4());
         mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
@@ -229,6 +231,79 @@ VFullListener::~VFullListener() = default;
 DoIp::VEndpoint VFullListener::Endpoint() const
 {
     return mpImpl->Endpoint();
+}
+
+class VClosingListener::VImpl
+{
+public:
+    VImpl()
+    {
+        mAcceptor.open(tcp::v4());
+        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        mAcceptor.listen();
+        Accept();
+        mThread = std::thread([this] { mIo.run(); });
+    }
+
+    ~VImpl()
+    {
+        asio::post(mIo,
+                   [this]
+                   {
+                       std::error_code ignored;
+                       mAcceptor.close(ignored);
+                   });
+        mThread.join();
+    }
+
+    DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mAcceptor.local_endpoint().port()}; }
+
+    unsigned AwaitAccepted(unsigned count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::seconds(10), [&] { return mAccepted >= count; });
+        return mAccepted;
+    }
+
+private:
+    void Accept()
+    {
+        mAcceptor.async_accept(
+            [this](const std::error_code& error, tcp::socket socket)
+            {
+                if (error)
+                    return;
+                std::error_code ignored;
+                socket.close(ignored);
+                {
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    ++mAccepted;
+                }
+                mChanged.notify_all();
+                Accept();
+            });
+    }
+
+    asio::io_context mIo;
+    tcp::acceptor mAcceptor{mIo};
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    unsigned mAccepted = 0;
+    std::thread mThread;
+};
+
+VClosingListener::VClosingListener() : mpImpl(std::make_unique<VImpl>()) {}
+
+VClosingListener::~VClosingListener() = default;
+
+DoIp::VEndpoint VClosingListener::Endpoint() const
+{
+    return mpImpl->Endpoint();
+}
+
+unsigned VClosingListener::AwaitAccepted(unsigned count) const
+{
+    return mpImpl->AwaitAccepted(count);
 }
 
 std::uint16_t UnusedLoopbackPort()

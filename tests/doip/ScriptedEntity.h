@@ -28,7 +28,8 @@ public:
     virtual bool SeesClose() = 0;
     virtual void Close() = 0;
 
-    // Reads the routing activation request and answers it with code for the requesting tester.
+    // Reads the routing activation request and answers it with code for the requesting tester, in
+    // the request's protocol version.
     void AnswerActivation(std::uint8_t code, std::uint16_t entityAddress = 0x1000);
     // Reads the next diagnostic message.
     std::optional<DoIp::VDiagnosticMessage> ReadDiagnostic();
@@ -70,6 +71,25 @@ public:
     VFullListener& operator=(const VFullListener&) = delete;
 
     DoIp::VEndpoint Endpoint() const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
+// A listener on 127.0.0.1 that accepts every connection and closes it at once, counting them.
+class VClosingListener
+{
+public:
+    VClosingListener();
+    ~VClosingListener();
+
+    VClosingListener(const VClosingListener&) = delete;
+    VClosingListener& operator=(const VClosingListener&) = delete;
+
+    DoIp::VEndpoint Endpoint() const;
+    // Waits, at most ten seconds, until this many connections were accepted; gives how many were.
+    unsigned AwaitAccepted(unsigned count) const;
 
 private:
     class VImpl;

@@ -693,11 +693,24 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                               });
     if (found == mSent.end())
         return;
+    // The late acknowledgement of a message whose caller gave up is that of the same message sent
+    // again, if it was.
+    if (!found->mpWaiter)
+    {
+        const auto again =
+            std::find_if(std::next(found), mSent.end(),
+                         [&](const VSentMessage& sent)
+                         {
+                             return sent.mpWaiter && sent.mTargetAddress == found->mTargetAddress &&
+                                    sent.mLength == found->mLength && sent.mStart == found->mStart;
+                         });
+        mSent.erase(found);
+        if (again == mSent.end())
+            return;
+        found = again;
+    }
     VAckWaiter* pWaiter = found->mpWaiter;
     mSent.erase(found);
-    // The late acknowledgement of a message whose caller gave up.
-    if (!pWaiter)
-        return;
     if (!positive)
         pWaiter->mError = Error(EDoIpError::eDiagnosticNack,
                                 "the diagnostic message to " + Hex4(ack.mSourceAddress) +

@@ -1,0 +1,275 @@
+// The DoIP module's parameters and its reports, through a network set up with the DoIP builder,
+// against scripted entities on 127.0.0.1.
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "DoIpTestSupport.h"
+#include "DoIpVehicle.h"
+#include "NetworkRequest.h"
+#include "NetworkSession.h"
+#include "Request/VRequestError.h"
+#include "ScriptedEntity.h"
+#include "TestSeams.h"
+#include "TraceLog.h"
+#include "Utility/VException.h"
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace
+{
+
+using VBytes = std::vector<unsigned char>;
+
+const VBytes kReadVin = {0x22, 0xF1, 0x90};
+const DoIp::VBytes kVinAnswer = {0x62, 0xF1, 0x90, 'W'};
+const char kBus[] = "Vehicle_DoIP";
+
+// Each trace record with the thread that wrote it.
+struct VRecord
+{
+    std::thread::id mThread;
+    std::string mText;
+};
+
+class DoIpNetwork : public testing::Test
+{
+protected:
+    ~DoIpNetwork() override { Close(); }
+
+    void Open(const DoIp::VEndpoint& gateway)
+    {
+        mpSession = MakeNetworkSession(EBuilderKind::eDoIp, "", gateway.ToString());
+        mpNetwork = &mpSession->SetUp(mVehicle.Config());
+    }
+
+    std::string SetUpFailure(const DoIp::VEndpoint& gateway)
+    {
+        try
+        {
+            Open(gateway);
+        }
+        catch (const VException& exception)
+        {
+            return exception.GetMessage().c_str();
+        }
+        ADD_FAILURE() << "set-up did not fail";
+        return "";
+    }
+
+    std::vector<VDiagResponse> Request(const std::string& target, const VBytes& bytes)
+    {
+        return SendRequest(*mpNetwork, target, bytes, 0);
+    }
+
+    std::string FailureOf(const std::string& target, const VBytes& bytes)
+    {
+        try
+        {
+            Request(target, bytes);
+        }
+        catch (const VRequestError& error)
+        {
+            return error.GetMessage().c_str();
+        }
+        ADD_FAILURE() << "the request to " << target << " did not fail";
+        return "";
+    }
+
+    // A script that waits for the tester to close ends here, not at its wait's end.
+    void Close()
+    {
+        if (!mpSession)
+            return;
+        mpSession->TearDown();
+        mpSession.reset();
+    }
+
+    std::vector<VRecord> Records()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mRecords;
+    }
+
+    VScopedComModuleDirectory mModuleDirectory{HARWICK_MODULE_DIRECTORY};
+    std::mutex mMutex;
+    std::vector<VRecord> mRecords;
+    VTraceLog mLog{[this](const char*, unsigned long, unsigned long, VLevel, const char* pText)
+                   {
+                       std::lock_guard<std::mutex> lock(mMutex);
+                       mRecords.push_back({std::this_thread::get_id(), pText});
+                   }};
+    VDoIpVehicle mVehicle;
+    std::unique_ptr<INetworkSession> mpSession;
+    HarwickManager::INetworkHandle* mpNetwork = nullptr;
+};
+
+// Reads one diagnostic message and answers it from the engine; the acknowledgement comes from
+// ackSource, the response from responseSource.
+void AnswerOneRequest(VScriptedPeer& peer, std::uint16_t ackSource = kEngine,
+                      std::uint16_t responseSource = kEngine)
+{
+    if (!peer.ReadDiagnostic())
+        return;
+    peer.Send(AckFrame(ackSource, kTester));
+    peer.Send(DiagnosticFrame(responseSource, kTester, kVinAnswer));
+}
+
+} // namespace
+
+TEST_F(DoIpNetwork, FaultsSeenByTheConnectionAreLoggedOnTheHostsThread)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
+            // The tester's generic header NACK of it.
+            peer.ReadFrame();
+            AnswerOneRequest(peer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    ASSERT_EQ(Request("EngineControl", kReadVin).size(), 1u);
+    Close();
+    std::vector<std::string> faults;
+    for (const VRecord& record : Records())
+    {
+        if (record.mText.find("type 0x5A5A") == std::string::npos)
+            continue;
+        faults.push_back(record.mText);
+        EXPECT_EQ(record.mThread, std::this_thread::get_id()) << record.mText;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_THAT(faults[0], HasSubstr("DoIP gateway Vehicle_DoIP: DoIP entity 127.0.0.1:"));
+}
+
+TEST_F(DoIpNetwork, SpeaksTheProtocolVersionItIsGiven)
+{
+    mVehicle.SetComParam(kBus, "DoIpProtocolVersion", "3");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    Close();
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].mVersion, 0x03);
+}
+
+TEST_F(DoIpNetwork, AProtocolVersionItDoesNotSpeakFailsTheSetUp)
+{
+    mVehicle.SetComParam(kBus, "DoIpProtocolVersion", "4");
+    EXPECT_THAT(SetUpFailure({"127.0.0.1", UnusedLoopbackPort()}),
+                HasSubstr("DoIpProtocolVersion 4 is no protocol version this tester speaks; "
+                          "expected 2 (ISO 13400-2:2012) or 3 (ISO 13400-2:2019)"));
+}
+
+TEST_F(DoIpNetwork, ActivatesRoutingWithTheActivationTypeAndOemDataItIsGiven)
+{
+    mVehicle.SetComParam(kBus, "DoIpActivationType", "0xE0");
+    mVehicle.SetComParam(kBus, "DoIpActivationOemData", "0x01020304");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    Close();
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_THAT(received[0].mPayload, ElementsAre(0x0E, 0x80, 0xE0, 0, 0, 0, 0, 1, 2, 3, 4));
+}
+
+TEST_F(DoIpNetwork, WaitsForTheRoutingActivationAsLongAsItIsTold)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPRoutingActivationTimeout", "100000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.ReadFrame();
+            peer.SeesClose();
+        });
+    EXPECT_THAT(SetUpFailure(entity.Endpoint()),
+                HasSubstr("no routing activation response within 100 ms"));
+}
+
+TEST_F(DoIpNetwork, TriesTheGatewayAgainAsOftenAsItIsTold)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "2");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
+    VClosingListener gateway;
+    const std::string failure = SetUpFailure(gateway.Endpoint());
+    EXPECT_THAT(failure, HasSubstr("the entity closed the connection"));
+    EXPECT_THAT(failure, HasSubstr("(attempt 3 of 3)"));
+    EXPECT_EQ(gateway.AwaitAccepted(3), 3u);
+}
+
+TEST_F(DoIpNetwork, WaitsForTheAcknowledgementAsLongAsTheEcuSays)
+{
+    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "100000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.ReadDiagnostic();
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(FailureOf("EngineControl", kReadVin),
+                HasSubstr("no acknowledgement of the diagnostic message to 0x1001 within 100 ms"));
+    Close();
+}
+
+// The first message goes unacknowledged; its repeat is acknowledged once, late or not.
+TEST_F(DoIpNetwork, RepeatsAnUnacknowledgedRequestAsOftenAsTheEcuSays)
+{
+    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "100000");
+    mVehicle.SetComParam("EngineControl", "CP_RepeatReqCountTrans", "1");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            AnswerOneRequest(peer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    const auto responses = Request("EngineControl", kReadVin);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_THAT(responses[0].mBytes, ElementsAre(0x62, 0xF1, 0x90, 'W'));
+    Close();
+    entity.Join();
+    EXPECT_EQ(entity.Received().size(), 3u);
+}
+
+TEST_F(DoIpNetwork, AResponseFromTheSecondaryAddressIsTheEcus)
+{
+    mVehicle.SetComParam("EngineControl", "CP_DoIPSecondaryLogicalECUResponseAddress", "0x1101");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, kEngine, 0x1101);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    const auto responses = Request("EngineControl", kReadVin);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].mEcu, "EngineControl");
+    Close();
+}
