@@ -1,5 +1,6 @@
 // The DoIP module's parameters and its reports, through a network set up with the DoIP builder,
 // against scripted entities on 127.0.0.1.
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -272,4 +273,38 @@ TEST_F(DoIpNetwork, AResponseFromTheSecondaryAddressIsTheEcus)
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].mEcu, "EngineControl");
     Close();
+}
+
+// One network takes a stream of frames it refuses while another is set up and torn down: only the
+// host's thread writes to the trace log.
+TEST_F(DoIpNetwork, FaultsOfOneNetworkStayOutOfAnothersSetUp)
+{
+    std::promise<void> done;
+    std::future<void> doneFuture = done.get_future();
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            while (doneFuture.wait_for(1ms) != std::future_status::ready)
+                peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
+        },
+        10s);
+    Open(entity.Endpoint());
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<INetworkSession> other =
+            MakeNetworkSession(EBuilderKind::eDoIp, "", mVehicle.Gateway());
+        other->SetUp(mVehicle.Config());
+        other->TearDown();
+    }
+    done.set_value();
+    Close();
+    entity.Join();
+    std::size_t faults = 0;
+    for (const VRecord& record : Records())
+    {
+        EXPECT_EQ(record.mThread, std::this_thread::get_id()) << record.mText;
+        faults += record.mText.find("type 0x5A5A") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(faults, 1u);
 }
