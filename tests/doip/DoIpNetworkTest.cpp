@@ -213,9 +213,8 @@ TEST_F(DoIpNetwork, TriesTheGatewayAgainAsOftenAsItIsTold)
     mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "2");
     mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
     VClosingListener gateway;
-    const std::string failure = SetUpFailure(gateway.Endpoint());
-    EXPECT_THAT(failure, HasSubstr("the entity closed the connection"));
-    EXPECT_THAT(failure, HasSubstr("(attempt 3 of 3)"));
+    // The cause is the close, seen by the read or by the send of the activation request.
+    EXPECT_THAT(SetUpFailure(gateway.Endpoint()), HasSubstr("(attempt 3 of 3)"));
     EXPECT_EQ(gateway.AwaitAccepted(3), 3u);
 }
 

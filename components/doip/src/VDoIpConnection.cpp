@@ -52,6 +52,14 @@ std::string Hex4(std::uint16_t value)
     return Hex(value, 4);
 }
 
+// A copy that shares no text with the original: the standard library's error text is shared
+// between copies, and a copy handed to another thread must not keep it shared with one this
+// thread goes on using.
+VDoIpError Detached(const VDoIpError& error)
+{
+    return VDoIpError(error.Kind(), std::string(error.what()), error.Code(), error.MidFrame());
+}
+
 struct VAckWaiter
 {
     bool mbDone = false;
@@ -436,7 +444,7 @@ void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBy
     }
     ThrowIfClosedMeanwhile();
     if (mSendFailure)
-        throw *mSendFailure;
+        throw Detached(*mSendFailure);
     if (mState != EState::eOpen)
         throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
     // No one writes: this caller writes what is queued, its own frame last.
@@ -496,7 +504,7 @@ void VDoIpConnection::VImpl::FailSend(const std::string& cause)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         if (!mSendFailure)
-            mSendFailure = error;
+            mSendFailure = Detached(error);
     }
     ShutDownSocket(mSocket.native_handle());
     throw error;
@@ -513,7 +521,8 @@ void VDoIpConnection::VImpl::ReadLoop()
             std::lock_guard<std::mutex> lock(mMutex);
             if (mState == EState::eClosed)
                 return;
-            sendFailure = mSendFailure;
+            if (mSendFailure)
+                sendFailure = Detached(*mSendFailure);
         }
         // Where a shutdown does not wake the wait below, the broken stream ends here.
         if (sendFailure)
@@ -548,7 +557,7 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         {
             std::lock_guard<std::mutex> lock(mMutex);
             if (mSendFailure)
-                cause = *mSendFailure;
+                cause = Detached(*mSendFailure);
         }
         Lose(cause);
         return false;
@@ -782,14 +791,14 @@ void VDoIpConnection::VImpl::FailWaiters(const VDoIpError& error)
     {
         if (!sent.mpWaiter)
             continue;
-        sent.mpWaiter->mError = error;
+        sent.mpWaiter->mError = Detached(error);
         sent.mpWaiter->mbDone = true;
     }
     mSent.clear();
     // A response that came before the loss stands.
     if (mpActivation && !mpActivation->mbDone)
     {
-        mpActivation->mError = error;
+        mpActivation->mError = Detached(error);
         mpActivation->mbDone = true;
     }
     mChanged.NotifyAll();
