@@ -1,5 +1,7 @@
 #include "DoIpAddressing.h"
 
+#include <algorithm>
+
 #include "Request/ComParamNumbers.h"
 
 namespace
@@ -39,6 +41,42 @@ std::chrono::microseconds TimeOf(const VRequestParty& party, const char* paramet
     return std::chrono::microseconds(
         FindComParamNumber(party.mComParams, parameter, kMaxTimeUs, party.mName)
             .value_or(defaultUs));
+}
+
+const char kSecondaryParameter[] = "CP_DoIPSecondaryLogicalECUResponseAddress";
+
+// The member's value in the entry of a "{NAME=VALUE,...}{...}" table whose
+// CP_DoIPLogicalEcuAddress is the ECU's, as ODX data gives it in CP_UniqueRespIdTable.
+std::vector<VComParam> TableEntryOf(const VRequestParty& ecu, std::uint16_t address)
+{
+    std::string table;
+    for (const VComParam& comParam : ecu.mComParams)
+        if (comParam.mName == "CP_UniqueRespIdTable")
+            table = comParam.mValue;
+    std::size_t start = 0;
+    while ((start = table.find('{', start)) != std::string::npos)
+    {
+        const std::size_t end = table.find('}', start);
+        if (end == std::string::npos)
+            break;
+        std::vector<VComParam> entry;
+        const std::string members = table.substr(start + 1, end - start - 1);
+        for (std::size_t from = 0; from <= members.size();)
+        {
+            const std::size_t comma = std::min(members.find(',', from), members.size());
+            const std::string member = members.substr(from, comma - from);
+            const std::size_t equals = member.find('=');
+            if (equals != std::string::npos)
+                entry.push_back({member.substr(0, equals), member.substr(equals + 1)});
+            from = comma + 1;
+        }
+        const std::optional<unsigned long> entryAddress =
+            FindComParamNumber(entry, "CP_DoIPLogicalEcuAddress", kMaxAddress, ecu.mName);
+        if (entryAddress && *entryAddress == address)
+            return entry;
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -89,11 +127,14 @@ std::vector<VResponseAlias> ResponseAliasesOf(const VDiagRequest& request)
         request.mbFunctional ? request.mMembers : std::vector<VRequestParty>{request.mTarget};
     for (const VRequestParty& ecu : ecus)
     {
-        const std::optional<unsigned long> secondary = FindComParamNumber(
-            ecu.mComParams, "CP_DoIPSecondaryLogicalECUResponseAddress", kMaxAddress, ecu.mName);
+        const std::uint16_t primary = AddressOf(ecu, "CP_DoIPLogicalEcuAddress", "ECU");
+        std::optional<unsigned long> secondary =
+            FindComParamNumber(ecu.mComParams, kSecondaryParameter, kMaxAddress, ecu.mName);
+        if (!secondary)
+            secondary = FindComParamNumber(TableEntryOf(ecu, primary), kSecondaryParameter,
+                                           kMaxAddress, ecu.mName);
         if (secondary && *secondary != 0)
-            aliases.push_back({static_cast<std::uint16_t>(*secondary),
-                               AddressOf(ecu, "CP_DoIPLogicalEcuAddress", "ECU")});
+            aliases.push_back({static_cast<std::uint16_t>(*secondary), primary});
     }
     return aliases;
 }

@@ -27,7 +27,8 @@ VDoIpSendSettings SendSettingsOf(const VRequestParty& target,
                                  const std::vector<VComParam>& busSystem);
 
 // An ECU that answers from a second address as well: CP_DoIPSecondaryLogicalECUResponseAddress
-// (0 is none) beside its CP_DoIPLogicalEcuAddress.
+// (0 is none) beside its CP_DoIPLogicalEcuAddress, its own or that of its CP_UniqueRespIdTable
+// entry.
 struct VResponseAlias
 {
     std::uint16_t mSecondary = 0;

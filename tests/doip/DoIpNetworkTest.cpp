@@ -257,9 +257,16 @@ TEST_F(DoIpNetwork, RepeatsAnUnacknowledgedRequestAsOftenAsTheEcuSays)
     EXPECT_EQ(entity.Received().size(), 3u);
 }
 
-TEST_F(DoIpNetwork, AResponseFromTheSecondaryAddressIsTheEcus)
+// The secondary address as a parameter of its own, or in the ECU's entry of the table ODX data
+// gives it in.
+class DoIpSecondaryAddress : public DoIpNetwork,
+                             public testing::WithParamInterface<std::pair<const char*, const char*>>
 {
-    mVehicle.SetComParam("EngineControl", "CP_DoIPSecondaryLogicalECUResponseAddress", "0x1101");
+};
+
+TEST_P(DoIpSecondaryAddress, AResponseFromItIsTheEcus)
+{
+    mVehicle.SetComParam("EngineControl", GetParam().first, GetParam().second);
     VScriptedEntity entity(
         [](VScriptedPeer& peer)
         {
@@ -307,3 +314,13 @@ TEST_F(DoIpNetwork, FaultsOfOneNetworkStayOutOfAnothersSetUp)
     }
     EXPECT_GE(faults, 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Given, DoIpSecondaryAddress,
+    testing::Values(std::make_pair("CP_DoIPSecondaryLogicalECUResponseAddress", "0x1101"),
+                    std::make_pair("CP_UniqueRespIdTable",
+                                   "{CP_DoIPLogicalEcuAddress=4098,"
+                                   "CP_DoIPSecondaryLogicalECUResponseAddress=4354}"
+                                   "{CP_DoIPLogicalEcuAddress=4097,"
+                                   "CP_DoIPSecondaryLogicalECUResponseAddress=4353,"
+                                   "CP_ECULayerShortName=EngineControl}")));
