@@ -236,6 +236,29 @@ TEST_P(EcuSimulatorVersion, ServesATesterOfThatVersion)
 
 INSTANTIATE_TEST_SUITE_P(Versions, EcuSimulatorVersion, ::testing::Values(0x01, 0x02, 0x03));
 
+// Each request of the batch is answered with about four times its bytes; a tester that reads none
+// of them must not have them all kept.
+TEST(EcuSimulatorOutput, ForATesterThatNeverReadsIsBounded)
+{
+    VEcuSimulator simulator(TwoEcus());
+    simulator.Start("127.0.0.1", 0, 0);
+    const VBytes activation =
+        EncodeFrame(EPayloadType::eRoutingActivationRequest,
+                    Encode(VRoutingActivationRequest{kTester, 0x00, std::nullopt}));
+    VBytes batch;
+    for (int request = 0; request < 1000; ++request)
+    {
+        const VBytes message =
+            EncodeFrame(EPayloadType::eDiagnosticMessage,
+                        Encode(VDiagnosticMessage{kTester, kEngine, {0x22, 0x01, 0x00}}));
+        batch.insert(batch.end(), message.begin(), message.end());
+    }
+    const std::size_t sent =
+        SendWithoutReading({"127.0.0.1", simulator.TcpPort()}, activation, batch, 16 * 1024 * 1024);
+    EXPECT_GT(sent, 0u);
+    EXPECT_LE(simulator.PeakQueuedOutput(), 2u * 1024 * 1024);
+}
+
 TEST(VehicleIdentification, AtAPortNobodyAnswersFindsNoneWithinTheWindow)
 {
     const auto start = std::chrono::steady_clock::now();

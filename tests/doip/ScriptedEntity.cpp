@@ -306,6 +306,41 @@ unsigned VClosingListener::AwaitAccepted(unsigned count) const
     return mpImpl->AwaitAccepted(count);
 }
 
+std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
+                               const DoIp::VBytes& repeated, std::size_t maxBytes)
+{
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.set_option(asio::socket_base::receive_buffer_size(4096));
+    socket.connect(tcp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+    asio::write(socket, asio::buffer(first));
+    socket.non_blocking(true);
+    std::size_t sent = 0;
+    std::size_t offset = 0;
+    auto stalledSince = std::chrono::steady_clock::now();
+    while (sent < maxBytes &&
+           std::chrono::steady_clock::now() - stalledSince < std::chrono::milliseconds(500))
+    {
+        std::error_code error;
+        const std::size_t taken = socket.write_some(
+            asio::buffer(repeated.data() + offset, repeated.size() - offset), error);
+        if (error && error != asio::error::would_block && error != asio::error::try_again)
+            break;
+        if (taken == 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        sent += taken;
+        offset = (offset + taken) % repeated.size();
+        stalledSince = std::chrono::steady_clock::now();
+    }
+    std::error_code ignored;
+    socket.close(ignored);
+    return sent;
+}
+
 std::uint16_t UnusedLoopbackPort()
 {
     asio::io_context io;

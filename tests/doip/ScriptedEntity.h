@@ -96,6 +96,12 @@ private:
     std::unique_ptr<VImpl> mpImpl;
 };
 
+// A tester that never reads: it connects with a small receive buffer, sends the first frame, then
+// the second again and again until it has sent maxBytes or the entity took nothing for half a
+// second, and closes. Gives the bytes sent.
+std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
+                               const DoIp::VBytes& repeated, std::size_t maxBytes);
+
 // A port on 127.0.0.1 that nothing listens on (bound and closed again).
 std::uint16_t UnusedLoopbackPort();
 

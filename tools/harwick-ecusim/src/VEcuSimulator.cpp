@@ -19,6 +19,8 @@ using asio::ip::tcp;
 using asio::ip::udp;
 
 constexpr std::uint32_t kMaxPayloadLength = 0x10000;
+// Answers held for a tester that does not read them; beyond, its requests are not read either.
+constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
 
 // The entity is shared by every connection and by the caller's SetResponsePending.
 struct VGuardedEntity
@@ -31,8 +33,9 @@ struct VGuardedEntity
 class VSimulatorSession : public std::enable_shared_from_this<VSimulatorSession>
 {
 public:
-    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity)
-        : mSocket(std::move(socket)), mrEntity(rEntity),
+    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity,
+                      std::atomic<std::size_t>& rPeakQueued)
+        : mSocket(std::move(socket)), mrEntity(rEntity), mrPeakQueued(rPeakQueued),
           mReader(kMaxPayloadLength, DoIp::kDefaultVersion)
     {
     }
@@ -55,6 +58,9 @@ public:
 
     void Send(DoIp::VBytes frame)
     {
+        mQueuedBytes += frame.size();
+        if (mQueuedBytes > mrPeakQueued)
+            mrPeakQueued = mQueuedBytes;
         mWrites.push_back(std::move(frame));
         if (mWrites.size() == 1)
             Write();
@@ -93,7 +99,11 @@ private:
             for (VOutgoing& answer : answers)
                 SendAfter(std::move(answer));
         }
-        if (!mReader.IsBroken())
+        if (mReader.IsBroken())
+            return;
+        if (mQueuedBytes > kMaxQueuedBytes)
+            mbReadPaused = true;
+        else
             Read();
     }
 
@@ -120,7 +130,13 @@ private:
                           {
                               if (error)
                                   return self->Close();
+                              self->mQueuedBytes -= self->mWrites.front().size();
                               self->mWrites.pop_front();
+                              if (self->mbReadPaused && self->mQueuedBytes <= kMaxQueuedBytes / 2)
+                              {
+                                  self->mbReadPaused = false;
+                                  self->Read();
+                              }
                               if (!self->mWrites.empty())
                                   return self->Write();
                               if (self->mbCloseAfterWrites)
@@ -130,11 +146,14 @@ private:
 
     tcp::socket mSocket;
     VGuardedEntity& mrEntity;
+    std::atomic<std::size_t>& mrPeakQueued;
     DoIp::VFrameReader mReader;
     VTesterSession mSession;
     std::array<std::uint8_t, 4096> mBuffer{};
     std::deque<DoIp::VBytes> mWrites;
     std::list<asio::steady_timer> mTimers;
+    std::size_t mQueuedBytes = 0;
+    bool mbReadPaused = false;
     bool mbCloseAfterWrites = false;
 };
 
@@ -167,6 +186,7 @@ public:
     std::uint16_t mTcpPort = 0;
     std::uint16_t mUdpPort = 0;
     std::atomic<unsigned> mAccepted{0};
+    std::atomic<std::size_t> mPeakQueued{0};
 
 private:
     void Accept();
@@ -255,7 +275,8 @@ void VEcuSimulator::VImpl::Accept()
             ++mAccepted;
             std::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity);
+            auto pSession =
+                std::make_shared<VSimulatorSession>(std::move(socket), mEntity, mPeakQueued);
             mSessions.remove_if([](const auto& weakSession) { return weakSession.expired(); });
             mSessions.push_back(pSession);
             pSession->Start();
@@ -369,4 +390,9 @@ unsigned VEcuSimulator::DiagnosticMessages() const
 unsigned VEcuSimulator::AcceptedConnections() const
 {
     return mpImpl->mAccepted;
+}
+
+std::size_t VEcuSimulator::PeakQueuedOutput() const
+{
+    return mpImpl->mPeakQueued;
 }
