@@ -227,8 +227,31 @@ std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& re
         mSendSettings[request.mTargetAddress] = settings;
         for (const VResponseAlias& alias : aliases)
             mPrimaryOf[alias.mSecondary] = alias.mPrimary;
+        for (const VResponder& responder : request.mResponders)
+            mOversized.erase(responder.mAddress);
     }
-    return mEngine.Request(request);
+    try
+    {
+        return mEngine.Request(request);
+    }
+    catch (const VRequestError& error)
+    {
+        std::optional<std::uint32_t> oversized;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            const auto found = mOversized.find(request.mTargetAddress);
+            if (found != mOversized.end())
+                oversized = found->second;
+        }
+        if (error.GetFailure() != ERequestFailure::eTimeout || !oversized)
+            throw;
+        throw VRequestError(error.GetFailure(),
+                            (std::string(error.GetMessage().c_str()) + "; a response came with " +
+                             std::to_string(*oversized) +
+                             " payload bytes and was refused, above the limit of " +
+                             std::to_string(DoIp::VConnectionSettings{}.mMaxPayloadLength))
+                                .c_str());
+    }
 }
 
 std::uint16_t VDoIpBusSystemProxy::TesterAddress() const
@@ -258,6 +281,14 @@ void VDoIpBusSystemProxy::OnProtocolFault(const DoIp::VDoIpError& fault)
         mFaults.push_back(Owner() + ": " + fault.what() + "\n");
     else
         ++mFaultsLeftOut;
+}
+
+void VDoIpBusSystemProxy::OnOversizedDiagnosticMessage(std::uint16_t sourceAddress,
+                                                       std::uint32_t payloadLength)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto primary = mPrimaryOf.find(sourceAddress);
+    mOversized[primary != mPrimaryOf.end() ? primary->second : sourceAddress] = payloadLength;
 }
 
 void VDoIpBusSystemProxy::OnConnectionLost(const DoIp::VDoIpError& cause)

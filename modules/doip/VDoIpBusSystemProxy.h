@@ -62,7 +62,8 @@ public:
     const std::vector<VComParam>& GetComParams() const override;
 
     // Sends with the target's settings; a response from an alias's secondary address is its
-    // ECU's. Throws VRequestError.
+    // ECU's. Throws VRequestError; a physical request that had only a response above the size
+    // limit says so.
     std::vector<VDiagResponse> Request(const VEngineRequest& request,
                                        const VDoIpSendSettings& settings,
                                        const std::vector<VResponseAlias>& aliases);
@@ -73,6 +74,8 @@ private:
     void OnDiagnosticMessage(std::uint16_t sourceAddress, std::uint16_t targetAddress,
                              const std::vector<std::uint8_t>& userData) override;
     void OnProtocolFault(const DoIp::VDoIpError& fault) override;
+    void OnOversizedDiagnosticMessage(std::uint16_t sourceAddress,
+                                      std::uint32_t payloadLength) override;
     void OnConnectionLost(const DoIp::VDoIpError& cause) override;
 
     void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) override;
@@ -98,6 +101,9 @@ private:
     std::mutex mMutex;
     std::map<std::uint16_t, VDoIpSendSettings> mSendSettings;
     std::map<std::uint16_t, std::uint16_t> mPrimaryOf;
+    // The length of a response refused as too large, by its ECU's address, while its request
+    // waits.
+    std::map<std::uint16_t, std::uint32_t> mOversized;
     std::vector<std::string> mFaults;
     unsigned long mFaultsLeftOut = 0;
 };

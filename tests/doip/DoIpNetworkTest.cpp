@@ -260,7 +260,7 @@ TEST_F(DoIpNetwork, RepeatsAnUnacknowledgedRequestAsOftenAsTheEcuSays)
 // The secondary address as a parameter of its own, or in the ECU's entry of the table ODX data
 // gives it in.
 class DoIpSecondaryAddress : public DoIpNetwork,
-                             public testing::WithParamInterface<std::pair<const char*, const char*>>
+                             public testing::WithParamInterface<std::pair<std::string, std::string>>
 {
 };
 
@@ -317,10 +317,34 @@ TEST_F(DoIpNetwork, FaultsOfOneNetworkStayOutOfAnothersSetUp)
 
 INSTANTIATE_TEST_SUITE_P(
     Given, DoIpSecondaryAddress,
-    testing::Values(std::make_pair("CP_DoIPSecondaryLogicalECUResponseAddress", "0x1101"),
-                    std::make_pair("CP_UniqueRespIdTable",
-                                   "{CP_DoIPLogicalEcuAddress=4098,"
-                                   "CP_DoIPSecondaryLogicalECUResponseAddress=4354}"
-                                   "{CP_DoIPLogicalEcuAddress=4097,"
-                                   "CP_DoIPSecondaryLogicalECUResponseAddress=4353,"
-                                   "CP_ECULayerShortName=EngineControl}")));
+    testing::Values(std::make_pair(std::string("CP_DoIPSecondaryLogicalECUResponseAddress"),
+                                   std::string("0x1101")),
+                    std::make_pair(std::string("CP_UniqueRespIdTable"),
+                                   std::string("{CP_DoIPLogicalEcuAddress=4098,"
+                                               "CP_DoIPSecondaryLogicalECUResponseAddress=4354}"
+                                               "{CP_DoIPLogicalEcuAddress=4097,"
+                                               "CP_DoIPSecondaryLogicalECUResponseAddress=4353,"
+                                               "CP_ECULayerShortName=EngineControl}"))),
+    [](const testing::TestParamInfo<std::pair<std::string, std::string>>& given)
+    { return given.param.first; });
+
+TEST_F(DoIpNetwork, AResponseAboveTheSizeLimitIsNamedInTheFailure)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kEngine, kTester));
+            DoIp::VBytes huge(70000, 0x00);
+            huge[0] = 0x62;
+            peer.Send(DiagnosticFrame(kEngine, kTester, huge));
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(FailureOf("EngineControl", kReadVin),
+                HasSubstr("; a response came with 70004 payload bytes and was refused, above the "
+                          "limit of 65536"));
+    Close();
+}

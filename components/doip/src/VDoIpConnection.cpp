@@ -571,6 +571,17 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         else
             HandleFault(std::get<VReadFault>(event));
     }
+    if (const std::optional<VSkippedDiagnostic> skipped = mReader.TakeSkippedDiagnostic())
+    {
+        bool forUs = false;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            forUs = skipped->mTargetAddress == mTesterAddress;
+        }
+        if (forUs && mpListener)
+            mpListener->OnOversizedDiagnosticMessage(skipped->mSourceAddress,
+                                                     skipped->mPayloadLength);
+    }
     return !mReader.IsBroken();
 }
 

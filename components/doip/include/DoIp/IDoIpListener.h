@@ -27,6 +27,16 @@ public:
     // (eProtocolViolation: unknown payload type, message too large).
     virtual void OnProtocolFault(const VDoIpError& fault) = 0;
 
+    // A diagnostic message from sourceAddress to this tester whose payload, payloadLength bytes,
+    // is above the connection's maximum: refused and skipped (OnProtocolFault has told of it
+    // too). Nothing by default.
+    virtual void OnOversizedDiagnosticMessage(std::uint16_t sourceAddress,
+                                              std::uint32_t payloadLength)
+    {
+        static_cast<void>(sourceAddress);
+        static_cast<void>(payloadLength);
+    }
+
     // The connection ended other than by Close(): the entity closed it (eConnectionClosed) or sent
     // a frame that lost the framing (eProtocolViolation). Called once; every waiter has had the
     // same error.
