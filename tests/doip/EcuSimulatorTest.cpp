@@ -236,6 +236,63 @@ TEST_P(EcuSimulatorVersion, ServesATesterOfThatVersion)
 
 INSTANTIATE_TEST_SUITE_P(Versions, EcuSimulatorVersion, ::testing::Values(0x01, 0x02, 0x03));
 
+TEST_F(EcuSimulator, AnswersEntityStatusAndPowerModeOverUdp)
+{
+    const VEndpoint udp{"127.0.0.1", mSimulator.UdpPort()};
+    const auto status =
+        ExchangeDatagram(udp, EncodeFrame(EPayloadType::eEntityStatusRequest, {}), 2s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->mPayloadType, 0x4002);
+    const auto decoded = DecodeEntityStatusResponse(status->mPayload);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->mMaxSockets, 16);
+    // The fixture's connection is activated.
+    EXPECT_EQ(decoded->mOpenSockets, 1);
+    const auto power = ExchangeDatagram(udp, EncodeFrame(EPayloadType::ePowerModeRequest, {}), 2s);
+    ASSERT_TRUE(power);
+    EXPECT_EQ(power->mPayloadType, 0x4004);
+    EXPECT_THAT(power->mPayload, ElementsAre(0x01));
+}
+
+TEST_F(EcuSimulator, ASecondActivationWithAnotherTesterAddressIsDeniedWith0x02)
+{
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(0x0E81, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x02);
+    // The connection goes on with the address it has.
+    EXPECT_THAT(Answer(kEngine, {0x22, 0x01, 0x00}), ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
+}
+
+TEST(EcuSimulatorSockets, AnActivationBeyondTheSocketsItServesIsDeniedWith0x01)
+{
+    VSimulatorConfig config = TwoEcus();
+    config.mMaxSockets = 1;
+    VEcuSimulator simulator(config);
+    simulator.Start("127.0.0.1", 0, 0);
+    const VEndpoint tcp{"127.0.0.1", simulator.TcpPort()};
+    auto first = std::make_unique<VDoIpConnection>(nullptr);
+    first->Connect(tcp, 2s);
+    first->ActivateRouting(kTester, 2s);
+    VDoIpConnection second(nullptr);
+    second.Connect(tcp, 2s);
+    const auto error = ErrorOf([&] { second.ActivateRouting(0x0E81, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x01);
+    // Once the first has gone, its socket is free again; the simulator learns of it by itself.
+    first.reset();
+    std::optional<VDoIpError> later;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do
+    {
+        VDoIpConnection third(nullptr);
+        third.Connect(tcp, 2s);
+        later = ErrorOf([&] { third.ActivateRouting(0x0E82, 2s); });
+    } while (later && std::chrono::steady_clock::now() < deadline);
+    EXPECT_FALSE(later) << later->what();
+}
+
 // Each request of the batch is answered with about four times its bytes; a tester that reads none
 // of them must not have them all kept.
 TEST(EcuSimulatorOutput, ForATesterThatNeverReadsIsBounded)

@@ -341,6 +341,32 @@ std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes
     return sent;
 }
 
+std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
+                                             const DoIp::VBytes& frame,
+                                             std::chrono::milliseconds wait)
+{
+    asio::io_context io;
+    asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+    socket.send_to(asio::buffer(frame),
+                   asio::ip::udp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+    std::array<std::uint8_t, 1500> datagram{};
+    std::optional<std::size_t> size;
+    socket.async_receive(asio::buffer(datagram),
+                         [&](const std::error_code& error, std::size_t received)
+                         {
+                             if (!error)
+                                 size = received;
+                         });
+    io.run_for(wait);
+    if (!size)
+        return std::nullopt;
+    DoIp::VFrameReader reader(0x10000, DoIp::kDefaultVersion);
+    for (DoIp::VReadEvent& event : reader.Feed(datagram.data(), *size))
+        if (DoIp::VFrame* pFrame = std::get_if<DoIp::VFrame>(&event))
+            return std::move(*pFrame);
+    return std::nullopt;
+}
+
 std::uint16_t UnusedLoopbackPort()
 {
     asio::io_context io;

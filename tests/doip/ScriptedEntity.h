@@ -102,6 +102,12 @@ private:
 std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
                                const DoIp::VBytes& repeated, std::size_t maxBytes);
 
+// Sends the frame in one datagram and gives the frame of the first datagram that comes back within
+// wait, if any.
+std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
+                                             const DoIp::VBytes& frame,
+                                             std::chrono::milliseconds wait);
+
 // A port on 127.0.0.1 that nothing listens on (bound and closed again).
 std::uint16_t UnusedLoopbackPort();
 

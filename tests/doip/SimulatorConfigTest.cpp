@@ -36,6 +36,10 @@ TEST(SimulatorConfig, ReadsNumbersAsJsonNumbersOrHexStrings)
     EXPECT_EQ(config.mEcus.at(0).mP2Ms, 25);
     EXPECT_EQ(config.mEcus.at(0).mResponsePending, std::chrono::milliseconds(100));
     EXPECT_EQ(config.mEcus.at(0).mDtcs.at(0).mStatus, 0x08);
+    EXPECT_EQ(config.mMaxSockets, 16);
+    EXPECT_EQ(ParseSimulatorConfig(R"({"maxSockets": 2, "ecus": [{"logicalAddress": 1}]})", "test")
+                  .mMaxSockets,
+              2);
 }
 
 struct VBadConfig

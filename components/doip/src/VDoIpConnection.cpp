@@ -89,6 +89,7 @@ struct VSentMessage
 
 struct VActivationWaiter
 {
+    std::uint16_t mTesterAddress = 0;
     bool mbDone = false;
     // 0x11 came: the final response is still to come.
     bool mbConfirmationPending = false;
@@ -317,7 +318,10 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(
     if (mpActivation)
         throw Error(EDoIpError::eInvalidArgument, "a routing activation is already under way");
     mpActivation = &waiter;
-    mTesterAddress = testerAddress;
+    waiter.mTesterAddress = testerAddress;
+    // An activated connection keeps its address until another is activated.
+    if (!mbActivated)
+        mTesterAddress = testerAddress;
     try
     {
         Write(lock, frame);
@@ -349,6 +353,7 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(
                         " denied: " + RoutingActivationCodeName(response.mCode),
                     response.mCode);
     mbActivated = true;
+    mTesterAddress = testerAddress;
     return VRoutingActivation{testerAddress, response.mEntityAddress, response.mCode};
 }
 
@@ -651,7 +656,7 @@ void VDoIpConnection::VImpl::HandleActivationResponse(const VFrame& frame)
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mpActivation)
         return;
-    if (response.mTesterAddress != mTesterAddress)
+    if (response.mTesterAddress != mpActivation->mTesterAddress)
         mpActivation->mError = Error(EDoIpError::eProtocolViolation,
                                      "the routing activation response names tester " +
                                          Hex4(response.mTesterAddress) + ", not this one");

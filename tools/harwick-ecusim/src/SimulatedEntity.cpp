@@ -11,6 +11,8 @@ using DoIp::VBytes;
 constexpr std::uint16_t kFirstTesterAddress = 0x0E00;
 constexpr std::uint16_t kLastTesterAddress = 0x0FFF;
 constexpr std::uint8_t kUnknownSourceAddress = 0x00;
+constexpr std::uint8_t kAllSocketsActive = 0x01;
+constexpr std::uint8_t kDifferentSourceAddress = 0x02;
 constexpr std::uint8_t kUnsupportedActivationType = 0x06;
 constexpr std::uint8_t kInvalidSourceAddress = 0x02;
 constexpr std::uint8_t kUnknownTargetAddress = 0x03;
@@ -42,12 +44,9 @@ std::vector<VOutgoing> VSimulatedEntity::AnswerTcp(VTesterSession& ioSession,
     if (Is(frame, EPayloadType::eDiagnosticMessage))
         return Diagnose(ioSession, frame);
     if (Is(frame, EPayloadType::eEntityStatusRequest))
-        return {{Frame(EPayloadType::eEntityStatusResponse,
-                       DoIp::Encode(DoIp::VEntityStatusResponse{0x00, 16, 1, 0x10000u}),
-                       frame.mVersion)}};
+        return {{EntityStatus(frame.mVersion)}};
     if (Is(frame, EPayloadType::ePowerModeRequest))
-        return {{Frame(EPayloadType::ePowerModeResponse,
-                       DoIp::Encode(DoIp::VPowerModeResponse{0x01}), frame.mVersion)}};
+        return {{PowerMode(frame.mVersion)}};
     if (Is(frame, EPayloadType::eAliveCheckResponse))
         ++mAliveCheckResponses;
     // Alive check responses and whatever else a tester may send need no answer.
@@ -64,10 +63,17 @@ std::vector<VOutgoing> VSimulatedEntity::ActivateRouting(VTesterSession& ioSessi
     response.mCode = DoIp::kRoutingSuccessfullyActivated;
     if (request.mSourceAddress < kFirstTesterAddress || request.mSourceAddress > kLastTesterAddress)
         response.mCode = kUnknownSourceAddress;
+    else if (ioSession.mTesterAddress && *ioSession.mTesterAddress != request.mSourceAddress)
+        response.mCode = kDifferentSourceAddress;
+    else if (!ioSession.mTesterAddress && mActivatedSessions >= mConfig.mMaxSockets)
+        response.mCode = kAllSocketsActive;
     else if (request.mActivationType > 0x01)
         response.mCode = kUnsupportedActivationType;
-    if (response.mCode == DoIp::kRoutingSuccessfullyActivated)
+    if (response.mCode == DoIp::kRoutingSuccessfullyActivated && !ioSession.mTesterAddress)
+    {
         ioSession.mTesterAddress = request.mSourceAddress;
+        ++mActivatedSessions;
+    }
     return {
         {Frame(EPayloadType::eRoutingActivationResponse, DoIp::Encode(response), frame.mVersion)}};
 }
@@ -120,10 +126,35 @@ void VSimulatedEntity::Answer(VEcuState& ioEcu, const VTesterSession& session,
     ioOut.push_back({message(*response), pending});
 }
 
+void VSimulatedEntity::EndSession(const VTesterSession& session)
+{
+    if (session.mTesterAddress && mActivatedSessions > 0)
+        --mActivatedSessions;
+}
+
+VBytes VSimulatedEntity::EntityStatus(std::uint8_t version) const
+{
+    return Frame(
+        EPayloadType::eEntityStatusResponse,
+        DoIp::Encode(DoIp::VEntityStatusResponse{
+            0x00, mConfig.mMaxSockets, static_cast<std::uint8_t>(mActivatedSessions), 0x10000u}),
+        version);
+}
+
+VBytes VSimulatedEntity::PowerMode(std::uint8_t version) const
+{
+    return Frame(EPayloadType::ePowerModeResponse, DoIp::Encode(DoIp::VPowerModeResponse{0x01}),
+                 version);
+}
+
 std::optional<VBytes> VSimulatedEntity::AnswerUdp(const DoIp::VFrame& frame) const
 {
     const std::uint8_t version =
         frame.mVersion == DoIp::kDefaultVersion ? DoIp::kProtocolVersion2012 : frame.mVersion;
+    if (Is(frame, EPayloadType::eEntityStatusRequest))
+        return EntityStatus(version);
+    if (Is(frame, EPayloadType::ePowerModeRequest))
+        return PowerMode(version);
     if (Is(frame, EPayloadType::eVehicleIdentificationRequest))
         return Announcement(version);
     if (Is(frame, EPayloadType::eVehicleIdentificationRequestEid) &&

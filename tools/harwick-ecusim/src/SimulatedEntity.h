@@ -31,6 +31,8 @@ public:
     explicit VSimulatedEntity(VSimulatorConfig config);
 
     std::vector<VOutgoing> AnswerTcp(VTesterSession& ioSession, const DoIp::VFrame& frame);
+    // The session's connection ended: its activation, if any, is given up.
+    void EndSession(const VTesterSession& session);
     // A request of the default version (0xFF) is answered in version 0x02.
     std::optional<DoIp::VBytes> AnswerUdp(const DoIp::VFrame& frame) const;
 
@@ -47,9 +49,13 @@ private:
                 bool functional, std::vector<VOutgoing>& ioOut);
     VEcuState* FindEcu(std::uint16_t logicalAddress);
     DoIp::VBytes Announcement(std::uint8_t version) const;
+    DoIp::VBytes EntityStatus(std::uint8_t version) const;
+    DoIp::VBytes PowerMode(std::uint8_t version) const;
 
     VSimulatorConfig mConfig;
     std::vector<VEcuState> mEcus;
     unsigned mAliveCheckResponses = 0;
     unsigned mDiagnosticMessages = 0;
+    // Sockets with an activated tester.
+    unsigned mActivatedSessions = 0;
 };

@@ -40,6 +40,15 @@ public:
     {
     }
 
+    ~VSimulatorSession()
+    {
+        std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+        mrEntity.mEntity.EndSession(mSession);
+    }
+
+    VSimulatorSession(const VSimulatorSession&) = delete;
+    VSimulatorSession& operator=(const VSimulatorSession&) = delete;
+
     void Start() { Read(); }
 
     void Close()

@@ -37,6 +37,9 @@ struct VSimulatorConfig
     DoIp::VEntityId mEid{};
     DoIp::VEntityId mGid{};
     std::uint16_t mFunctionalAddress = 0xE400;
+    // The TCP sockets it serves at once, as its entity status says; a routing activation beyond
+    // them is denied with 0x01.
+    std::uint8_t mMaxSockets = 16;
     std::vector<VSimulatedEcu> mEcus;
 };
 
