@@ -18,6 +18,7 @@ namespace
 {
 
 std::atomic<bool> gbStopRequested{false};
+std::atomic<unsigned> gAliveChecksRequested{0};
 
 extern "C" void RequestStop(int)
 {
@@ -49,8 +50,9 @@ int main(int argc, char** argv)
     app.add_option("--seconds", seconds, "stop after this many seconds (0: when interrupted)")
         ->capture_default_str();
     app.add_flag("--until-input-closes", untilInputCloses,
-                 "stop when standard input ends, as it does when the process that holds its other "
-                 "end (a test, a script) ends however it ends");
+                 "take commands from standard input, one a line (alive-check: send an alive check "
+                 "request on every connection), and stop when it ends, as it does when the process "
+                 "that holds its other end (a test, a script) ends however it ends");
     // A path is UTF-8 on every platform; CLI11 takes what follows the program's name, last first.
     const std::vector<std::string> given = Utf8Arguments(argc, argv);
     std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
@@ -79,15 +81,35 @@ int main(int argc, char** argv)
             std::thread(
                 []
                 {
-                    for (char ignored = 0; std::cin.get(ignored);)
+                    for (std::string line; std::getline(std::cin, line);)
                     {
+                        if (!line.empty() && line.back() == '\r')
+                            line.pop_back();
+                        if (line == "alive-check")
+                            ++gAliveChecksRequested;
+                        else if (!line.empty())
+                            std::cerr << "harwick-ecusim: unknown command \"" << line
+                                      << "\"; known: alive-check" << std::endl;
                     }
                     gbStopRequested = true;
                 })
                 .detach();
+        // Commands given before the input ended are carried out before the simulator stops.
+        const auto carryOutCommands = [&simulator]
+        {
+            for (; gAliveChecksRequested > 0; --gAliveChecksRequested)
+            {
+                simulator.SendAliveCheck();
+                std::cout << "alive check request sent on every connection" << std::endl;
+            }
+        };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!gbStopRequested && (seconds == 0 || std::chrono::steady_clock::now() < end))
+        {
+            carryOutCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        carryOutCommands();
         simulator.Stop();
     }
     catch (const std::exception& error)
