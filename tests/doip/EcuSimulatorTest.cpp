@@ -264,6 +264,42 @@ TEST_F(EcuSimulator, ASecondActivationWithAnotherTesterAddressIsDeniedWith0x02)
     EXPECT_THAT(Answer(kEngine, {0x22, 0x01, 0x00}), ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
 }
 
+TEST_F(EcuSimulator, TheTesterAddressOfALiveConnectionIsDeniedOnAnotherWith0x03)
+{
+    VDoIpConnection second(nullptr);
+    second.Connect({"127.0.0.1", mSimulator.TcpPort()}, 2s);
+    const auto error = ErrorOf([&] { second.ActivateRouting(kTester, 5s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x03);
+    // The first was asked, answered and goes on.
+    EXPECT_EQ(mSimulator.AliveCheckResponses(), 1u);
+    EXPECT_THAT(Answer(kEngine, {0x22, 0x01, 0x00}), ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
+}
+
+TEST_F(EcuSimulator, TheTesterAddressOfAConnectionThatDoesNotAnswerIsTakenOver)
+{
+    const VEndpoint udp{"127.0.0.1", mSimulator.UdpPort()};
+    VSilentTester silent(
+        {"127.0.0.1", mSimulator.TcpPort()},
+        EncodeFrame(EPayloadType::eRoutingActivationRequest,
+                    Encode(VRoutingActivationRequest{0x0E81, 0x00, std::nullopt})));
+    // Activated beside the fixture's connection.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::uint8_t activated = 0;
+    while (activated < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        const auto status =
+            ExchangeDatagram(udp, EncodeFrame(EPayloadType::eEntityStatusRequest, {}), 2s);
+        activated = status ? DecodeEntityStatusResponse(status->mPayload)->mOpenSockets : 0;
+    }
+    ASSERT_EQ(activated, 2);
+    VDoIpConnection second(nullptr);
+    second.Connect({"127.0.0.1", mSimulator.TcpPort()}, 2s);
+    const auto error = ErrorOf([&] { second.ActivateRouting(0x0E81, 5s); });
+    EXPECT_FALSE(error) << error->what();
+}
+
 TEST(EcuSimulatorSockets, AnActivationBeyondTheSocketsItServesIsDeniedWith0x01)
 {
     VSimulatorConfig config = TwoEcus();

@@ -306,6 +306,27 @@ unsigned VClosingListener::AwaitAccepted(unsigned count) const
     return mpImpl->AwaitAccepted(count);
 }
 
+class VSilentTester::VImpl
+{
+public:
+    VImpl(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame)
+    {
+        mSocket.connect(tcp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+        asio::write(mSocket, asio::buffer(frame));
+    }
+
+private:
+    asio::io_context mIo;
+    tcp::socket mSocket{mIo};
+};
+
+VSilentTester::VSilentTester(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame)
+    : mpImpl(std::make_unique<VImpl>(entity, frame))
+{
+}
+
+VSilentTester::~VSilentTester() = default;
+
 std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
                                const DoIp::VBytes& repeated, std::size_t maxBytes)
 {

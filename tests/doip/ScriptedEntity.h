@@ -96,6 +96,22 @@ private:
     std::unique_ptr<VImpl> mpImpl;
 };
 
+// A tester that sends one frame and then holds its connection open, answering nothing, until it
+// is destroyed.
+class VSilentTester
+{
+public:
+    VSilentTester(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame);
+    ~VSilentTester();
+
+    VSilentTester(const VSilentTester&) = delete;
+    VSilentTester& operator=(const VSilentTester&) = delete;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
 // A tester that never reads: it connects with a small receive buffer, sends the first frame, then
 // the second again and again until it has sent maxBytes or the entity took nothing for half a
 // second, and closes. Gives the bytes sent.

@@ -126,6 +126,15 @@ void VSimulatedEntity::Answer(VEcuState& ioEcu, const VTesterSession& session,
     ioOut.push_back({message(*response), pending});
 }
 
+VBytes VSimulatedEntity::ActivationResponse(std::uint16_t tester, std::uint8_t code,
+                                            std::uint8_t version) const
+{
+    return Frame(EPayloadType::eRoutingActivationResponse,
+                 DoIp::Encode(DoIp::VRoutingActivationResponse{tester, mConfig.mEntityAddress, code,
+                                                               std::nullopt}),
+                 version);
+}
+
 void VSimulatedEntity::EndSession(const VTesterSession& session)
 {
     if (session.mTesterAddress && mActivatedSessions > 0)

@@ -41,6 +41,8 @@ public:
     unsigned DiagnosticMessages() const { return mDiagnosticMessages; }
     DoIp::VBytes Frame(DoIp::EPayloadType type, const DoIp::VBytes& payload,
                        std::uint8_t version) const;
+    DoIp::VBytes ActivationResponse(std::uint16_t tester, std::uint8_t code,
+                                    std::uint8_t version) const;
 
 private:
     std::vector<VOutgoing> ActivateRouting(VTesterSession& ioSession, const DoIp::VFrame& frame);

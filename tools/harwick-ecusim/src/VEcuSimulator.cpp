@@ -21,6 +21,9 @@ using asio::ip::udp;
 constexpr std::uint32_t kMaxPayloadLength = 0x10000;
 // Answers held for a tester that does not read them; beyond, its requests are not read either.
 constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+// ISO 13400-2's T_TCP_Alive_Check: how long a tester has to answer an alive check.
+const std::chrono::milliseconds kAliveCheckWait(500);
+constexpr std::uint8_t kSourceActiveElsewhere = 0x03;
 
 // The entity is shared by every connection and by the caller's SetResponsePending.
 struct VGuardedEntity
@@ -29,14 +32,18 @@ struct VGuardedEntity
     VSimulatedEntity mEntity;
 };
 
+class VSimulatorSession;
+// The I/O thread's alone.
+using VSessions = std::list<std::weak_ptr<VSimulatorSession>>;
+
 // One tester's TCP connection; it lives as long as one of its handlers is outstanding.
 class VSimulatorSession : public std::enable_shared_from_this<VSimulatorSession>
 {
 public:
-    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity,
+    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity, const VSessions& rSessions,
                       std::atomic<std::size_t>& rPeakQueued)
-        : mSocket(std::move(socket)), mrEntity(rEntity), mrPeakQueued(rPeakQueued),
-          mReader(kMaxPayloadLength, DoIp::kDefaultVersion)
+        : mSocket(std::move(socket)), mrEntity(rEntity), mrSessions(rSessions),
+          mrPeakQueued(rPeakQueued), mReader(kMaxPayloadLength, DoIp::kDefaultVersion)
     {
     }
 
@@ -63,6 +70,27 @@ public:
     void SendAliveCheck()
     {
         Send(mrEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {}, mSession.mVersion));
+    }
+
+    bool HasActivated(std::uint16_t tester) const { return mSession.mTesterAddress == tester; }
+
+    // Another connection wants this one's tester address: an alive check asks whether this
+    // tester is still there, and its response tells the asker.
+    void CheckAliveFor(std::weak_ptr<VSimulatorSession> asker)
+    {
+        mAliveAskers.push_back(std::move(asker));
+        SendAliveCheck();
+    }
+
+    // The tester did not answer: its activation is given up and its connection closed.
+    void GiveUp()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+            mrEntity.mEntity.EndSession(mSession);
+        }
+        mSession.mTesterAddress.reset();
+        Close();
     }
 
     void Send(DoIp::VBytes frame)
@@ -100,13 +128,12 @@ private:
                 mbCloseAfterWrites = pFault->mbFatal;
                 continue;
             }
-            std::vector<VOutgoing> answers;
-            {
-                std::lock_guard<std::mutex> lock(mrEntity.mMutex);
-                answers = mrEntity.mEntity.AnswerTcp(mSession, std::get<DoIp::VFrame>(event));
-            }
-            for (VOutgoing& answer : answers)
-                SendAfter(std::move(answer));
+            const DoIp::VFrame& frame = std::get<DoIp::VFrame>(event);
+            if (frame.mPayloadType ==
+                static_cast<std::uint16_t>(DoIp::EPayloadType::eAliveCheckResponse))
+                TellAskers();
+            if (!AwaitsOtherTester(frame))
+                Answer(frame);
         }
         if (mReader.IsBroken())
             return;
@@ -114,6 +141,77 @@ private:
             mbReadPaused = true;
         else
             Read();
+    }
+
+    void Answer(const DoIp::VFrame& frame)
+    {
+        std::vector<VOutgoing> answers;
+        {
+            std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+            answers = mrEntity.mEntity.AnswerTcp(mSession, frame);
+        }
+        for (VOutgoing& answer : answers)
+            SendAfter(std::move(answer));
+    }
+
+    // A routing activation for a tester address active on another connection waits for that
+    // tester's alive check response: it comes (0x03), or the other connection is given up.
+    bool AwaitsOtherTester(const DoIp::VFrame& frame)
+    {
+        if (frame.mPayloadType !=
+                static_cast<std::uint16_t>(DoIp::EPayloadType::eRoutingActivationRequest) ||
+            mSession.mTesterAddress)
+            return false;
+        const std::uint16_t tester =
+            DoIp::DecodeRoutingActivationRequest(frame.mPayload)->mSourceAddress;
+        std::shared_ptr<VSimulatorSession> pOther;
+        for (const auto& weakSession : mrSessions)
+        {
+            auto pSession = weakSession.lock();
+            if (pSession && pSession.get() != this && pSession->HasActivated(tester))
+                pOther = pSession;
+        }
+        if (!pOther)
+            return false;
+        mPendingActivation = frame;
+        pOther->CheckAliveFor(weak_from_this());
+        mTimers.emplace_back(mSocket.get_executor(), kAliveCheckWait);
+        auto position = std::prev(mTimers.end());
+        position->async_wait(
+            [self = shared_from_this(), position,
+             other = std::weak_ptr<VSimulatorSession>(pOther)](const std::error_code& error)
+            {
+                self->mTimers.erase(position);
+                if (error || !self->mPendingActivation)
+                    return;
+                if (auto pStale = other.lock())
+                    pStale->GiveUp();
+                const DoIp::VFrame pending = *self->mPendingActivation;
+                self->mPendingActivation.reset();
+                self->Answer(pending);
+            });
+        return true;
+    }
+
+    void TellAskers()
+    {
+        for (const auto& weakAsker : mAliveAskers)
+        {
+            if (auto pAsker = weakAsker.lock())
+                pAsker->DenyPendingActivation();
+        }
+        mAliveAskers.clear();
+    }
+
+    void DenyPendingActivation()
+    {
+        if (!mPendingActivation)
+            return;
+        const std::uint16_t tester =
+            DoIp::DecodeRoutingActivationRequest(mPendingActivation->mPayload)->mSourceAddress;
+        Send(mrEntity.mEntity.ActivationResponse(tester, kSourceActiveElsewhere,
+                                                 mPendingActivation->mVersion));
+        mPendingActivation.reset();
     }
 
     void SendAfter(VOutgoing answer)
@@ -155,6 +253,7 @@ private:
 
     tcp::socket mSocket;
     VGuardedEntity& mrEntity;
+    const VSessions& mrSessions;
     std::atomic<std::size_t>& mrPeakQueued;
     DoIp::VFrameReader mReader;
     VTesterSession mSession;
@@ -162,6 +261,8 @@ private:
     std::deque<DoIp::VBytes> mWrites;
     std::list<asio::steady_timer> mTimers;
     std::size_t mQueuedBytes = 0;
+    std::optional<DoIp::VFrame> mPendingActivation;
+    std::vector<std::weak_ptr<VSimulatorSession>> mAliveAskers;
     bool mbReadPaused = false;
     bool mbCloseAfterWrites = false;
 };
@@ -209,7 +310,7 @@ private:
     udp::socket mUdp{mIo};
     std::array<std::uint8_t, 1500> mDatagram{};
     udp::endpoint mDatagramFrom;
-    std::list<std::weak_ptr<VSimulatorSession>> mSessions;
+    VSessions mSessions;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
     std::thread mThread;
 };
@@ -284,8 +385,8 @@ void VEcuSimulator::VImpl::Accept()
             ++mAccepted;
             std::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            auto pSession =
-                std::make_shared<VSimulatorSession>(std::move(socket), mEntity, mPeakQueued);
+            auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity,
+                                                                mSessions, mPeakQueued);
             mSessions.remove_if([](const auto& weakSession) { return weakSession.expired(); });
             mSessions.push_back(pSession);
             pSession->Start();
