@@ -300,6 +300,30 @@ TEST_F(EcuSimulator, TheTesterAddressOfAConnectionThatDoesNotAnswerIsTakenOver)
     EXPECT_FALSE(error) << error->what();
 }
 
+// A connection left idle, before its activation or after it, is closed by the simulator.
+class EcuSimulatorInactivity : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(EcuSimulatorInactivity, ClosesAnIdleConnection)
+{
+    const bool activated = GetParam();
+    VSimulatorConfig config = TwoEcus();
+    (activated ? config.mGeneralInactivity : config.mInitialInactivity) = 100ms;
+    VEcuSimulator simulator(config);
+    simulator.Start("127.0.0.1", 0, 0);
+    VRecordingListener listener;
+    VDoIpConnection connection(&listener);
+    connection.Connect({"127.0.0.1", simulator.TcpPort()}, 2s);
+    if (activated)
+        connection.ActivateRouting(kTester, 2s);
+    const auto losses = listener.WaitForLoss();
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses[0].Kind(), EDoIpError::eConnectionClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Activated, EcuSimulatorInactivity, ::testing::Bool());
+
 TEST(EcuSimulatorSockets, AnActivationBeyondTheSocketsItServesIsDeniedWith0x01)
 {
     VSimulatorConfig config = TwoEcus();

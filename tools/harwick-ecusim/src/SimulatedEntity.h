@@ -37,6 +37,8 @@ public:
     std::optional<DoIp::VBytes> AnswerUdp(const DoIp::VFrame& frame) const;
 
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay);
+    // Never changed once made.
+    const VSimulatorConfig& Config() const { return mConfig; }
     unsigned AliveCheckResponses() const { return mAliveCheckResponses; }
     unsigned DiagnosticMessages() const { return mDiagnosticMessages; }
     DoIp::VBytes Frame(DoIp::EPayloadType type, const DoIp::VBytes& payload,

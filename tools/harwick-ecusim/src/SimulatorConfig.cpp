@@ -187,7 +187,8 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
     }
     const VPlace root{origin, ""};
     CheckKeys(document, root,
-              {"vin", "logicalAddress", "eid", "gid", "functionalAddress", "maxSockets", "ecus"});
+              {"vin", "logicalAddress", "eid", "gid", "functionalAddress", "maxSockets",
+               "initialInactivityMs", "generalInactivityMs", "ecus"});
     VSimulatorConfig config;
     if (document.contains("vin"))
     {
@@ -204,6 +205,14 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
     if (document.contains("maxSockets"))
         config.mMaxSockets =
             static_cast<std::uint8_t>(Number(document["maxSockets"], root.At("maxSockets"), 0xFF));
+    // A day at most; far above what the standard has in mind.
+    const std::uint64_t kMaxInactivityMs = 24ULL * 3600 * 1000;
+    if (document.contains("initialInactivityMs"))
+        config.mInitialInactivity = std::chrono::milliseconds(Number(
+            document["initialInactivityMs"], root.At("initialInactivityMs"), kMaxInactivityMs));
+    if (document.contains("generalInactivityMs"))
+        config.mGeneralInactivity = std::chrono::milliseconds(Number(
+            document["generalInactivityMs"], root.At("generalInactivityMs"), kMaxInactivityMs));
     if (document.contains("eid"))
         config.mEid = EntityId(document["eid"], root.At("eid"));
     if (document.contains("gid"))

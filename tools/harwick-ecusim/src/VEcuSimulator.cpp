@@ -56,12 +56,17 @@ public:
     VSimulatorSession(const VSimulatorSession&) = delete;
     VSimulatorSession& operator=(const VSimulatorSession&) = delete;
 
-    void Start() { Read(); }
+    void Start()
+    {
+        ArmInactivity();
+        Read();
+    }
 
     void Close()
     {
         std::error_code ignored;
         mSocket.close(ignored);
+        mInactivity.cancel();
         for (asio::steady_timer& timer : mTimers)
             timer.cancel();
     }
@@ -110,8 +115,27 @@ private:
             asio::buffer(mBuffer),
             [self = shared_from_this()](const std::error_code& error, std::size_t size)
             {
-                if (!error)
-                    self->Take(size);
+                if (error)
+                    return self->Close();
+                self->Take(size);
+            });
+    }
+
+    // The tester has this long for its activation, or, activated, for its next frame.
+    void ArmInactivity()
+    {
+        const VSimulatorConfig& config = mrEntity.mEntity.Config();
+        const std::chrono::milliseconds wait =
+            mSession.mTesterAddress ? config.mGeneralInactivity : config.mInitialInactivity;
+        if (wait.count() == 0)
+            return static_cast<void>(mInactivity.cancel());
+        mInactivity.expires_after(wait);
+        mInactivity.async_wait(
+            [weakSelf = weak_from_this()](const std::error_code& error)
+            {
+                auto self = weakSelf.lock();
+                if (!error && self)
+                    self->Close();
             });
     }
 
@@ -137,6 +161,7 @@ private:
         }
         if (mReader.IsBroken())
             return;
+        ArmInactivity();
         if (mQueuedBytes > kMaxQueuedBytes)
             mbReadPaused = true;
         else
@@ -260,6 +285,7 @@ private:
     std::array<std::uint8_t, 4096> mBuffer{};
     std::deque<DoIp::VBytes> mWrites;
     std::list<asio::steady_timer> mTimers;
+    asio::steady_timer mInactivity{mSocket.get_executor()};
     std::size_t mQueuedBytes = 0;
     std::optional<DoIp::VFrame> mPendingActivation;
     std::vector<std::weak_ptr<VSimulatorSession>> mAliveAskers;
