@@ -107,17 +107,12 @@ VEngineRequest ToEngineRequest(const VDiagRequest& request)
     return engineRequest;
 }
 
-VDoIpSendSettings SendSettingsOf(const VRequestParty& target,
-                                 const std::vector<VComParam>& busSystem)
+std::chrono::milliseconds AckTimeoutOf(const VRequestParty& target,
+                                       const std::vector<VComParam>& busSystem)
 {
-    VDoIpSendSettings settings;
-    if (const auto ackTimeout =
-            FirstNumber(target, busSystem, "CP_DoIPDiagnosticAckTimeout", kMaxTimeUs))
-        settings.mAckTimeout = ToMilliseconds(*ackTimeout);
-    // A hundred repeats is far more than any vehicle's data asks for.
-    settings.mRepeats = static_cast<unsigned>(
-        FirstNumber(target, busSystem, "CP_RepeatReqCountTrans", 100).value_or(0));
-    return settings;
+    const std::optional<unsigned long> ackTimeout =
+        FirstNumber(target, busSystem, "CP_DoIPDiagnosticAckTimeout", kMaxTimeUs);
+    return ackTimeout ? ToMilliseconds(*ackTimeout) : std::chrono::milliseconds(2000);
 }
 
 std::vector<VResponseAlias> ResponseAliasesOf(const VDiagRequest& request)

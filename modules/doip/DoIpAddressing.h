@@ -14,17 +14,10 @@
 // VRequestError (a bad request) for an address that is missing or no number.
 VEngineRequest ToEngineRequest(const VDiagRequest& request);
 
-// How a request's message is sent: CP_DoIPDiagnosticAckTimeout (microseconds; 2 s where neither
-// the target nor the bus system names one) for its acknowledgement, and CP_RepeatReqCountTrans
-// times more when none comes (0 where absent).
-struct VDoIpSendSettings
-{
-    std::chrono::milliseconds mAckTimeout{2000};
-    unsigned mRepeats = 0;
-};
-
-VDoIpSendSettings SendSettingsOf(const VRequestParty& target,
-                                 const std::vector<VComParam>& busSystem);
+// How long a request's message waits for its acknowledgement: CP_DoIPDiagnosticAckTimeout
+// (microseconds) of the target, else of the bus system, else 2 s.
+std::chrono::milliseconds AckTimeoutOf(const VRequestParty& target,
+                                       const std::vector<VComParam>& busSystem);
 
 // An ECU that answers from a second address as well: CP_DoIPSecondaryLogicalECUResponseAddress
 // (0 is none) beside its CP_DoIPLogicalEcuAddress, its own or that of its CP_UniqueRespIdTable

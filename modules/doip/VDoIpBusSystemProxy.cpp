@@ -219,12 +219,12 @@ const std::vector<VComParam>& VDoIpBusSystemProxy::GetComParams() const
 }
 
 std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request,
-                                                        const VDoIpSendSettings& settings,
+                                                        std::chrono::milliseconds ackTimeout,
                                                         const std::vector<VResponseAlias>& aliases)
 {
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        mSendSettings[request.mTargetAddress] = settings;
+        mAckTimeouts[request.mTargetAddress] = ackTimeout;
         for (const VResponseAlias& alias : aliases)
             mPrimaryOf[alias.mSecondary] = alias.mPrimary;
         for (const VResponder& responder : request.mResponders)
@@ -298,29 +298,20 @@ void VDoIpBusSystemProxy::OnConnectionLost(const DoIp::VDoIpError& cause)
 
 void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes)
 {
-    VDoIpSendSettings settings;
+    std::chrono::milliseconds ackTimeout = kControlTimeout;
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        const auto found = mSendSettings.find(targetAddress);
-        if (found != mSendSettings.end())
-            settings = found->second;
+        const auto found = mAckTimeouts.find(targetAddress);
+        if (found != mAckTimeouts.end())
+            ackTimeout = found->second;
     }
-    for (unsigned attempt = 0;; ++attempt)
+    try
     {
-        try
-        {
-            mpConnection->SendDiagnostic(targetAddress, bytes, settings.mAckTimeout);
-            return;
-        }
-        catch (const DoIp::VDoIpError& error)
-        {
-            if (error.Kind() != DoIp::EDoIpError::eTimeout || attempt >= settings.mRepeats)
-                throw VRequestError(
-                    ERequestFailure::eUnreachable,
-                    (Owner() + ": " + error.what() +
-                     (attempt > 0 ? " (sent " + std::to_string(attempt + 1) + " times)" : ""))
-                        .c_str());
-        }
+        mpConnection->SendDiagnostic(targetAddress, bytes, ackTimeout);
+    }
+    catch (const DoIp::VDoIpError& error)
+    {
+        throw VRequestError(ERequestFailure::eUnreachable, (Owner() + ": " + error.what()).c_str());
     }
 }
 

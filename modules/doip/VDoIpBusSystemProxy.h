@@ -61,11 +61,11 @@ public:
     const std::vector<VComParam>& GetInitialization() const override;
     const std::vector<VComParam>& GetComParams() const override;
 
-    // Sends with the target's settings; a response from an alias's secondary address is its
-    // ECU's. Throws VRequestError; a physical request that had only a response above the size
-    // limit says so.
+    // Sends with the target's acknowledgement timeout; a response from an alias's secondary
+    // address is its ECU's. Throws VRequestError; a physical request that had only a response above
+    // the size limit says so.
     std::vector<VDiagResponse> Request(const VEngineRequest& request,
-                                       const VDoIpSendSettings& settings,
+                                       std::chrono::milliseconds ackTimeout,
                                        const std::vector<VResponseAlias>& aliases);
     // The address routing was activated with; valid after Start.
     std::uint16_t TesterAddress() const;
@@ -99,7 +99,7 @@ private:
 
     // Shared by the request threads and the connection's.
     std::mutex mMutex;
-    std::map<std::uint16_t, VDoIpSendSettings> mSendSettings;
+    std::map<std::uint16_t, std::chrono::milliseconds> mAckTimeouts;
     std::map<std::uint16_t, std::uint16_t> mPrimaryOf;
     // The length of a response refused as too large, by its ECU's address, while its request
     // waits.

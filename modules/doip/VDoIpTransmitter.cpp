@@ -87,6 +87,6 @@ std::vector<VDiagResponse> VDoIpTransmitter::Request(const VDiagRequest& request
                                 .c_str());
     CheckTesterAddress(request.mTarget, pProxy->TesterAddress());
     return pProxy->Request(ToEngineRequest(request),
-                           SendSettingsOf(request.mTarget, pProxy->GetComParams()),
+                           AckTimeoutOf(request.mTarget, pProxy->GetComParams()),
                            ResponseAliasesOf(request));
 }

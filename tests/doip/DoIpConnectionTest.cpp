@@ -359,6 +359,28 @@ TEST_P(DoIpLateAcknowledgement, IsNotTakenForTheNextMessages)
 
 INSTANTIATE_TEST_SUITE_P(Echo, DoIpLateAcknowledgement, ::testing::Bool());
 
+// A message sent again after its acknowledgement did not come in time: the one acknowledgement
+// that comes then is the repeat's.
+TEST_F(DoIpConnection, LateAcknowledgementCountsForTheSameMessageSentAgain)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto timedOut = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 50ms); });
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->Kind(), EDoIpError::eTimeout);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 5s); });
+    EXPECT_FALSE(error) << error->what();
+    mConnection.Close();
+}
+
 TEST_F(DoIpConnection, AcknowledgementEchoingAnotherMessageIsNotTaken)
 {
     VScriptedEntity entity(

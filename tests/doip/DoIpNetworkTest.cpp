@@ -234,29 +234,6 @@ TEST_F(DoIpNetwork, WaitsForTheAcknowledgementAsLongAsTheEcuSays)
     Close();
 }
 
-// The first message goes unacknowledged; its repeat is acknowledged once, late or not.
-TEST_F(DoIpNetwork, RepeatsAnUnacknowledgedRequestAsOftenAsTheEcuSays)
-{
-    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "100000");
-    mVehicle.SetComParam("EngineControl", "CP_RepeatReqCountTrans", "1");
-    VScriptedEntity entity(
-        [](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            if (!peer.ReadDiagnostic())
-                return;
-            AnswerOneRequest(peer);
-            peer.SeesClose();
-        });
-    Open(entity.Endpoint());
-    const auto responses = Request("EngineControl", kReadVin);
-    ASSERT_EQ(responses.size(), 1u);
-    EXPECT_THAT(responses[0].mBytes, ElementsAre(0x62, 0xF1, 0x90, 'W'));
-    Close();
-    entity.Join();
-    EXPECT_EQ(entity.Received().size(), 3u);
-}
-
 // The secondary address as a parameter of its own, or in the ECU's entry of the table ODX data
 // gives it in.
 class DoIpSecondaryAddress : public DoIpNetwork,
