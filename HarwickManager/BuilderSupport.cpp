@@ -114,34 +114,17 @@ IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResource
     return manager.CreateDiagChannelFunc(id, network);
 }
 
-void BuildLink(IDiagChannelPhys& source, IReceiver& target)
+ITimerFactory* TimerFactoryOnFirstNeed(ITimerFactory*& iopFactory, IComModule*& iopModule,
+                                       const VModuleFile& file,
+                                       const Reporting::VSourceLocation& location)
 {
-    source.LinkReceiver(&target);
-}
-
-void BuildLink(IDiagChannel& source, ITransmitter& target)
-{
-    source.LinkTransmitter(&target);
-}
-
-void BuildLink(IReceiver& source, IReceiver& target)
-{
-    source.LinkReceiver(&target);
-}
-
-void BuildLink(IReceiver& source, ITransmitter& target)
-{
-    source.LinkTransmitter(&target);
-}
-
-void BuildLink(ITransmitter& source, IReceiver& target)
-{
-    source.LinkReceiver(&target);
-}
-
-void BuildLink(ITransmitter& source, ITransmitter& target)
-{
-    source.LinkTransmitter(&target);
+    if (iopFactory != NULL)
+        return iopFactory;
+    IComModule& module = LoadOnFirstNeed(iopModule, file, location);
+    if (!module.AreTimersAvailable())
+        HARWICK_FATAL_AT(location, "Timers not available");
+    iopFactory = module.CreateTimerFactory();
+    return iopFactory;
 }
 
 } // namespace BuilderSupport

@@ -9,6 +9,7 @@
 #include "HarwickManager/INetworkHandle.h"
 #include "HarwickManager/Reporting.h"
 #include "Platform/HarwickWindows.h"
+#include "Timer/ITimerFactory.h"
 #include "Topology/VResourceId.h"
 
 namespace HarwickManager
@@ -107,6 +108,23 @@ IDiagChannelPhys* BuildDiagChannelPhys(IDiagComManager& manager, const VResource
                                        const Reporting::VSourceLocation& location);
 IDiagChannelFunc* BuildDiagChannelFunc(IDiagComManager& manager, const VResourceId& id,
                                        INetworkHandle& network,
+                                       const Reporting::VSourceLocation& location);
+
+// Gives a channel back to the manager under the builder's lock; a null channel is left alone
+// without the lock.
+template <class TChannel>
+void DestroyDiagChannel(CRITICAL_SECTION& lock, IDiagComManager& manager, TChannel*& iopChannel)
+{
+    if (iopChannel == NULL)
+        return;
+    VLockScope lockScope(lock);
+    manager.DestroyDiagChannel(iopChannel);
+}
+
+// The builder's timer factory, made by the module on the first call (which loads the module as
+// the file says); a fatal error when the module has no timers.
+ITimerFactory* TimerFactoryOnFirstNeed(ITimerFactory*& iopFactory, IComModule*& iopModule,
+                                       const VModuleFile& file,
                                        const Reporting::VSourceLocation& location);
 
 // Both builders make their "AutosarFrTp" resources with the same module, loaded the same way.
@@ -209,14 +227,6 @@ void DestroyReceiver(IComModule* pProxyModule, IComModule* pTolmachModule, IRece
     Destroy<kKind>(&IComModule::DestroyReceiver, pProxyModule, pTolmachModule, iopReceiver,
                    location);
 }
-
-// Each makes the first resource know the second, and nothing else.
-void BuildLink(IDiagChannelPhys& source, IReceiver& target);
-void BuildLink(IDiagChannel& source, ITransmitter& target);
-void BuildLink(IReceiver& source, IReceiver& target);
-void BuildLink(IReceiver& source, ITransmitter& target);
-void BuildLink(ITransmitter& source, IReceiver& target);
-void BuildLink(ITransmitter& source, ITransmitter& target);
 
 } // namespace BuilderSupport
 } // namespace HarwickManager

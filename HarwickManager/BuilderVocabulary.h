@@ -4,9 +4,6 @@
 // serves. Header-only, so that the configuration check outside the library reads the very table
 // the builders dispatch on.
 
-#include <cstddef>
-#include <utility>
-
 namespace HarwickManager
 {
 namespace Vocabulary
@@ -115,56 +112,10 @@ EMaker MakerOf(const char* builder, EResource resource, const char* type, TRoleO
     return MakerOf(RowsOf(builder, resource), type, roleOf);
 }
 
-constexpr std::size_t LengthOf(const char* word)
-{
-    std::size_t length = 0;
-    while (word[length] != '\0')
-        ++length;
-    return length;
-}
-
-// The text is the word whose letters, its terminator last, are the constants: compared without a
-// loop, and no further into the text than its first letter that differs, as IsWord compares.
-template <char... kLetters> bool IsSpelled(const char* text)
-{
-    std::size_t position = 0;
-    return ((text[position++] == kLetters) && ...);
-}
-
-template <typename TRows, unsigned kRow, const char* VMakerRow::*kpWord, std::size_t... kPosition>
-bool IsWordOfRow(const char* text, std::index_sequence<kPosition...>)
-{
-    return IsSpelled<(TRows::kRows.mRows[kRow].*kpWord)[kPosition]...>(text);
-}
-
-template <typename TRows, unsigned kRow, const char* VMakerRow::*kpWord>
-bool IsWordOfRow(const char* text)
-{
-    constexpr std::size_t kLetters = LengthOf(TRows::kRows.mRows[kRow].*kpWord) + 1;
-    return IsWordOfRow<TRows, kRow, kpWord>(text, std::make_index_sequence<kLetters>());
-}
-
 // The same for rows known when the builder is compiled, TRows::kRows, as each builder's kinds are.
-// Every resource is dispatched here when it is built and again when it is destroyed, so each row
-// becomes the comparison of the type with its word's letters as constants, and of the role only
-// where the row names one.
-template <typename TRows, unsigned kRow = 0, typename TRoleOf>
-EMaker MakerOf(const char* type, TRoleOf roleOf)
+template <typename TRows, typename TRoleOf> EMaker MakerOf(const char* type, TRoleOf roleOf)
 {
-    if constexpr (kRow == TRows::kRows.mCount)
-        return eNoMaker;
-    else
-    {
-        constexpr VMakerRow kServed = TRows::kRows.mRows[kRow];
-        if (IsWordOfRow<TRows, kRow, &VMakerRow::mpType>(type))
-        {
-            if constexpr (kServed.mpRole == kAnyRole)
-                return kServed.mMaker;
-            else if (IsWordOfRow<TRows, kRow, &VMakerRow::mpRole>(roleOf()))
-                return kServed.mMaker;
-        }
-        return MakerOf<TRows, kRow + 1>(type, roleOf);
-    }
+    return MakerOf(TRows::kRows, type, roleOf);
 }
 
 } // namespace Vocabulary

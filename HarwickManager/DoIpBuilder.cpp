@@ -120,18 +120,12 @@ void VDoIpBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 
 void VDoIpBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
-    if (iopChannel == NULL)
-        return;
-    BuilderSupport::VLockScope lockScope(mLock);
-    mpDiagComManager->DestroyDiagChannel(iopChannel);
+    BuilderSupport::DestroyDiagChannel(mLock, *mpDiagComManager, iopChannel);
 }
 
 void VDoIpBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
-    if (iopChannel == NULL)
-        return;
-    BuilderSupport::VLockScope lockScope(mLock);
-    mpDiagComManager->DestroyDiagChannel(iopChannel);
+    BuilderSupport::DestroyDiagChannel(mLock, *mpDiagComManager, iopChannel);
 }
 
 void VDoIpBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
@@ -147,47 +141,11 @@ void VDoIpBuilder::DestroyReceiver(IReceiver*& iopReceiver)
     BuilderSupport::DestroyReceiver<kReceivers>(mpDoIpModule, NULL, iopReceiver, HARWICK_HERE);
 }
 
-void VDoIpBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VDoIpBuilder::BuildLink(IDiagChannel& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VDoIpBuilder::BuildLink(IReceiver& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VDoIpBuilder::BuildLink(IReceiver& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VDoIpBuilder::BuildLink(ITransmitter& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VDoIpBuilder::BuildLink(ITransmitter& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
 // A null factory from the module is kept and returned, and asked for again next time.
 ITimerFactory* VDoIpBuilder::GetTimerFactory()
 {
-    if (mpTimerFactory != NULL)
-        return mpTimerFactory;
-    IComModule& module =
-        BuilderSupport::LoadOnFirstNeed(mpDoIpModule, kDoIpModuleWithoutInitialize, HARWICK_HERE);
-    if (!module.AreTimersAvailable())
-        HARWICK_FATAL("Timers not available");
-    mpTimerFactory = module.CreateTimerFactory();
-    return mpTimerFactory;
+    return BuilderSupport::TimerFactoryOnFirstNeed(mpTimerFactory, mpDoIpModule,
+                                                   kDoIpModuleWithoutInitialize, HARWICK_HERE);
 }
 
 } // namespace HarwickManager

@@ -5,21 +5,9 @@ namespace HarwickManager
 
 IEcuHandleContainer::~IEcuHandleContainer() {}
 
+template <>
+const Reporting::VSourceLocation VHandleContainer<IEcuHandleContainer, IEcuHandle>::kLocation =
+    HARWICK_HERE;
 template class VHandleContainer<IEcuHandleContainer, IEcuHandle>;
-
-IEcuHandle* VEcuHandleContainer::At(unsigned index)
-{
-    return AtReportedAt(index, HARWICK_HERE);
-}
-
-IEcuHandle* VEcuHandleContainer::Find(const char* name)
-{
-    return FindReportedAt(name, HARWICK_HERE);
-}
-
-int VEcuHandleContainer::IndexOf(IEcuHandle* pHandle)
-{
-    return IndexOfReportedAt(pHandle, HARWICK_HERE);
-}
 
 } // namespace HarwickManager

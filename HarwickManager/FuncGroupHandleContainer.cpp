@@ -5,21 +5,9 @@ namespace HarwickManager
 
 IFuncGroupHandleContainer::~IFuncGroupHandleContainer() {}
 
+template <>
+const Reporting::VSourceLocation
+    VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>::kLocation = HARWICK_HERE;
 template class VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>;
-
-IFuncGroupHandle* VFuncGroupHandleContainer::At(unsigned index)
-{
-    return AtReportedAt(index, HARWICK_HERE);
-}
-
-IFuncGroupHandle* VFuncGroupHandleContainer::Find(const char* name)
-{
-    return FindReportedAt(name, HARWICK_HERE);
-}
-
-int VFuncGroupHandleContainer::IndexOf(IFuncGroupHandle* pHandle)
-{
-    return IndexOfReportedAt(pHandle, HARWICK_HERE);
-}
 
 } // namespace HarwickManager

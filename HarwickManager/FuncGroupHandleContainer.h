@@ -7,16 +7,15 @@
 namespace HarwickManager
 {
 
+template <>
+const Reporting::VSourceLocation
+    VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>::kLocation;
 extern template class VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>;
 
 // A list of functional-group handles: a network's groups or the groups an ECU belongs to.
 class VFuncGroupHandleContainer
     : public VHandleContainer<IFuncGroupHandleContainer, IFuncGroupHandle>
 {
-public:
-    IFuncGroupHandle* At(unsigned index) override;
-    IFuncGroupHandle* Find(const char* name) override;
-    int IndexOf(IFuncGroupHandle* pHandle) override;
 };
 
 } // namespace HarwickManager

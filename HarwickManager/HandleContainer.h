@@ -104,9 +104,14 @@ public:
 
     bool IsEmpty() override { return Size() == 0; }
 
-protected:
-    // At, Find and IndexOf of each container call these with the location of their own statement,
-    // so that the records of each container carry its own source file.
+    THandle* At(unsigned index) override { return AtReportedAt(index, kLocation); }
+    THandle* Find(const char* name) override { return FindReportedAt(name, kLocation); }
+    int IndexOf(THandle* pHandle) override { return IndexOfReportedAt(pHandle, kLocation); }
+
+private:
+    // Each kind of list defines it in its own source, so that its records carry that file.
+    static const Reporting::VSourceLocation kLocation;
+
     THandle* AtReportedAt(unsigned index, const Reporting::VSourceLocation& location)
     {
         if (index >= mHandles.size())
@@ -149,7 +154,6 @@ protected:
         return -1;
     }
 
-private:
     auto NameAt() const
     {
         return [this](unsigned position) { return mHandles[position]->GetName(); };

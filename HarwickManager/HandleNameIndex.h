@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "Ordered/VProbedSlots.h"
+
 namespace HarwickManager
 {
 
-// An open-addressed table from a name's hash to the position of the first entry of that name. It
-// keeps no name: a candidate is confirmed by the name the list's entry gives, so a collision of
-// hashes costs one more comparison, never a wrong answer.
+// A table from a name's hash to the position of the first entry of that name, in the ordered
+// registry's slots. It keeps no name: a candidate is confirmed by the name the list's entry gives,
+// so a collision of hashes costs one more comparison, never a wrong answer.
 class VHandleNameIndex
 {
 public:
@@ -26,18 +28,10 @@ public:
     // name of an indexed entry.
     template <typename TNameAt> unsigned Find(const char* name, TNameAt nameAt) const
     {
-        if (mSlots.empty())
+        if (mSlots.IsEmpty())
             return kNone;
-        const std::uint32_t hash = HashOf(name);
-        for (std::size_t slot = hash & Mask(); mSlots[slot].mPositionPlusOne != 0;
-             slot = (slot + 1) & Mask())
-        {
-            const VSlot& candidate = mSlots[slot];
-            if (candidate.mHash == hash &&
-                std::strcmp(nameAt(candidate.mPositionPlusOne - 1), name) == 0)
-                return candidate.mPositionPlusOne - 1;
-        }
-        return kNone;
+        // An empty slot ends the probe with position 0 - 1, which is kNone.
+        return mSlots[SlotOf(name, HashOf(name), nameAt)].mPositionPlusOne - 1;
     }
 
     // The first position noted as a null entry, or kNone.
@@ -53,17 +47,17 @@ public:
     // Room for that many names, so that a list filled to a known size rehashes nothing.
     void Reserve(std::size_t count)
     {
-        std::size_t size = mSlots.empty() ? 16 : mSlots.size();
+        std::size_t size = mSlots.IsEmpty() ? 16 : mSlots.Size();
         while (count * 4 > size * 3)
             size *= 2;
-        if (size > mSlots.size())
+        if (size > mSlots.Size())
             Resize(size);
     }
 
     // Forgets every position, keeping the table's room.
     void Clear()
     {
-        mSlots.assign(mSlots.size(), VSlot{0, 0});
+        mSlots.Fill(VSlot{0, 0});
         mCount = 0;
         mFirstNull = kNone;
     }
@@ -74,17 +68,12 @@ public:
     template <typename TNameAt> void Add(const char* name, unsigned position, TNameAt nameAt)
     {
         // At most three quarters full: short probes, and a few bytes per entry.
-        if ((mCount + 1) * 4 > mSlots.size() * 3)
+        if ((mCount + 1) * 4 > mSlots.Size() * 3)
             Grow();
         const std::uint32_t hash = HashOf(name);
-        std::size_t slot = hash & Mask();
-        for (; mSlots[slot].mPositionPlusOne != 0; slot = (slot + 1) & Mask())
-        {
-            const VSlot& candidate = mSlots[slot];
-            if (candidate.mHash == hash &&
-                std::strcmp(nameAt(candidate.mPositionPlusOne - 1), name) == 0)
-                return;
-        }
+        const std::size_t slot = SlotOf(name, hash, nameAt);
+        if (mSlots[slot].mPositionPlusOne != 0)
+            return;
         mSlots[slot] = VSlot{hash, position + 1};
         ++mCount;
     }
@@ -105,28 +94,39 @@ private:
         return hash;
     }
 
-    std::size_t Mask() const { return mSlots.size() - 1; }
-
-    void Place(const VSlot& entry)
+    // The slot of the first indexed entry of the name, or the empty slot where it would go.
+    template <typename TNameAt>
+    std::size_t SlotOf(const char* name, std::uint32_t hash, TNameAt nameAt) const
     {
-        std::size_t slot = entry.mHash & Mask();
-        while (mSlots[slot].mPositionPlusOne != 0)
-            slot = (slot + 1) & Mask();
-        mSlots[slot] = entry;
+        return mSlots.Probe(hash,
+                            [name, hash, &nameAt](const VSlot& candidate)
+                            {
+                                return candidate.mPositionPlusOne == 0 ||
+                                       (candidate.mHash == hash &&
+                                        std::strcmp(nameAt(candidate.mPositionPlusOne - 1), name) ==
+                                            0);
+                            });
     }
 
-    void Grow() { Resize(mSlots.empty() ? 16 : mSlots.size() * 2); }
+    void Grow() { Resize(mSlots.IsEmpty() ? 16 : mSlots.Size() * 2); }
 
     void Resize(std::size_t size)
     {
-        std::vector<VSlot> old(size, VSlot{0, 0});
-        old.swap(mSlots);
+        const std::vector<VSlot> old = mSlots.Adopt(std::vector<VSlot>(size, VSlot{0, 0}));
         for (const VSlot& entry : old)
-            if (entry.mPositionPlusOne != 0)
-                Place(entry);
+        {
+            if (entry.mPositionPlusOne == 0)
+                continue;
+            const std::size_t slot = mSlots.Probe(entry.mHash, [](const VSlot& free)
+                                                  { return free.mPositionPlusOne == 0; });
+            mSlots[slot] = entry;
+        }
     }
 
-    std::vector<VSlot> mSlots;
+    // The names of a network's ECUs are alike but in a few letters, and the director looks them
+    // up in the order they were added: from the low bits of their hashes those lookups stay near
+    // each other, where the spread home made a set-up of 100,000 ECUs a tenth slower.
+    VProbedSlots<VSlot, EProbeHome::eLowBits> mSlots;
     std::size_t mCount;
     unsigned mFirstNull;
 };

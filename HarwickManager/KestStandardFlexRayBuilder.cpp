@@ -147,18 +147,12 @@ void VKestStandardFlexRayBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopPro
 
 void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
-    if (iopChannel == NULL)
-        return;
-    BuilderSupport::VLockScope lockScope(mLock);
-    mpDiagComManager->DestroyDiagChannel(iopChannel);
+    BuilderSupport::DestroyDiagChannel(mLock, *mpDiagComManager, iopChannel);
 }
 
 void VKestStandardFlexRayBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
-    if (iopChannel == NULL)
-        return;
-    BuilderSupport::VLockScope lockScope(mLock);
-    mpDiagComManager->DestroyDiagChannel(iopChannel);
+    BuilderSupport::DestroyDiagChannel(mLock, *mpDiagComManager, iopChannel);
 }
 
 void VKestStandardFlexRayBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
@@ -175,47 +169,11 @@ void VKestStandardFlexRayBuilder::DestroyReceiver(IReceiver*& iopReceiver)
                                                 HARWICK_HERE);
 }
 
-void VKestStandardFlexRayBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardFlexRayBuilder::BuildLink(IDiagChannel& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardFlexRayBuilder::BuildLink(IReceiver& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardFlexRayBuilder::BuildLink(IReceiver& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardFlexRayBuilder::BuildLink(ITransmitter& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardFlexRayBuilder::BuildLink(ITransmitter& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
 // A null factory from the module is kept and returned, and asked for again next time.
 ITimerFactory* VKestStandardFlexRayBuilder::GetTimerFactory()
 {
-    if (mpTimerFactory != NULL)
-        return mpTimerFactory;
-    IComModule& module =
-        BuilderSupport::LoadOnFirstNeed(mpSkerryModule, kSkerryModuleForTimers, HARWICK_HERE);
-    if (!module.AreTimersAvailable())
-        HARWICK_FATAL("Timers not available");
-    mpTimerFactory = module.CreateTimerFactory();
-    return mpTimerFactory;
+    return BuilderSupport::TimerFactoryOnFirstNeed(mpTimerFactory, mpSkerryModule,
+                                                   kSkerryModuleForTimers, HARWICK_HERE);
 }
 
 } // namespace HarwickManager

@@ -134,18 +134,12 @@ void VKestStandardRteBuilder::DestroyBusSystemProxy(IBusSystemProxy*& iopProxy)
 
 void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelFunc*& iopChannel)
 {
-    if (iopChannel == NULL)
-        return;
-    BuilderSupport::VLockScope lockScope(mLock);
-    mpDiagComManager->DestroyDiagChannel(iopChannel);
+    BuilderSupport::DestroyDiagChannel(mLock, *mpDiagComManager, iopChannel);
 }
 
 void VKestStandardRteBuilder::DestroyDiagChannel(IDiagChannelPhys*& iopChannel)
 {
-    if (iopChannel == NULL)
-        return;
-    BuilderSupport::VLockScope lockScope(mLock);
-    mpDiagComManager->DestroyDiagChannel(iopChannel);
+    BuilderSupport::DestroyDiagChannel(mLock, *mpDiagComManager, iopChannel);
 }
 
 void VKestStandardRteBuilder::DestroyTransmitter(ITransmitter*& iopTransmitter)
@@ -160,36 +154,6 @@ void VKestStandardRteBuilder::DestroyReceiver(IReceiver*& iopReceiver)
     BuilderSupport::VLockScope lockScope(mLock);
     BuilderSupport::DestroyReceiver<kReceivers>(mpQuernModule, mpTolmachModule, iopReceiver,
                                                 HARWICK_HERE);
-}
-
-void VKestStandardRteBuilder::BuildLink(IDiagChannelPhys& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardRteBuilder::BuildLink(IDiagChannel& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardRteBuilder::BuildLink(IReceiver& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardRteBuilder::BuildLink(IReceiver& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardRteBuilder::BuildLink(ITransmitter& source, IReceiver& target)
-{
-    BuilderSupport::BuildLink(source, target);
-}
-
-void VKestStandardRteBuilder::BuildLink(ITransmitter& source, ITransmitter& target)
-{
-    BuilderSupport::BuildLink(source, target);
 }
 
 ITimerFactory* VKestStandardRteBuilder::GetTimerFactory()

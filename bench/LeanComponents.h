@@ -1,5 +1,10 @@
 // Com module, resources, diagnostic manager and loader that do the least a component can do, so
 // that a benchmark measures what its host adds. Their storage is not counted as the library's.
+//
+// Apart from the tests' counting decorators and the recording modules on purpose: a transmitter
+// made and given back took 19 ns here, 125 ns through the counting decorator (over this module)
+// and 68 ns from a recording module (100,000 of each in one run, release build), while the
+// library's own share of a set-up is at most some 110 ns per ECU, which those doubles would bury.
 #pragma once
 
 #include "ComModule/ComModuleLoaderControl.h"

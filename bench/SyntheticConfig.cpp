@@ -1,17 +1,11 @@
 #include "SyntheticConfig.h"
+#include "Platform/HexText.h"
 
 #include <cstdio>
 #include <string>
 
 namespace
 {
-
-std::string Hex(unsigned value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%X", value);
-    return text;
-}
 
 VEcuDesc MakeEcu(unsigned index)
 {
@@ -26,7 +20,8 @@ VEcuDesc MakeEcu(unsigned index)
     ecu.mLinks = {{ecu.mDiagChannelPhys, ecu.mTransmitters[0]},
                   {ecu.mDiagChannelPhys, ecu.mReceivers[0]},
                   {ecu.mReceivers[0], ecu.mTransmitters[0]}};
-    ecu.mComParams = {{"CanIdRequest", Hex(0x100 + index)}, {"CanIdResponse", Hex(0x101 + index)}};
+    ecu.mComParams = {{"CanIdRequest", HexText(0x100 + index)},
+                      {"CanIdResponse", HexText(0x101 + index)}};
     return ecu;
 }
 

@@ -1,5 +1,6 @@
 # The header-only libraries the configuration reader and harwickctl use: nlohmann_json and CLI11,
-# as the targets nlohmann_json::nlohmann_json and CLI11::CLI11.
+# as the targets nlohmann_json::nlohmann_json and CLI11::CLI11; and utfcpp, which checks and
+# converts UTF-8 for the platform library, as Harwick::Utfcpp (included as <utf8cpp/utf8.h>).
 #
 # A cross build takes the build machine's copies of just their headers into an include folder of
 # its own, so that the build machine's system include folder, whose headers belong to another
@@ -12,6 +13,9 @@ if(NOT CMAKE_CROSSCOMPILING)
         add_library(CLI11::CLI11 INTERFACE IMPORTED)
         target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${HARWICK_CLI11_INCLUDE_DIR})
     endif()
+    find_path(HARWICK_UTFCPP_INCLUDE_DIR utf8cpp/utf8.h REQUIRED)
+    add_library(Harwick::Utfcpp INTERFACE IMPORTED)
+    target_include_directories(Harwick::Utfcpp SYSTEM INTERFACE ${HARWICK_UTFCPP_INCLUDE_DIR})
     return()
 endif()
 
@@ -26,3 +30,4 @@ endfunction()
 
 harwick_take_headers(nlohmann_json::nlohmann_json nlohmann/json.hpp nlohmann)
 harwick_take_headers(CLI11::CLI11 CLI/CLI.hpp CLI)
+harwick_take_headers(Harwick::Utfcpp utf8cpp/utf8.h utf8cpp)

@@ -11,8 +11,15 @@ configure_package_config_file(cmake/HarwickManagerConfig.cmake.in
     ${PROJECT_BINARY_DIR}/HarwickManagerConfig.cmake
     INSTALL_DESTINATION ${HARWICK_INSTALL_CMAKEDIR}
     PATH_VARS HARWICK_INSTALL_MODULEDIR)
+# While the major version is 0, a minor version may break hosts, and the SONAME changes with it:
+# a host that asks for 0.5 is not given 0.6.
+if(PROJECT_VERSION_MAJOR EQUAL 0)
+    set(harwickCompatibility SameMinorVersion)
+else()
+    set(harwickCompatibility SameMajorVersion)
+endif()
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/HarwickManagerConfigVersion.cmake
-    COMPATIBILITY SameMajorVersion)
+    COMPATIBILITY ${harwickCompatibility})
 install(FILES ${PROJECT_BINARY_DIR}/HarwickManagerConfig.cmake
               ${PROJECT_BINARY_DIR}/HarwickManagerConfigVersion.cmake
     DESTINATION ${HARWICK_INSTALL_CMAKEDIR}
@@ -32,10 +39,17 @@ function(harwick_install_pkg_config name description)
     set(template ${PROJECT_BINARY_DIR}/${name}.pc.in)
     file(GENERATE OUTPUT ${template} INPUT ${PROJECT_BINARY_DIR}/${name}.pc.in.in)
     set(installed ${PROJECT_BINARY_DIR}/pkgconfig/${name}.pc)
+    # Below /usr, the files go to the architecture's own folder, where a cross build's pkg-config
+    # looks for them.
     install(CODE "
         string(REGEX REPLACE \"(.)/+$\" \"\\\\1\" HARWICK_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\")
         configure_file(\"${template}\" \"${installed}\" @ONLY)
-        file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\"
+        set(pcDirectory \"${CMAKE_INSTALL_LIBDIR}/pkgconfig\")
+        if(HARWICK_PC_PREFIX STREQUAL \"/usr\" AND \"${CMAKE_INSTALL_LIBDIR}\" STREQUAL \"lib\"
+           AND NOT \"${CMAKE_LIBRARY_ARCHITECTURE}\" STREQUAL \"\")
+            set(pcDirectory \"lib/${CMAKE_LIBRARY_ARCHITECTURE}/pkgconfig\")
+        endif()
+        file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/\${pcDirectory}\"
              TYPE FILE FILES \"${installed}\")"
         COMPONENT Development)
 endfunction()
@@ -60,6 +74,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
                     OUTPUT_FILE ${changelog} COMMAND_ERROR_IS_FATAL ANY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  ${PROJECT_SOURCE_DIR}/cmake/debian/changelog)
+    install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/harwickmanager.lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME harwickmanager
+        COMPONENT Runtime)
     while(HARWICK_DEBIAN_PACKAGES)
         list(POP_FRONT HARWICK_DEBIAN_PACKAGES component package)
         install(FILES ${PROJECT_SOURCE_DIR}/cmake/debian/copyright ${changelog}
@@ -91,7 +108,7 @@ set(CPACK_COMPONENT_DOCUMENTATION_DESCRIPTION
     "The API reference of HarwickManager and its C interface, in HTML.")
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
     "The Python module harwick, a ctypes client of the C interface, and its
-example list_ecus.py.")
+examples list_ecus.py and request.py.")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS Runtime)
 set(CPACK_COMPONENT_PYTHON_DEPENDS Runtime)
 set(CPACK_STRIP_FILES ON)
@@ -100,7 +117,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME harwickmanager)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
-# The package holds shared libraries: the system's loader cache is renewed after dpkg is done.
+# The package holds shared libraries: the system's loader cache is renewed after dpkg is done, by
+# the trigger (cmake/debian/harwickmanager.lintian-overrides says why CPack's ldconfig stays).
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/cmake/debian/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME harwickmanager-dev)

@@ -36,8 +36,9 @@ if(MINGW)
     endforeach()
 endif()
 
-# A cross build runs its test programs under Wine, quietly and in a prefix of the build's own that
-# each test run makes afresh (tests/CMakeLists.txt) and that a build makes when it has none.
+# A cross build runs its test programs under Wine, quietly, in prefixes below a folder of the
+# build's own: one that each test run makes afresh for itself (tests/CMakeLists.txt), and one that
+# the build makes on first use to list the test programs' cases.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     find_program(HARWICK_WINE NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
     set(HARWICK_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)

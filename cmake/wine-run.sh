@@ -1,21 +1,34 @@
 #!/bin/sh
-# Runs a Windows program under Wine: wine-run.sh WINE PREFIX PROGRAM [ARGUMENT...]. Wine's own
-# messages are silenced, and the prefix is made on first use, once, however many programs start
-# together.
+# Runs a Windows program under Wine: wine-run.sh WINE BASE PROGRAM [ARGUMENT...]. Under ctest the
+# program runs in the prefix that the run made (wine-prefix.sh); otherwise, as when the build
+# lists a test program's cases, in BASE/shared, made on first use, once, however many programs
+# start together, and never removed while the build tree stays. Wine's own messages are
+# silenced; a program that fails is named with its exit status.
 set -eu
 wine=$1
-prefix=$2
+base=$2
 shift 2
 
-export WINEDEBUG=-all WINEPREFIX="$prefix" WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+prefix=$base/run-$PPID
 if [ ! -f "$prefix/.made" ]; then
-    mkdir -p "$(dirname "$prefix")"
-    (
-        flock 9
-        if [ ! -f "$prefix/.made" ]; then
-            "$wine" wineboot --init >/dev/null 2>&1 || true
-            touch "$prefix/.made"
-        fi
-    ) 9>"$prefix.lock"
+    prefix=$base/shared
+    if [ ! -f "$prefix/.made" ]; then
+        mkdir -p "$base"
+        (
+            flock 9
+            if [ ! -f "$prefix/.made" ]; then
+                WINEPREFIX="$prefix" "$wine" wineboot --init >/dev/null 2>&1 || true
+                touch "$prefix/.made"
+            fi
+        ) 9>"$prefix.lock"
+    fi
 fi
-exec "$wine" "$@"
+export WINEPREFIX="$prefix"
+
+status=0
+"$wine" "$@" || status=$?
+if [ $status -ne 0 ]; then
+    echo "wine-run.sh: $1 exited with status $status under Wine (prefix $prefix)" >&2
+fi
+exit $status

@@ -1,10 +1,10 @@
 #include "NetworkRequest.h"
 
 #include <cctype>
-#include <cstdio>
 
 #include "HarwickManager/IEcuHandle.h"
 #include "HarwickManager/IFuncGroupHandle.h"
+#include "Platform/HexText.h"
 #include "Request/IDiagRequestChannel.h"
 #include "Request/UdsMessages.h"
 #include "Request/VRequestError.h"
@@ -79,7 +79,6 @@ std::string DescribeResponse(const VDiagResponse& response)
     if (!Uds::IsNegativeResponse(response.mBytes))
         return text;
     const unsigned char code = Uds::NegativeResponseCode(response.mBytes);
-    char hexCode[8];
-    std::snprintf(hexCode, sizeof hexCode, "0x%02X", code);
-    return text + " (negative response " + hexCode + " " + Uds::NegativeResponseName(code) + ")";
+    return text + " (negative response " + HexText(code, 2) + " " +
+           Uds::NegativeResponseName(code) + ")";
 }

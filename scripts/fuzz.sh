@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 share=$((seconds / 3 > 0 ? seconds / 3 : 1))
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, whatever the build needs and this machine lacks.
+# Installs, from Debian's packages, whatever this machine lacks: with "main", only what the main
+# job (scripts/run-example.sh) builds with; without, the whole test toolchain as well.
+# Usage: scripts/install-dependencies.sh [main]
 set -euo pipefail
 
-packages=(cmake g++ clang-14 libclang-rt-14-dev make googletest libgtest-dev libgmock-dev
-          libbenchmark-dev clang-format-14 nlohmann-json3-dev libcli11-dev graphviz libpugixml-dev
-          libzip-dev python3 pkgconf doxygen dpkg-dev file gnuplot-nox
-          g++-mingw-w64-x86-64-posix wine64 libasio-dev lintian help2man
-          python3-pip)
+packages=(cmake g++ make pkgconf nlohmann-json3-dev libcli11-dev libpugixml-dev libzip-dev
+          zlib1g-dev libutfcpp-dev libasio-dev)
+if [ "${1:-}" != main ]; then
+    packages+=(clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+               clang-format-14 graphviz python3 doxygen dpkg-dev file gnuplot-nox
+               g++-mingw-w64-x86-64-posix wine64 lintian python3-pip)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 build=build/windows-release
 
 cmake --preset windows-release >/dev/null
-cmake --build --preset windows-release -j "$(nproc)"
+cmake --build --preset windows-release -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 wine=$(sed -n 's/^HARWICK_WINE:FILEPATH=//p' "$build/CMakeCache.txt")
 compiler=x86_64-w64-mingw32-gcc-posix # the C compiler of cmake/MinGW-w64.cmake
 objdump=$(sed -n 's/^CMAKE_OBJDUMP:FILEPATH=//p' "$build/CMakeCache.txt")

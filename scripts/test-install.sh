@@ -18,7 +18,7 @@ mv "$scratch/installed" "$prefix"
 
 echo "=== installed harwickctl, and the Python client over the installed C interface"
 "$prefix/bin/harwickctl" up examples/vehicle.json | tail -1
-HARWICK_LIBRARY=$prefix/lib/libHarwickManagerC.so.0.5 python3 examples/python/list_ecus.py | sed -n 1p
+HARWICK_LIBRARY=$prefix/lib/libHarwickManagerC.so.0.6 python3 examples/python/list_ecus.py | sed -n 1p
 
 flags="-Wall -Wextra -Wpedantic -Werror"
 

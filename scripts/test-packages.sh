@@ -3,11 +3,13 @@
 # checks what each holds: the run-time package the versioned libraries, the com modules and
 # harwickctl, with its dependencies computed; the development package the public headers (and
 # none of the internal ones), the link names, the CMake package and the pkg-config file.
-# harwickctl then runs from the extracted tree, and lintian must find no error. Last, on a
-# machine where root may install them and no harwickmanager package is installed yet, the
-# packages are installed, the README's program and the C host are built against them and run on
-# the installed examples, the Python client runs from python3-harwick and pip installs it from
-# the source tree; the packages are removed again at the end.
+# harwickctl then runs from the extracted tree, lintian must find neither error nor warning, and
+# the README's install line must take every package made. Last, on a machine where root may
+# install them and no harwickmanager package is installed yet, the packages are installed, the
+# README's program and the C host are built against them and run on the installed examples, the
+# Python client runs from python3-harwick and pip installs it from the source tree, and a DoIP
+# request goes from harwickctl and from request.py to the installed ECU simulator; the packages
+# are removed again at the end.
 # Usage: scripts/test-packages.sh BUILD_DIR (the docs target built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,11 +44,14 @@ for package in "${packages[@]}"; do
     dpkg -x "$scratch/$package"_*.deb "$scratch/$package"
 done
 
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickManager050\.so\.0\.5$'
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickManager050\.so\.0\.5\.0$'
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickConfigFile\.so\.0\.5\.0$'
+# The version and the SONAME's, as the build has them, with the dots matched as dots.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt" | sed 's/\./\\./g')
+soversion=${version%\\.*}
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManager050\.so\.$soversion\$"
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManager050\.so\.$version\$"
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickConfigFile\.so\.$version\$"
 check harwickmanager has '^\./usr/lib/(.*/)?harwick/modules/Quern050\.so$'
-check harwickmanager has '^\./usr/lib/(.*/)?libHarwickManagerC\.so\.0\.5$'
+check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManagerC\.so\.$soversion\$"
 check harwickmanager has '^\./usr/bin/harwickctl$'
 check harwickmanager lacks '^\./usr/include/|/cmake/|/pkgconfig/|/lib[^/]*\.so$'
 check harwickmanager depends 'libstdc\+\+6'
@@ -55,19 +60,30 @@ check harwickmanager-dev has '^\./usr/include/HarwickManager/Topology/VSubnetCom
 check harwickmanager-dev has '^\./usr/include/HarwickManager/HarwickManagerC/HarwickManagerC\.h$'
 check harwickmanager-dev has '^\./usr/lib/(.*/)?libHarwickManager050\.so$'
 check harwickmanager-dev has '^\./usr/lib/(.*/)?cmake/HarwickManager/HarwickManagerConfigVersion\.cmake$'
-check harwickmanager-dev has '^\./usr/lib/(.*/)?pkgconfig/harwickmanager\.pc$'
+check harwickmanager-dev has '^\./usr/lib/[^/]+-[^/]+/pkgconfig/harwickmanager\.pc$'
 check harwickmanager-dev lacks '\.so\.|/bin/|/modules/'
 check harwickmanager-dev lacks '/(Director|Reporting|NetworkHandle|BuilderSupport)\.h$|/Seam/|Recording/'
 check harwickmanager-dev depends '^harwickmanager \(= '
-check harwickmanager-dev has '^\./usr/lib/(.*/)?pkgconfig/harwickmanagerc\.pc$'
+check harwickmanager-dev has '^\./usr/lib/[^/]+-[^/]+/pkgconfig/harwickmanagerc\.pc$'
 check harwickmanager-dev has '^\./usr/share/harwick/examples/getting-started/getting-started\.cpp$'
 check harwickmanager-dev has '^\./usr/share/harwick/examples/c-host/list-ecus\.c$'
 check harwickmanager has '^\./usr/share/harwick/examples/vehicle\.json$'
+check harwickmanager has '^\./usr/share/harwick/examples/doip\.json$'
+check harwickmanager has '^\./usr/share/harwick/examples/doip-ecus\.json$'
+check harwickmanager has '^\./usr/bin/harwick-ecusim$'
+check harwickmanager has '^\./usr/share/man/man1/harwick-ecusim\.1\.gz$'
+check harwickmanager has '^\./usr/share/bash-completion/completions/harwickctl$'
+check harwickmanager has '^\./usr/share/bash-completion/completions/harwick-ecusim$'
+check harwickmanager has '^\./usr/share/doc/harwickmanager/doip\.md$'
+check harwickmanager has '^\./usr/share/doc/harwickmanager/configuration\.md$'
+check harwickmanager has '^\./usr/share/doc/harwickmanager/CHANGELOG\.md$'
 check harwickmanager has '^\./usr/share/harwick/examples/odx/vehicle\.pdx$'
 check harwickmanager has '^\./usr/share/doc/harwickmanager/README\.md$'
 check harwickmanager has '^\./usr/share/man/man1/harwickctl\.1\.gz$'
 check harwickmanager-doc has '^\./usr/share/doc/harwickmanager-doc/html/index\.html$'
 check python3-harwick has '^\./usr/lib/python3/dist-packages/harwick\.py$'
+check python3-harwick has '^\./usr/share/harwick/examples/python/list_ecus\.py$'
+check python3-harwick has '^\./usr/share/harwick/examples/python/request\.py$'
 check python3-harwick depends 'python3'
 for package in "${packages[@]}"; do
     check "$package" has "^\./usr/share/doc/$package/copyright$"
@@ -78,10 +94,19 @@ done
 "$scratch/harwickmanager/usr/bin/harwickctl" --version
 
 echo "=== lintian"
-# Errors fail; warnings are shown.
+# Errors and warnings fail; a warning that stays is overridden, with the reason, in cmake/debian.
 lintian --tag-display-limit 0 "$scratch"/*.deb | tee "$scratch/lintian.log" || true
-if grep -q '^E: ' "$scratch/lintian.log"; then
-    echo "lintian reports errors"
+if grep -q '^[EW]: ' "$scratch/lintian.log"; then
+    echo "lintian reports errors or warnings"
+    status=1
+fi
+
+# The README's install line, run in the folder the packages were made in, takes each of them.
+line=$(grep -o 'sudo apt install [^`]*' README.md)
+taken=$(cd "$scratch" && eval "printf '%s\n' ${line#sudo apt install }" | sed 's|^\./||' | sort -u)
+made=$(cd "$scratch" && printf '%s\n' *.deb | sort)
+if [ "$taken" != "$made" ]; then
+    printf 'the README installs\n%s\nbut the packages are\n%s\n' "$taken" "$made"
     status=1
 fi
 [ $status -eq 0 ] || exit $status
@@ -91,7 +116,7 @@ if [ "$(id -u)" -ne 0 ] || dpkg-query -W harwickmanager >/dev/null 2>&1; then
     echo "=== installed packages: skipped (needs root and no harwickmanager package installed)"
     exit 0
 fi
-echo "=== installed packages: the README's program, the C host and the Python client"
+echo "=== installed packages: the README's program, the C host, the Python client and DoIP"
 trap 'dpkg --purge "${packages[@]}" >/dev/null; rm -rf "$scratch"' EXIT
 dpkg -i "$scratch"/*.deb >/dev/null
 installed=/usr/share/harwick/examples
@@ -109,4 +134,24 @@ cc -std=c99 $flags "$installed/c-host/list-ecus.c" -o "$scratch/list-ecus" \
 /usr/bin/python3 -m pip install --no-index --quiet --disable-pip-version-check \
     --root-user-action=ignore --target "$scratch/site" examples/python
 PYTHONPATH=$scratch/site /usr/bin/python3 -c 'import harwick; print("pip installed harwick", harwick.version())'
+man -w harwickctl harwick-ecusim >/dev/null
+
+# The DoIP round trip as docs/doip.md shows it, from the installed files: the simulator on a port
+# of its own choosing, stopping by itself.
+harwick-ecusim --port 0 --udp-port 0 --seconds 60 "$installed/doip-ecus.json" >"$scratch/ecusim.out" &
+ecusim=$!
+trap 'kill $ecusim 2>/dev/null || true; wait $ecusim 2>/dev/null || true; dpkg --purge "${packages[@]}" >/dev/null; rm -rf "$scratch"' EXIT
+for _ in $(seq 600); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$scratch/ecusim.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "harwick-ecusim did not say its port"; exit 1; }
+vin="EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31"
+harwickctl request "$installed/doip.json" EngineControl 22F190 --gateway "127.0.0.1:$port" |
+    grep -xF "$vin" >/dev/null
+/usr/bin/python3 "$installed/python/request.py" "$installed/doip.json" EngineControl 22F190 \
+    --gateway "127.0.0.1:$port" | grep -xF "$vin" >/dev/null
+kill $ecusim
+wait $ecusim || true
 echo "installed packages: built and ran"

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh
 
-jobs=$(nproc)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 for preset in dev sanitize clang clang-sanitize windows; do
     echo "=== preset: $preset"
     cmake --preset "$preset" >/dev/null

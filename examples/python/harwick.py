@@ -288,7 +288,8 @@ class Network:
     def request(self, target: str, request: bytes, timeout_ms: int = 0) -> List[Response]:
         """Sends the UDS request to the ECU, or functional group, of that name and returns the
         final responses: one for an ECU, those of the members that answered in time for a group,
-        none when the request suppresses its positive response. timeout_ms 0 keeps CP_P2Max.
+        only a negative one when the request suppresses its positive response. timeout_ms, when
+        not 0, replaces CP_P2Max and bounds the whole request.
         Raises HarwickError (its status_text says which failure: HARWICK_ERROR_TIMEOUT, ...)."""
         if self._handle is None:
             raise HarwickError(1, "HARWICK_ERROR_INVALID_ARGUMENT", "the network is closed")

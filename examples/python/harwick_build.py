@@ -10,7 +10,7 @@ import zipfile
 from pathlib import Path
 
 NAME = "harwick"
-VERSION = "0.5.0"  # the C interface's, which tests/capi/python_client_test.py compares
+VERSION = "0.6.0"  # the C interface's, which tests/capi/python_client_test.py compares
 MODULE = Path(__file__).resolve().parent / "harwick.py"
 DIST_INFO = f"{NAME}-{VERSION}.dist-info"
 

@@ -7,6 +7,7 @@ their CAN identifiers, and tears it down again.
 CONFIG defaults to examples/vehicle.json. HARWICK_LIBRARY may name the shared library.
 """
 
+import os
 import sys
 from pathlib import Path
 
@@ -32,6 +33,18 @@ def can_identifiers(resource: harwick.Resource) -> str:
 def main(arguments) -> int:
     config = arguments[1] if len(arguments) > 1 else DEFAULT_CONFIG
     try:
+        return list_network(config)
+    except BrokenPipeError:
+        # The reader has gone (`| head`); what is left unwritten goes nowhere, quietly.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        return 1
+    except OSError as error:  # the library cannot be loaded
+        print(f"list_ecus.py: {error}", file=sys.stderr)
+        return 1
+
+
+def list_network(config) -> int:
+    try:
         with harwick.open_network(config) as network:
             bus = network.bus_system
             print(
@@ -46,6 +59,7 @@ def main(arguments) -> int:
                     f"Functional group {group.name} ({members}): "
                     f"{can_identifiers(group.channel)}"
                 )
+            sys.stdout.flush()
     except harwick.HarwickError as error:
         print(f"{config}: {error.status_text}: {error}", file=sys.stderr)
         return 1

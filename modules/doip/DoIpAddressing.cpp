@@ -43,6 +43,21 @@ std::chrono::microseconds TimeOf(const VRequestParty& party, const char* paramet
             .value_or(defaultUs));
 }
 
+// CP_RC<code>Handling, CP_RC<code>RequestTime and CP_RC<code>CompletionTimeout over the engine's
+// defaults.
+VCodeHandling HandlingOf(const VRequestParty& party, const char* code, VCodeHandling handling)
+{
+    const std::string prefix = std::string("CP_RC") + code;
+    handling.mHandling =
+        FindComParamHandling(party.mComParams, code, party.mName).value_or(handling.mHandling);
+    handling.mRequestTime = TimeOf(party, (prefix + "RequestTime").c_str(),
+                                   static_cast<unsigned long>(handling.mRequestTime.count()));
+    handling.mCompletionTimeout =
+        TimeOf(party, (prefix + "CompletionTimeout").c_str(),
+               static_cast<unsigned long>(handling.mCompletionTimeout.count()));
+    return handling;
+}
+
 const char kSecondaryParameter[] = "CP_DoIPSecondaryLogicalECUResponseAddress";
 
 // The member's value in the entry of a "{NAME=VALUE,...}{...}" table whose
@@ -104,6 +119,16 @@ VEngineRequest ToEngineRequest(const VDiagRequest& request)
                             ? std::chrono::microseconds(request.mTimeoutMs * 1000ULL)
                             : TimeOf(request.mTarget, "CP_P2Max", kDefaultP2Us);
     engineRequest.mP2Star = TimeOf(request.mTarget, "CP_P2Star", kDefaultP2StarUs);
+    engineRequest.mTimeout = std::chrono::microseconds(request.mTimeoutMs * 1000ULL);
+    engineRequest.mResponsePending =
+        HandlingOf(request.mTarget, "78", engineRequest.mResponsePending);
+    engineRequest.mBusyRepeat = HandlingOf(request.mTarget, "21", engineRequest.mBusyRepeat);
+    engineRequest.mRoutineNotComplete =
+        HandlingOf(request.mTarget, "23", engineRequest.mRoutineNotComplete);
+    engineRequest.mTransmitRepeats = static_cast<unsigned>(
+        FindComParamNumber(request.mTarget.mComParams, "CP_RepeatReqCountTrans", 255,
+                           request.mTarget.mName)
+            .value_or(0));
     return engineRequest;
 }
 

@@ -1,20 +1,12 @@
 #include "VDoIpTransmitter.h"
 
-#include <cstdio>
-
 #include "DoIpAddressing.h"
+#include "Platform/HexText.h"
 #include "Request/ComParamNumbers.h"
 #include "VDoIpBusSystemProxy.h"
 
 namespace
 {
-
-std::string Hex(unsigned long address)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04lX", address);
-    return text;
-}
 
 // One connection has one tester address, the one routing was activated with; a party that asks
 // for another is told so rather than sent from an address it did not ask for.
@@ -24,8 +16,9 @@ void CheckTesterAddress(const VRequestParty& party, std::uint16_t activated)
         FindComParamNumber(party.mComParams, "CP_DoIPLogicalTesterAddress", 0xFFFF, party.mName);
     if (wanted && *wanted != activated)
         throw VRequestError(ERequestFailure::eBadRequest,
-                            (party.mName + ": CP_DoIPLogicalTesterAddress " + Hex(*wanted) +
-                             " is not the address routing was activated with, " + Hex(activated))
+                            (party.mName + ": CP_DoIPLogicalTesterAddress " + HexText(*wanted, 4) +
+                             " is not the address routing was activated with, " +
+                             HexText(activated, 4))
                                 .c_str());
 }
 

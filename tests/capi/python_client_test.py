@@ -17,6 +17,7 @@ REQUEST_CLIENT = str(Path(CLIENT).with_name("request.py"))
 ECU_SIMULATOR = os.environ["HARWICK_ECUSIM"]
 CLIENT_FOLDER = Path(CLIENT).parent
 sys.path.insert(0, str(CLIENT_FOLDER))
+import ecu_simulator  # noqa: E402
 import harwick  # noqa: E402  (the client's own folder first)
 import harwick_build  # noqa: E402
 
@@ -134,25 +135,12 @@ class RequestClientTest(unittest.TestCase):
         # The sanitizer runtime preloaded for the interpreter is not the simulator's: an
         # instrumented program brings its own.
         environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
-        cls.simulator = subprocess.Popen(
-            [ECU_SIMULATOR, str(EXAMPLES / "doip-ecus.json"), "--port", "0", "--udp-port", "0"],
-            stdin=subprocess.PIPE,
-            stdout=subprocess.PIPE,
-            text=True,
-            env=environment,
-        )
-        listening = cls.simulator.stdout.readline().split()
-        if listening[:2] != ["listening", "on"]:
-            cls.simulator.kill()
-            raise RuntimeError(f"the simulator did not start: {listening}")
-        cls.gateway = listening[2]
+        cls.simulator, cls.gateway = ecu_simulator.start(
+            ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", environment)
 
     @classmethod
     def tearDownClass(cls):
-        cls.simulator.terminate()
-        cls.simulator.wait(timeout=30)
-        cls.simulator.stdout.close()
-        cls.simulator.stdin.close()
+        ecu_simulator.stop(cls.simulator)
 
     def request(self, ecu, hexbytes, gateway=None):
         return subprocess.run(

@@ -14,6 +14,7 @@
 
 #include "FailingAllocation.h"
 #include "Ordered/VOrderedRegistry.h"
+#include "Ordered/VProbedSlots.h"
 
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -396,6 +397,41 @@ TYPED_TEST(OrderedRegistryTest, ARegistryWithEveryPlaceTakenRefusesTheNextValueA
     EXPECT_TRUE(registry.Add(this->Key(number), "last"));
     model.emplace_back(number, "last");
     EXPECT_TRUE(this->Holds(registry, model, number + 1));
+}
+
+// A probe starts at the hash's low bits and goes on round the end; a full table's probe for a
+// value it does not hold would not end, so every case leaves one slot free.
+TEST(ProbedSlotsTest, AProbeGoesOnFromItsHomeRoundTheEndToTheFirstSlotThatStopsIt)
+{
+    VProbedSlots<int, EProbeHome::eLowBits> slots;
+    EXPECT_TRUE(slots.Adopt(std::vector<int>(8, 0)).empty());
+    for (std::size_t slot : {6u, 7u, 0u})
+        slots[slot] = 1;
+    const auto bFree = [](int value) { return value == 0; };
+
+    EXPECT_EQ(slots.Probe(6, bFree), 1u);
+    EXPECT_EQ(slots.Probe(8 + 7, bFree), 1u);
+    EXPECT_EQ(slots.Probe(3, bFree), 3u);
+
+    const std::vector<int> old = slots.Adopt(std::vector<int>(16, 0));
+    EXPECT_EQ(std::count(old.begin(), old.end(), 1), 3);
+    EXPECT_EQ(slots.Size(), 16u);
+    EXPECT_EQ(slots.Probe(8 + 7, bFree), 15u);
+}
+
+// The spread home of every hash lies in the table, whatever its size.
+TEST(ProbedSlotsTest, TheSpreadHomeOfAnyHashIsASlotOfTheTable)
+{
+    VProbedSlots<int> slots;
+    for (std::size_t size : {8u, 64u, 1024u})
+    {
+        slots.Adopt(std::vector<int>(size, 0));
+        slots.Fill(1);
+        slots[size - 1] = 0;
+        for (std::size_t hash :
+             {std::size_t(0), std::size_t(1), std::size_t(12345), ~std::size_t(0)})
+            EXPECT_EQ(slots.Probe(hash, [](int value) { return value == 0; }), size - 1);
+    }
 }
 
 } // namespace

@@ -89,6 +89,10 @@ const VOdxCorpusFile kHostile[] = {
     {"hostile-value-nan.odx-d", "value \"nan\" of CP_Baudrate"},
     {"hostile-value-inf.odx-d", "value \"inf\" of CP_Baudrate"},
     {"hostile-value-hex-float.odx-d", "value \"0x1p3\" of CP_Baudrate"},
+    {"hostile-comment-double-hyphen.odx-d", "\"--\" inside a comment"},
+    {"hostile-unreachable-cycle.odx-d",
+     "reference cycle: <FUNCTIONAL-GROUP> Spare_A -> <FUNCTIONAL-GROUP> Spare_B -> "
+     "<FUNCTIONAL-GROUP> Spare_A"},
     {"hostile-duplicate-entry.pdx", "Vehicle.odx-d: duplicate entry"},
     {"hostile-two-catalogues.pdx", "index.xml: duplicate entry"},
     {"hostile-local-name.pdx", "reads as \"../evil.odx-d\" in its local header"},

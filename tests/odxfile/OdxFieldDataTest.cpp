@@ -318,6 +318,22 @@ TEST_F(OdxFieldDataTest, EcuOwnBusValueIsNotAppliedAndNotedWhereItDiffersFromThe
                            "it")));
 }
 
+TEST_F(OdxFieldDataTest, NoteQuotesTheStartOfALongValue)
+{
+    const std::string value = "0x" + std::string(100000, '0') + "1E848";
+    const std::string layers =
+        Container(Protocols(Protocol("PR", "CAN", Ref("CP_Baudrate", "250000"))) +
+                  Bases(Base("Engine", Parent("PR"), Ref("CP_Baudrate", value))));
+    std::vector<std::string> notes;
+
+    LoadNoted(WriteOdxD(layers), notes);
+
+    EXPECT_THAT(notes, testing::ElementsAre(testing::EndsWith(
+                           ": ECU Engine sets CP_Baudrate to " + value.substr(0, 200) +
+                           "... (100007 bytes), its bus system PR has 250000; the bus system's "
+                           "value is taken, as all ECUs of a bus share it")));
+}
+
 // A gateway and an ECU behind it on DoIP, both in the group "FG".
 std::string DoIpLayers()
 {

@@ -425,6 +425,25 @@ INSTANTIATE_TEST_SUITE_P(
                       "<FUNCTIONAL-GROUP> FG -> <BASE-VARIANT> Engine; expected PARENT-REFs "
                       "that end at a protocol",
                       "ID-REF=\"Engine\""},
+        VBadInputCase{"CycleThatNoEcuReaches",
+                      [](VEntries entries)
+                      {
+                          return Replaced(entries, Group("Unused", Parent("PR")),
+                                          Group("Unused", Parent("Spare")) +
+                                              Group("Spare", Parent("Unused")));
+                      },
+                      "Layers.odx-d: @: reference cycle: <FUNCTIONAL-GROUP> Unused -> "
+                      "<FUNCTIONAL-GROUP> Spare -> <FUNCTIONAL-GROUP> Unused; expected "
+                      "PARENT-REFs that end at a protocol",
+                      "<PARENT-REF ID-REF=\"Unused\">"},
+        VBadInputCase{"LayerThatNoEcuReachesInheritingFromItself",
+                      [](VEntries entries) {
+                          return Replaced(entries, Group("Unused", Parent("PR")),
+                                          Group("Unused", Parent("Unused")));
+                      },
+                      "Layers.odx-d: @: reference cycle: <FUNCTIONAL-GROUP> Unused -> "
+                      "<FUNCTIONAL-GROUP> Unused; expected PARENT-REFs that end at a protocol",
+                      "<PARENT-REF ID-REF=\"Unused\">"},
         VBadInputCase{"SimpleValueForAComplexParameter",
                       [](VEntries entries)
                       {
@@ -462,6 +481,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "<SIMPLE-VALUE>2</SIMPLE-VALUE>"}),
     [](const testing::TestParamInfo<VBadInputCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
+
+// A layer that no ECU reaches is not read, but for the cycles that it may close.
+TEST_F(OdxFileTest, LayerThatNoEcuReachesMayInheritFromWhatIsNotThere)
+{
+    const VEntries entries = Replaced(Entries(TwoEcus()), Group("Unused", Parent("PR")),
+                                      Group("Unused", Parent("Nowhere") + Parent("Unused2")) +
+                                          Group("Unused2", Parent("PR")));
+
+    EXPECT_EQ(LoadConfigFile(WritePdx(entries)).mEcus.size(), 2u);
+}
 
 struct VShapeCase
 {

@@ -18,6 +18,8 @@ namespace
 {
 
 const char kEngineName[] = "<SHORT-NAME>Engine</SHORT-NAME>";
+// The characters of a text that a message quotes at most.
+const std::size_t kMaxQuoted = 200;
 
 std::string Replaced(std::string text, const std::string& needle, const std::string& by)
 {
@@ -86,6 +88,9 @@ TEST_P(OdxHostileTextTest, IsRefusedNamingThePlaceAndTheCause)
 const std::string kUndefined = " refers to an entity that XML does not define; expected &amp;, "
                                "&lt;, &gt;, &quot;, &apos; or a character reference";
 const std::string kNotPrintable = "; expected printable text";
+const std::string kNoDeclaration =
+    "malformed XML: an XML declaration other than <?xml version=\"1.0\"?>; expected "
+    "version=\"1.x\", then encoding and standalone (\"yes\" or \"no\") if at all, in that order";
 
 INSTANTIATE_TEST_SUITE_P(
     Xml, OdxHostileTextTest,
@@ -147,7 +152,54 @@ INSTANTIATE_TEST_SUITE_P(
                   "&lt;",
                   "<R\""},
         VTextCase{"ShortNameLongerThanOdxAllows", WithEngineNamed(std::string(129, 'E')),
-                  "@line: <SHORT-NAME> of 129 characters; expected at most 128", "EEEE"}),
+                  "@line: <SHORT-NAME> of 129 characters; expected at most 128", "EEEE"},
+        VTextCase{"DoubleHyphenInAComment",
+                  Replaced(TwoEcus(), kEngineName, kEngineName + std::string("<!-- --gateway -->")),
+                  "@place: malformed XML: \"--\" inside a comment; expected a comment without it",
+                  "--gateway"},
+        VTextCase{"CommentEndingInThreeHyphens",
+                  Replaced(TwoEcus(), kEngineName, kEngineName + std::string("<!-- gateway --->")),
+                  "@place: malformed XML: \"--\" inside a comment; expected a comment without it",
+                  "--->"},
+        VTextCase{"EndOfCdataInText", WithEngineNamed("Engine]]>"),
+                  "@place: malformed XML: \"]]>\" in text; expected it written as ]]&gt;", "]]>"},
+        VTextCase{"DeclarationWithoutVersion",
+                  Replaced(TwoEcus(), "<?xml version=\"1.0\" ", "<?xml "),
+                  "@place: " + kNoDeclaration, "encoding"},
+        VTextCase{"DeclarationInCapitals", Replaced(TwoEcus(), "<?xml ", "<?XML "),
+                  "@place: " + kNoDeclaration, "<?XML"},
+        VTextCase{"NoSpaceBeforeTheEncoding", Replaced(TwoEcus(), "\" encoding=", "\"encoding="),
+                  "@place: " + kNoDeclaration, "encoding"},
+        VTextCase{"StandaloneNeitherYesNorNo",
+                  Replaced(TwoEcus(), "\"UTF-8\"", "\"UTF-8\" standalone=\"maybe\""),
+                  "@place: " + kNoDeclaration, "maybe"},
+        VTextCase{"LongIdRefNamingNothing",
+                  Replaced(TwoEcus(), "<PARENT-REF ID-REF=\"FG\">",
+                           "<PARENT-REF ID-REF=\"" + std::string(100000, 'F') + "\">"),
+                  "@line: ID-REF \"" + std::string(kMaxQuoted, 'F') +
+                      "...\" (100000 bytes) names nothing; expected the ID of a PROTOCOL, a "
+                      "FUNCTIONAL-GROUP, a BASE-VARIANT, an ECU-VARIANT or an ECU-SHARED-DATA of "
+                      "the files read",
+                  "FFFF"},
+        VTextCase{"LongValueThatIsNoNumber",
+                  Replaced(TwoEcus(), ">2016<", ">" + std::string(100000, '7') + "x<"),
+                  "@line: value \"" + std::string(kMaxQuoted, '7') +
+                      "...\" (100001 bytes) of CP_CanPhysReqId: expected an A_UINT32 number",
+                  "7777"},
+        VTextCase{"LongTagInPlaceOfAValue",
+                  Replaced(TwoEcus(), "<SIMPLE-VALUE>2016</SIMPLE-VALUE>",
+                           "<" + std::string(100000, 'T') + "/>"),
+                  "@line: <COMPARAM-REF> for CP_CanPhysReqId without a value: found only <" +
+                      std::string(kMaxQuoted, 'T') + "... (100000 bytes)>; expected a SIMPLE-VALUE",
+                  "TTTT"},
+        VTextCase{"LongNameOfTheRootElement", "<" + std::string(100000, 'R') + "/>",
+                  "@line: root element <" + std::string(kMaxQuoted, 'R') +
+                      "... (100000 bytes)>; expected <ODX>",
+                  "R"},
+        VTextCase{"LongDeclaredEncoding", Replaced(TwoEcus(), "UTF-8", std::string(100000, 'L')),
+                  "@place: declares the encoding \"" + std::string(kMaxQuoted, 'L') +
+                      "...\" (100000 bytes); expected UTF-8, the only encoding read",
+                  "LLLL"}),
     [](const testing::TestParamInfo<VTextCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
 
@@ -164,6 +216,113 @@ TEST_F(OdxFileTest, ReferencesThatXmlDefinesAreRead)
         LoadLayers(WithEngineNamed("&#69;n&#x67;ine&amp;&lt;&gt;&quot;&apos;<!-- & < -->"));
 
     EXPECT_EQ(config.mEcus[0].mId.mKey, "Engine&<>\"'");
+}
+
+// A text written in pieces, split by comments, processing instructions or CDATA sections, is
+// read as the one text it is.
+struct VPiecesCase
+{
+    const char* mpName;
+    std::string mNeedle;    // in TwoEcus()
+    std::string mWritten;   // in its place
+    const char* mpComParam; // of Engine; null: Engine's key
+    std::string mRead;
+};
+
+void PrintTo(const VPiecesCase& piecesCase, std::ostream* pOut)
+{
+    *pOut << piecesCase.mpName;
+}
+
+class OdxTextInPiecesTest : public OdxFileTest, public testing::WithParamInterface<VPiecesCase>
+{
+};
+
+TEST_P(OdxTextInPiecesTest, IsReadWhole)
+{
+    const VPiecesCase& c = GetParam();
+    const VSubnetComParamConfigColl config = LoadLayers(Replaced(TwoEcus(), c.mNeedle, c.mWritten));
+
+    ASSERT_EQ(config.mEcus.size(), 2u);
+    EXPECT_EQ(c.mpComParam ? ValueOf(config.mEcus[0].mComParams, c.mpComParam)
+                           : std::string(config.mEcus[0].mId.mKey),
+              c.mRead);
+}
+
+const std::string kEngineValue = ">2016<";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, OdxTextInPiecesTest,
+    testing::Values(VPiecesCase{"ValueSplitByAComment", kEngineValue, ">20<!-- c -->16<",
+                                "CP_CanPhysReqId", "2016"},
+                    VPiecesCase{"ValueSplitByAProcessingInstruction", kEngineValue,
+                                ">20<?pi x?>16<", "CP_CanPhysReqId", "2016"},
+                    VPiecesCase{"ValueEndingInACdataSection", kEngineValue, ">20<![CDATA[16]]><",
+                                "CP_CanPhysReqId", "2016"},
+                    VPiecesCase{"ValueOfManyPieces", kEngineValue,
+                                "><!---->2<?a?>0<![CDATA[1]]><!---->6<", "CP_CanPhysReqId", "2016"},
+                    VPiecesCase{"NameEndingInACdataSection", kEngineName,
+                                "<SHORT-NAME>Engine<![CDATA[Control]]></SHORT-NAME>", nullptr,
+                                "EngineControl"},
+                    VPiecesCase{"SpaceBetweenCdataSections", kEngineName,
+                                "<SHORT-NAME><![CDATA[Engine]]> <![CDATA[Control]]></SHORT-NAME>",
+                                nullptr, "Engine Control"},
+                    VPiecesCase{"SpaceBetweenComments", kEngineName,
+                                "<SHORT-NAME>Engine<!-- a --> <!-- b -->Control</SHORT-NAME>",
+                                nullptr, "Engine Control"},
+                    VPiecesCase{"MarkupInACdataSectionIsText", kEngineName,
+                                "<SHORT-NAME><![CDATA[E&amp;<x/>]]>&amp;</SHORT-NAME>", nullptr,
+                                "E&amp;<x/>&"}),
+    [](const testing::TestParamInfo<VPiecesCase>& caseInfo)
+    { return std::string(caseInfo.param.mpName); });
+
+TEST_F(OdxFileTest, FileNameOfTheCatalogueInPiecesIsReadWhole)
+{
+    VEntries entries = Entries(TwoEcus());
+    entries[0].second = Replaced(entries[0].second, "<FILE>Layers.odx-d</FILE>",
+                                 "<FILE>Layers<!-- x -->.odx-d</FILE>");
+
+    EXPECT_EQ(LoadConfigFile(WritePdx(entries)).mEcus.size(), 2u);
+}
+
+// The tree is parsed from the text without the comments and CDATA marks, and its places are still
+// those of the file.
+TEST_F(OdxFileTest, LayerNamedInPiecesIsNamedWholeAtItsLineInTheFile)
+{
+    const std::string layers = Container(
+        "<!--\n\n-->" + Bases(Replaced(Base("Engine", ""), "<SHORT-NAME>Engine",
+                                       "<SHORT-NAME><!--\n-->Engine<![CDATA[Control]]>")));
+    const std::string path = WriteOdxD(layers);
+
+    EXPECT_EQ(ErrorOfLoading(path), path + ": " + LineOf(layers, "<BASE-VARIANT ") +
+                                        ": <BASE-VARIANT> EngineControl inherits from no "
+                                        "PROTOCOL; expected PARENT-REFs that reach one");
+}
+
+TEST_F(OdxFileTest, ParseErrorBehindCommentsAndCdataIsPlacedInTheFile)
+{
+    const std::string layers = Replaced(TwoEcus(), "<SHORT-NAME>Gearbox</SHORT-NAME>",
+                                        "<!--\n--><SHORT-NAME><![CDATA[&<]]>Gearbox</SHORT-NAMEX>");
+    const std::string path = WriteOdxD(layers);
+
+    EXPECT_EQ(ErrorOfLoading(path), path + ": " + PlaceOf(layers, "SHORT-NAMEX") +
+                                        ": malformed XML: Start-end tags mismatch; expected "
+                                        "well-formed XML");
+}
+
+TEST_F(OdxFileTest, LongEntryNameIsShortenedInTheMessage)
+{
+    const std::string name = std::string(1000, 'L') + ".odx-d";
+    VEntries entries = Entries(TwoEcus() + "trailing");
+    entries[1].first = name;
+    entries[0].second = Catalog({name, "Subset.odx-cs", "Stacks.odx-c", "DoIp.odx-cs"});
+    const std::string path = WritePdx(entries);
+
+    EXPECT_EQ(ErrorOfLoading(path),
+              path + ": " + std::string(kMaxQuoted, 'L') +
+                  "... (1006 bytes): " + PlaceOf(entries[1].second, "trailing") +
+                  ": malformed XML: content after the root element; expected nothing but "
+                  "comments after it");
 }
 
 struct VValueCase

@@ -1,5 +1,6 @@
 #include "OdxTestFiles.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include <zip.h>
@@ -192,6 +193,18 @@ std::string Catalog(const std::vector<std::string>& files)
             "<ABLOCK><SHORT-NAME>B</SHORT-NAME><FILES><FILE>" + file + "</FILE></FILES></ABLOCK>\n";
     return "<?xml version=\"1.0\"?>\n<CATALOG><SHORT-NAME>Test</SHORT-NAME>\n" +
            List("ABLOCKS", blocks) + "</CATALOG>\n";
+}
+
+std::string Noise(std::size_t bytes)
+{
+    std::string text(bytes, '0');
+    std::uint32_t state = 12345;
+    for (char& digit : text)
+    {
+        state = state * 1103515245u + 12345u;
+        digit = "0123456789abcdef"[(state >> 16) & 0xFu];
+    }
+    return text;
 }
 
 } // namespace OdxText

@@ -51,6 +51,9 @@ std::string LogicalLink(const std::string& name, const std::string& baseVariantI
 // A catalogue listing the files.
 std::string Catalog(const std::vector<std::string>& files);
 
+// Text that deflate hardly shrinks: hex digits of a pseudo-random sequence.
+std::string Noise(std::size_t bytes);
+
 } // namespace OdxText
 
 // Writes a zip archive with libzip.

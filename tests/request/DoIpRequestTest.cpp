@@ -64,11 +64,11 @@ protected:
         return SendRequest(*mpNetwork, target, bytes, timeoutMs);
     }
 
-    VFailure FailureOf(const std::string& target, const VBytes& bytes)
+    VFailure FailureOf(const std::string& target, const VBytes& bytes, unsigned timeoutMs = 0)
     {
         try
         {
-            Request(target, bytes);
+            Request(target, bytes, timeoutMs);
         }
         catch (const VRequestError& error)
         {
@@ -143,11 +143,53 @@ TEST_F(DoIpRequestTest, AFunctionalRequestNoMemberAnswersEndsEmptyAfterP2)
 
 TEST_F(DoIpRequestTest, AResponsePendingIsWaitedThroughBeyondP2)
 {
+    mVehicle.SetComParam("BodyControl", "CP_P2Max", "100000");
     Open();
     mVehicle.Simulator().SetResponsePending(0x1003, 300ms);
-    const std::vector<VDiagResponse> responses = Request("BodyControl", kReadVin, 100);
+    const std::vector<VDiagResponse> responses = Request("BodyControl", kReadVin);
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ(kVinResponse, responses[0].mBytes);
+}
+
+TEST_F(DoIpRequestTest, TheRequestsOwnTimeoutBoundsTheWaitThroughAResponsePending)
+{
+    Open();
+    mVehicle.Simulator().SetResponsePending(0x1003, 3000ms);
+    const VFailure failure = FailureOf("BodyControl", kReadVin, 300);
+    EXPECT_EQ(ERequestFailure::eTimeout, failure.mFailure);
+    EXPECT_EQ("no response from ECU BodyControl (0x1003) within the request's timeout of 300 ms",
+              failure.mMessage);
+}
+
+TEST_F(DoIpRequestTest, TheEcusResponsePendingParametersGovernTheWait)
+{
+    mVehicle.SetComParam("BodyControl", "CP_RC78CompletionTimeout", "300000");
+    mVehicle.SetComParam("BrakeControl", "CP_RC78Handling", "Disabled");
+    Open();
+    mVehicle.Simulator().SetResponsePending(0x1003, 3000ms);
+    mVehicle.Simulator().SetResponsePending(0x1002, 3000ms);
+    const VFailure failure = FailureOf("BodyControl", kReadVin);
+    EXPECT_EQ(ERequestFailure::eTimeout, failure.mFailure);
+    EXPECT_EQ("no response from ECU BodyControl (0x1003) within CP_RC78CompletionTimeout 300 ms "
+              "of responses pending",
+              failure.mMessage);
+    const std::vector<VDiagResponse> pending = Request("BrakeControl", kReadVin);
+    ASSERT_EQ(1u, pending.size());
+    EXPECT_EQ((VBytes{0x7F, 0x22, 0x78}), pending[0].mBytes);
+}
+
+// The ECU's answer to the VIN comes half a P2* after the request gave up, before the answer to
+// the next read of the ECU would: that read must not take it.
+TEST_F(DoIpRequestTest, ALateAnswerIsNotTheNextRequestsAnswer)
+{
+    mVehicle.SetComParam("BodyControl", "CP_P2Star", "1500000");
+    Open();
+    mVehicle.Simulator().SetResponsePending(0x1003, 2200ms);
+    EXPECT_EQ(ERequestFailure::eTimeout, FailureOf("BodyControl", kReadVin).mFailure);
+    mVehicle.Simulator().SetResponsePending(0x1003, 1000ms);
+    const std::vector<VDiagResponse> responses = Request("BodyControl", {0x22, 0x01, 0x00});
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ((VBytes{0x62, 0x01, 0x00, 0x00}), responses[0].mBytes);
 }
 
 TEST_F(DoIpRequestTest, NoFinalResponseWithinP2StarFailsNamingTheEcuAndP2Star)
@@ -162,10 +204,13 @@ TEST_F(DoIpRequestTest, NoFinalResponseWithinP2StarFailsNamingTheEcuAndP2Star)
               failure.mMessage);
 }
 
-TEST_F(DoIpRequestTest, ASuppressedPositiveResponseIsNotAwaited)
+TEST_F(DoIpRequestTest, ASuppressedPositiveResponseHasNoneButItsNegativeResponse)
 {
     Open();
     EXPECT_THAT(Request("EngineControl", {0x3E, 0x80}), IsEmpty());
+    const std::vector<VDiagResponse> refused = Request("EngineControl", {0x10, 0x84});
+    ASSERT_EQ(1u, refused.size());
+    EXPECT_EQ((VBytes{0x7F, 0x10, 0x12}), refused[0].mBytes);
     EXPECT_EQ(1u, Request("EngineControl", kReadVin).size());
 }
 

@@ -1,4 +1,6 @@
 #include <chrono>
+#include <cstdio>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -8,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include "FakeTransport.h"
+#include "Request/UdsMessages.h"
 #include "Request/VRequestEngine.h"
 
 using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StrictMock;
 
 namespace
 {
@@ -27,6 +31,18 @@ const std::uint16_t kFunctional = 0xE400;
 const VBytes kReadVin = {0x22, 0xF1, 0x90};
 const VBytes kVin = {0x62, 0xF1, 0x90, 'W', 'H', 'K'};
 const VBytes kPending = {0x7F, 0x22, 0x78};
+const VBytes kReadSerial = {0x22, 0xF1, 0x8C};
+const VBytes kSerial = {0x62, 0xF1, 0x8C, '1'};
+
+// A response pending every interval until the end.
+std::vector<VScriptedReply> PendingEvery(std::chrono::milliseconds interval,
+                                         std::chrono::milliseconds end)
+{
+    std::vector<VScriptedReply> replies;
+    for (std::chrono::milliseconds after = interval; after < end; after += interval)
+        replies.push_back({after, kEngine, kPending});
+    return replies;
+}
 
 class RequestEngineTest : public testing::Test
 {
@@ -66,10 +82,28 @@ protected:
         return {ERequestFailure::eBadRequest, ""};
     }
 
+    // Sees, in order, each message sent ("sent to 0x0010") and each delivered (its hex).
+    void Observe(std::function<void(const std::string&)> observe)
+    {
+        mObserve = std::move(observe);
+        mTransport.OnSend(
+            [this](std::uint16_t target)
+            {
+                char text[16];
+                std::snprintf(text, sizeof text, "sent to 0x%04X", target);
+                mObserve(text);
+            });
+    }
+
+    std::function<void(const std::string&)> mObserve;
     // The transport's peer thread delivers to the engine: it stops before the engine goes.
     VRequestEngine mEngine{mTransport};
     VFakeTransport mTransport{[this](std::uint16_t source, const VBytes& bytes)
-                              { mEngine.Deliver(source, bytes); }};
+                              {
+                                  if (mObserve)
+                                      mObserve(Uds::ToHex(bytes));
+                                  mEngine.Deliver(source, bytes);
+                              }};
 };
 
 TEST_F(RequestEngineTest, ReturnsTheEcusResponseAndSendsTheRequestToTheEcu)
@@ -130,12 +164,63 @@ TEST_F(RequestEngineTest, FailsWithP2StarWhenTheResponseAfterAPendingNeverComes)
               failure.second);
 }
 
-TEST_F(RequestEngineTest, ASuppressedPositiveResponseIsNotAwaited)
+TEST_F(RequestEngineTest, AResponsePendingStartsP2StarAlsoWhenItIsShorterThanP2)
+{
+    mTransport.Script(kEngine, {{10ms, kEngine, kPending}, {600ms, kEngine, kVin}});
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mP2 = 2s;
+    request.mP2Star = 100ms;
+    const auto failure = FailureOf(request);
+    EXPECT_EQ(ERequestFailure::eTimeout, failure.first);
+    EXPECT_EQ("no response from ECU Engine (0x0010) within P2* 100 ms after a response pending",
+              failure.second);
+}
+
+TEST_F(RequestEngineTest, ASuppressedPositiveResponseStillBringsItsNegativeResponse)
+{
+    mTransport.Script(kEngine, {{5ms, kEngine, {0x7F, 0x10, 0x12}}});
+    const std::vector<VDiagResponse> responses = mEngine.Request(Physical(kEngine, {0x10, 0x84}));
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ((VBytes{0x7F, 0x10, 0x12}), responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, ASuppressedPositiveResponseWaitsP2ForANegativeOneAndHasNone)
 {
     const auto started = std::chrono::steady_clock::now();
     EXPECT_THAT(mEngine.Request(Physical(kEngine, {0x3E, 0x80})), IsEmpty());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 60ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 60ms);
     EXPECT_EQ(1u, mTransport.Sent().size());
+}
+
+TEST_F(RequestEngineTest, ASuppressedPositiveResponseWaitsThroughAResponsePendingForTheCode)
+{
+    mTransport.Script(kEngine,
+                      {{5ms, kEngine, {0x7F, 0x31, 0x78}}, {100ms, kEngine, {0x7F, 0x31, 0x22}}});
+    const std::vector<VDiagResponse> responses =
+        mEngine.Request(Physical(kEngine, {0x31, 0x81, 0xFF, 0x00}));
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ((VBytes{0x7F, 0x31, 0x22}), responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, APositiveResponseSentThoughSuppressedIsNotHandedOut)
+{
+    mTransport.Script(kEngine, {{5ms, kEngine, {0x50, 0x03, 0x00, 0x32, 0x01, 0xF4}}});
+    EXPECT_THAT(mEngine.Request(Physical(kEngine, {0x10, 0x83})), IsEmpty());
+}
+
+TEST_F(RequestEngineTest, AFunctionalSuppressedRequestHasTheMembersNegativeResponses)
+{
+    mTransport.Script(kFunctional, {{5ms, kGearbox, {0x7F, 0x10, 0x22}}});
+    const std::vector<VDiagResponse> responses = mEngine.Request(Functional({0x10, 0x83}));
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ("Gearbox", responses[0].mEcu);
+    EXPECT_EQ((VBytes{0x7F, 0x10, 0x22}), responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, AFunctionalSuppressedRequestEndsWithoutAMembersFinalCode)
+{
+    mTransport.Script(kFunctional, {{5ms, kEngine, {0x7F, 0x3E, 0x78}}});
+    EXPECT_THAT(mEngine.Request(Functional({0x3E, 0x80})), IsEmpty());
 }
 
 TEST_F(RequestEngineTest, TheSuppressBitOfAServiceWithoutSubFunctionIsAnOrdinaryByte)
@@ -154,6 +239,196 @@ TEST_F(RequestEngineTest, DropsWhatComesFromAnotherAddressOrForAnotherService)
     const std::vector<VDiagResponse> responses = mEngine.Request(Physical(kEngine, kReadVin));
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ(kVin, responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, AResponseEchoingAnotherDataIdentifierIsNotTheAnswer)
+{
+    mTransport.Script(kEngine, {{5ms, kEngine, kSerial}, {10ms, kEngine, kVin}});
+    const std::vector<VDiagResponse> responses = mEngine.Request(Physical(kEngine, kReadVin));
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(kVin, responses[0].mBytes);
+}
+
+// The ECU refuses the first request after its P2, while it may still (P2* of 2 s). A negative
+// response names no DID: the next request of the service goes out only once that one came (its
+// own bound ends before the 2 s do), and gets its own answer.
+TEST_F(RequestEngineTest, ALateResponseIsNotTheAnswerOfTheNextRequestOfItsService)
+{
+    const VBytes lateRefusal = {0x7F, 0x22, 0x22};
+    StrictMock<testing::MockFunction<void(const std::string&)>> observed;
+    {
+        testing::InSequence order;
+        EXPECT_CALL(observed, Call("sent to 0x0010"));
+        EXPECT_CALL(observed, Call(Uds::ToHex(lateRefusal)));
+        EXPECT_CALL(observed, Call("sent to 0x0010"));
+        EXPECT_CALL(observed, Call(Uds::ToHex(kSerial)));
+    }
+    Observe(observed.AsStdFunction());
+    mTransport.Script(kEngine, {{800ms, kEngine, lateRefusal}});
+    VEngineRequest readVin = Physical(kEngine, kReadVin);
+    readVin.mP2Star = 2s;
+    EXPECT_EQ(ERequestFailure::eTimeout, FailureOf(readVin).first);
+    mTransport.Script(kEngine, {{5ms, kEngine, kSerial}});
+    VEngineRequest readSerial = Physical(kEngine, kReadSerial);
+    readSerial.mP2Star = 2s;
+    readSerial.mTimeout = 1500ms;
+    const std::vector<VDiagResponse> responses = mEngine.Request(readSerial);
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(kSerial, responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, ARequestWaitingForAnEarlierLateResponseFailsWithinItsOwnTimeoutUnsent)
+{
+    VEngineRequest readVin = Physical(kEngine, kReadVin);
+    readVin.mP2Star = 10s;
+    EXPECT_EQ(ERequestFailure::eTimeout, FailureOf(readVin).first);
+    VEngineRequest readSerial = Physical(kEngine, kReadSerial);
+    readSerial.mTimeout = 100ms;
+    const auto failure = FailureOf(readSerial);
+    EXPECT_EQ(ERequestFailure::eTimeout, failure.first);
+    EXPECT_EQ("the request's timeout of 100 ms passed while ECU Engine (0x0010) might still "
+              "answer an earlier 0x22 request late",
+              failure.second);
+    EXPECT_EQ(1u, mTransport.Sent().size());
+}
+
+TEST_F(RequestEngineTest, ALateResponseIsWaitedForNoLongerThanP2Star)
+{
+    EXPECT_EQ(ERequestFailure::eTimeout, FailureOf(Physical(kEngine, kReadVin)).first);
+    const auto failed = std::chrono::steady_clock::now();
+    mTransport.Script(kEngine, {{5ms, kEngine, kSerial}});
+    const std::vector<VDiagResponse> responses = mEngine.Request(Physical(kEngine, kReadSerial));
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(kSerial, responses[0].mBytes);
+    // The wait began a little before the failure was seen.
+    EXPECT_GE(std::chrono::steady_clock::now() - failed, 150ms);
+}
+
+// Waiting for the other service's late answer would take 10 s, twice the request's own bound.
+TEST_F(RequestEngineTest, ALateResponseHoldsNoRequestOfAnotherService)
+{
+    VEngineRequest readVin = Physical(kEngine, kReadVin);
+    readVin.mP2Star = 10s;
+    EXPECT_EQ(ERequestFailure::eTimeout, FailureOf(readVin).first);
+    mTransport.Script(kEngine, {{5ms, kEngine, {0x50, 0x03}}});
+    VEngineRequest session = Physical(kEngine, {0x10, 0x03});
+    session.mTimeout = 5s;
+    EXPECT_EQ(1u, mEngine.Request(session).size());
+}
+
+// A member may keep quiet on a functional request by rule; its silence holds no later request.
+TEST_F(RequestEngineTest, AMembersSilenceOnAFunctionalRequestHoldsNoLaterRequest)
+{
+    VEngineRequest functional = Functional(kReadVin);
+    functional.mP2Star = 10s;
+    mTransport.Script(kFunctional, {{5ms, kGearbox, kVin}});
+    EXPECT_EQ(1u, mEngine.Request(functional).size());
+    mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
+    VEngineRequest readVin = Physical(kEngine, kReadVin);
+    readVin.mTimeout = 5s;
+    EXPECT_EQ(1u, mEngine.Request(readVin).size());
+}
+
+TEST_F(RequestEngineTest, TheRequestsTimeoutBoundsTheWholeWaitThroughResponsesPending)
+{
+    mTransport.Script(kEngine, PendingEvery(20ms, 3s));
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mTimeout = 300ms;
+    const auto failure = FailureOf(request);
+    EXPECT_EQ(ERequestFailure::eTimeout, failure.first);
+    EXPECT_EQ("no response from ECU Engine (0x0010) within the request's timeout of 300 ms",
+              failure.second);
+}
+
+TEST_F(RequestEngineTest, TheResponsePendingCompletionTimeoutEndsTheWait)
+{
+    mTransport.Script(kEngine, PendingEvery(20ms, 3s));
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mResponsePending.mCompletionTimeout = 300ms;
+    const auto failure = FailureOf(request);
+    EXPECT_EQ(ERequestFailure::eTimeout, failure.first);
+    EXPECT_EQ("no response from ECU Engine (0x0010) within CP_RC78CompletionTimeout 300 ms of "
+              "responses pending",
+              failure.second);
+}
+
+TEST_F(RequestEngineTest, UnlimitedResponsePendingOutlastsTheCompletionTimeout)
+{
+    mTransport.Script(kEngine, {{10ms, kEngine, kPending},
+                                {100ms, kEngine, kPending},
+                                {190ms, kEngine, kPending},
+                                {280ms, kEngine, kVin}});
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mResponsePending = {ECodeHandling::eUnlimited, {}, 50ms};
+    const std::vector<VDiagResponse> responses = mEngine.Request(request);
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(kVin, responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, AResponsePendingWhoseHandlingIsDisabledIsTheResponse)
+{
+    mTransport.Script(kEngine, {{10ms, kEngine, kPending}, {20ms, kEngine, kVin}});
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mResponsePending.mHandling = ECodeHandling::eDisabled;
+    const std::vector<VDiagResponse> responses = mEngine.Request(request);
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(kPending, responses[0].mBytes);
+}
+
+TEST_F(RequestEngineTest, ABusyAnswerIsAskedAgainAfterTheRequestTimeAndTheAnswerReturned)
+{
+    const std::pair<unsigned char, VCodeHandling VEngineRequest::*> codes[] = {
+        {0x21, &VEngineRequest::mBusyRepeat}, {0x23, &VEngineRequest::mRoutineNotComplete}};
+    for (const auto& code : codes)
+    {
+        StrictMock<testing::MockFunction<void(std::uint16_t)>> sent;
+        {
+            testing::InSequence order;
+            EXPECT_CALL(sent, Call(kEngine));
+            EXPECT_CALL(sent, Call(kEngine))
+                .WillOnce(
+                    [this](std::uint16_t) {
+                        mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
+                    });
+        }
+        mTransport.OnSend(sent.AsStdFunction());
+        mTransport.Script(kEngine, {{5ms, kEngine, {0x7F, 0x22, code.first}}});
+        VEngineRequest request = Physical(kEngine, kReadVin);
+        request.*code.second = {ECodeHandling::eUntilCompletion, 30ms, 5s};
+        const std::vector<VDiagResponse> responses = mEngine.Request(request);
+        ASSERT_EQ(1u, responses.size()) << int(code.first);
+        EXPECT_EQ(kVin, responses[0].mBytes) << int(code.first);
+        testing::Mock::VerifyAndClearExpectations(&sent);
+        mTransport.OnSend(nullptr);
+    }
+    const std::vector<VSentMessage> messages = mTransport.Sent();
+    ASSERT_EQ(4u, messages.size());
+    for (const VSentMessage& message : messages)
+        EXPECT_EQ(kReadVin, message.mBytes);
+}
+
+TEST_F(RequestEngineTest, ABusyAnswerIsFinalOnceTheRepeatWouldComeAfterTheCompletionTimeout)
+{
+    const VBytes busy = {0x7F, 0x22, 0x21};
+    mTransport.Script(kEngine, {{5ms, kEngine, busy}});
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mBusyRepeat = {ECodeHandling::eUntilCompletion, 30ms, 100ms};
+    const std::vector<VDiagResponse> responses = mEngine.Request(request);
+    ASSERT_EQ(1u, responses.size());
+    EXPECT_EQ(busy, responses[0].mBytes);
+    EXPECT_GE(mTransport.Sent().size(), 2u);
+}
+
+TEST_F(RequestEngineTest, ABusyAnswerIsFinalWhenItsHandlingIsDisabledOrTheRequestFunctional)
+{
+    const VBytes busy = {0x7F, 0x22, 0x21};
+    mTransport.Script(kEngine, {{5ms, kEngine, busy}});
+    EXPECT_EQ(busy, mEngine.Request(Physical(kEngine, kReadVin)).at(0).mBytes);
+    mTransport.Script(kFunctional, {{5ms, kGearbox, busy}});
+    VEngineRequest functional = Functional(kReadVin);
+    functional.mBusyRepeat = {ECodeHandling::eUnlimited, 30ms, 5s};
+    EXPECT_EQ(busy, mEngine.Request(functional).at(0).mBytes);
+    EXPECT_EQ(2u, mTransport.Sent().size());
 }
 
 TEST_F(RequestEngineTest, AFunctionalRequestCollectsEveryMembersResponseInMemberOrder)
@@ -282,6 +557,28 @@ TEST_F(RequestEngineTest, ASendFailureReachesTheCallerAndLeavesTheEcuFree)
     bRefuse = false;
     mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
     EXPECT_EQ(1u, mEngine.Request(Physical(kEngine, kReadVin)).size());
+}
+
+TEST_F(RequestEngineTest, AMessageTheTransportCouldNotDeliverGoesOutAgainAsOftenAsAllowed)
+{
+    const auto refuse = [](std::uint16_t)
+    { throw VRequestError(ERequestFailure::eUnreachable, "target unreachable"); };
+    StrictMock<testing::MockFunction<void(std::uint16_t)>> sent;
+    {
+        testing::InSequence order;
+        EXPECT_CALL(sent, Call(kEngine)).Times(2).WillRepeatedly(refuse);
+        EXPECT_CALL(sent, Call(kEngine));
+        EXPECT_CALL(sent, Call(kEngine)).Times(2).WillRepeatedly(refuse);
+    }
+    mTransport.OnSend(sent.AsStdFunction());
+    mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mTransmitRepeats = 2;
+    EXPECT_EQ(1u, mEngine.Request(request).size());
+    request.mTransmitRepeats = 1;
+    const auto failure = FailureOf(request);
+    EXPECT_EQ(ERequestFailure::eUnreachable, failure.first);
+    EXPECT_EQ("target unreachable", failure.second);
 }
 
 TEST_F(RequestEngineTest, ARequestWithoutBytesIsRefusedUnsent)

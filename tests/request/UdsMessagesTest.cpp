@@ -90,4 +90,41 @@ TEST(ComParamNumbersTest, RefusesWhatIsNoNumberOrTooLargeNamingOwnerAndParameter
     }
 }
 
+TEST(ComParamNumbersTest, ReadsACodesHandlingAsNumberOrAsTheStandardsText)
+{
+    const std::vector<std::pair<std::string, ECodeHandling>> cases = {
+        {"0", ECodeHandling::eDisabled},
+        {"Disabled", ECodeHandling::eDisabled},
+        {"1", ECodeHandling::eUntilCompletion},
+        {"Continue until RC21 timeout", ECodeHandling::eUntilCompletion},
+        {"2", ECodeHandling::eUnlimited},
+        {"Continue unlimited", ECodeHandling::eUnlimited},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(testCase.second,
+                  FindComParamHandling({{"CP_RC21Handling", testCase.first.c_str()}}, "21", "ECU"))
+            << testCase.first;
+    EXPECT_FALSE(FindComParamHandling({{"CP_RC78Handling", "1"}}, "21", "ECU").has_value());
+}
+
+TEST(ComParamNumbersTest, RefusesAnotherHandlingNamingTheChoices)
+{
+    for (const char* value : {"3", "", "Continue until RC78 timeout", "disabled"})
+    {
+        try
+        {
+            FindComParamHandling({{"CP_RC21Handling", value}}, "21", "ECU Engine");
+            ADD_FAILURE() << "accepted \"" << value << '"';
+        }
+        catch (const VRequestError& error)
+        {
+            EXPECT_EQ(ERequestFailure::eBadRequest, error.GetFailure());
+            EXPECT_EQ(std::string("ECU Engine: CP_RC21Handling \"") + value +
+                          "\" is none of 0 (Disabled), 1 (Continue until RC21 timeout), 2 "
+                          "(Continue unlimited)",
+                      error.GetMessage().c_str());
+        }
+    }
+}
+
 } // namespace

@@ -572,7 +572,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"check", "--help"},
                      0,
                      {"exit code 2 when anything is found"}},
-        VMessageCase{false, "VersionIsTheProjects", {"--version"}, 0, {"harwickctl 0.5.0"}},
+        VMessageCase{false, "VersionIsTheProjects", {"--version"}, 0, {"harwickctl 0.6.0"}},
         VMessageCase{false, "NoSubcommandIsBadUsage", {}, 2, {"A subcommand is required"}},
         VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
         VMessageCase{false,

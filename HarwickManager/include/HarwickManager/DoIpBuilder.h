@@ -2,7 +2,7 @@
 
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/HarwickManagerApi.h"
-#include "HarwickManager/IBuilder.h"
+#include "HarwickManager/LinkingBuilder.h"
 #include "Platform/HarwickWindows.h"
 #include "Utility/VYAString.h"
 
@@ -27,7 +27,7 @@ namespace HarwickManager
 /// operation leaves a null pointer alone, a resource whose module this builder never loaded is
 /// reported through the assertion, and the lock covers the single resource operations, not
 /// BuildBusSystemProxy, BuildLink and GetTimerFactory.
-class HARWICKMANAGER_API VDoIpBuilder : public IBuilder
+class HARWICKMANAGER_API VDoIpBuilder : public VLinkingBuilder
 {
 public:
     /// Makes the channels through the manager, which must outlive the builder. gateway: "HOST:PORT"
@@ -51,12 +51,6 @@ public:
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
     void DestroyReceiver(IReceiver*& iopReceiver) override;
-    void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
-    void BuildLink(IDiagChannel& source, ITransmitter& target) override;
-    void BuildLink(IReceiver& source, IReceiver& target) override;
-    void BuildLink(IReceiver& source, ITransmitter& target) override;
-    void BuildLink(ITransmitter& source, IReceiver& target) override;
-    void BuildLink(ITransmitter& source, ITransmitter& target) override;
     /// Made by the module at the first call and owned by the builder.
     ITimerFactory* GetTimerFactory() override;
 

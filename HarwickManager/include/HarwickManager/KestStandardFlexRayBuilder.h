@@ -2,7 +2,7 @@
 
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/HarwickManagerApi.h"
-#include "HarwickManager/IBuilder.h"
+#include "HarwickManager/LinkingBuilder.h"
 #include "Platform/HarwickWindows.h"
 #include "Utility/VYAString.h"
 
@@ -24,7 +24,7 @@ namespace HarwickManager
 /// The lock covers single resource operations (channels, transmitters, receivers and every
 /// destroy), not a whole network build: BuildBusSystemProxy, BuildLink and GetTimerFactory run
 /// without it, so one network is built and torn down from one thread at a time.
-class HARWICKMANAGER_API VKestStandardFlexRayBuilder : public IBuilder
+class HARWICKMANAGER_API VKestStandardFlexRayBuilder : public VLinkingBuilder
 {
 public:
     /// Makes the channels through the manager, which must outlive the builder; the proxy is told
@@ -48,12 +48,6 @@ public:
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
     void DestroyReceiver(IReceiver*& iopReceiver) override;
-    void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
-    void BuildLink(IDiagChannel& source, ITransmitter& target) override;
-    void BuildLink(IReceiver& source, IReceiver& target) override;
-    void BuildLink(IReceiver& source, ITransmitter& target) override;
-    void BuildLink(ITransmitter& source, IReceiver& target) override;
-    void BuildLink(ITransmitter& source, ITransmitter& target) override;
     /// Made by the network module at the first call and owned by the builder.
     ITimerFactory* GetTimerFactory() override;
 

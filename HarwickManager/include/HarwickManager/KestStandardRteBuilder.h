@@ -2,7 +2,7 @@
 
 #include "DiagCom/IDiagComManager.h"
 #include "HarwickManager/HarwickManagerApi.h"
-#include "HarwickManager/IBuilder.h"
+#include "HarwickManager/LinkingBuilder.h"
 #include "Platform/HarwickWindows.h"
 
 class IComModule;
@@ -28,7 +28,7 @@ namespace HarwickManager
 /// The lock covers single resource operations (channels, transmitters, receivers and every
 /// destroy), not a whole network build: BuildBusSystemProxy, BuildLink and GetTimerFactory run
 /// without it, so one network is built and torn down from one thread at a time.
-class HARWICKMANAGER_API VKestStandardRteBuilder : public IBuilder
+class HARWICKMANAGER_API VKestStandardRteBuilder : public VLinkingBuilder
 {
 public:
     /// Makes the channels through the manager, which must outlive the builder.
@@ -60,12 +60,6 @@ public:
     void DestroyDiagChannel(IDiagChannelPhys*& iopChannel) override;
     void DestroyTransmitter(ITransmitter*& iopTransmitter) override;
     void DestroyReceiver(IReceiver*& iopReceiver) override;
-    void BuildLink(IDiagChannelPhys& source, IReceiver& target) override;
-    void BuildLink(IDiagChannel& source, ITransmitter& target) override;
-    void BuildLink(IReceiver& source, IReceiver& target) override;
-    void BuildLink(IReceiver& source, ITransmitter& target) override;
-    void BuildLink(ITransmitter& source, IReceiver& target) override;
-    void BuildLink(ITransmitter& source, ITransmitter& target) override;
     ITimerFactory* GetTimerFactory() override;
 
 private:

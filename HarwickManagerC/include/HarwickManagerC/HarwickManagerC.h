@@ -68,7 +68,7 @@
 /** The major version of this header; harwick_get_version gives the library's. */
 #define HARWICK_VERSION_MAJOR 0
 /** The minor version of this header. */
-#define HARWICK_VERSION_MINOR 5
+#define HARWICK_VERSION_MINOR 6
 /** The patch version of this header. */
 #define HARWICK_VERSION_PATCH 0
 
@@ -274,9 +274,10 @@ HARWICK_C_API harwick_status harwick_resource_find_com_param(const harwick_resou
 typedef struct harwick_responses harwick_responses;
 
 /** Sends the UDS request to the ECU of that name or, when no ECU has it, to the functional group,
-   and waits: for the ECU's response, or for every member's within the time; not at all when the
-   request suppresses its positive response (*out then holds none). timeout_ms 0 keeps the
-   target's CP_P2Max. A negative response (7F, service, code) is a response: HARWICK_OK.
+   and waits: for the ECU's response, or for every member's within the time; P2 for a negative
+   response when the request suppresses its positive response (*out holds none when none came).
+   timeout_ms, when not 0, replaces the target's CP_P2Max and bounds the whole request.
+   A negative response (7F, service, code) is a response: HARWICK_OK.
    Failures: HARWICK_ERROR_NOT_FOUND (no such name), HARWICK_ERROR_INVALID_ARGUMENT (no bytes, a
    parameter that is no number), HARWICK_ERROR_TIMEOUT, HARWICK_ERROR_BUSY, HARWICK_ERROR_NETWORK
    (not reachable, refused by the gateway, or ended by close). */

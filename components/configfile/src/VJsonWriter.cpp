@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ControlEscape.h"
+#include "Platform/Utf8Text.h"
 
 namespace
 {
@@ -26,34 +27,6 @@ struct VPlainBytes
 };
 constexpr VPlainBytes kPlainBytes;
 constexpr const char* kReplacement = "\xEF\xBF\xBD";
-
-// The length of the well-formed UTF-8 sequence at the index, or 0 when it is ill-formed.
-std::size_t SequenceLength(std::string_view text, std::size_t index)
-{
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(index);
-    std::size_t length = 0;
-    unsigned long codePoint = 0;
-    if (lead >= 0xC2 && lead <= 0xDF)
-        length = 2, codePoint = lead & 0x1Fu;
-    else if (lead >= 0xE0 && lead <= 0xEF)
-        length = 3, codePoint = lead & 0x0Fu;
-    else if (lead >= 0xF0 && lead <= 0xF4)
-        length = 4, codePoint = lead & 0x07u;
-    if (length == 0 || index + length > text.size())
-        return 0;
-    for (std::size_t next = 1; next < length; ++next)
-    {
-        if ((byte(index + next) & 0xC0u) != 0x80u)
-            return 0;
-        codePoint = (codePoint << 6) | (byte(index + next) & 0x3Fu);
-    }
-    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    const bool bSurrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    if (codePoint < smallest[length] || bSurrogate || codePoint > 0x10FFFF)
-        return 0;
-    return length;
-}
 
 // The escape of a character that JSON does not take as it is, or null.
 const char* EscapeOf(char character)
@@ -83,19 +56,7 @@ const char* EscapeOf(char character)
 
 bool IsValidUtf8(std::string_view text)
 {
-    for (std::size_t index = 0; index < text.size();)
-    {
-        if (static_cast<unsigned char>(text[index]) < 0x80)
-        {
-            ++index;
-            continue;
-        }
-        const std::size_t length = SequenceLength(text, index);
-        if (length == 0)
-            return false;
-        index += length;
-    }
-    return true;
+    return FindInvalidUtf8(text) == text.size();
 }
 
 VJsonWriter::VJsonWriter(std::ostream& out) : mOut(out)
@@ -230,7 +191,7 @@ void VJsonWriter::Quote(std::string_view text)
             continue;
         }
         const bool bAscii = byte < 0x80;
-        const std::size_t length = bAscii ? 0 : SequenceLength(text, index);
+        const std::size_t length = bAscii ? 0 : MultiByteUtf8CharAt(text, index).mLength;
         if (length > 0)
         {
             index += length;

@@ -1,23 +1,16 @@
-#include <cstdio>
 #include <string>
 
 #include "DoIp/DoIpCodec.h"
+#include "Platform/HexText.h"
 
 namespace DoIp
 {
 namespace
 {
 
-std::string Hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
 std::string Named(std::uint8_t code, const char* pName)
 {
-    return Hex(code, 2) + " " + (pName ? pName : "reserved");
+    return HexText(code, 2) + " " + (pName ? pName : "reserved");
 }
 
 struct VPayloadTypeName
@@ -64,7 +57,7 @@ bool IsKnownPayloadType(std::uint16_t payloadType)
 std::string PayloadTypeName(std::uint16_t payloadType)
 {
     const char* pName = FindPayloadTypeName(payloadType);
-    return pName ? Hex(payloadType, 4) + " " + pName : Hex(payloadType, 4);
+    return pName ? HexText(payloadType, 4) + " " + pName : HexText(payloadType, 4);
 }
 
 std::string GenericNackName(std::uint8_t code)

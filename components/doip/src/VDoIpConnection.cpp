@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -12,6 +11,7 @@
 
 #include "AsioErrors.h"
 #include "DoIp/VFrameReader.h"
+#include "Platform/HexText.h"
 #include "Platform/VSpinCondition.h"
 #include "SocketReadiness.h"
 
@@ -40,16 +40,9 @@ enum class EState
     eClosed
 };
 
-std::string Hex(unsigned value, int digits)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%0*X", digits, value);
-    return text;
-}
-
 std::string Hex4(std::uint16_t value)
 {
-    return Hex(value, 4);
+    return HexText(value, 4);
 }
 
 // A copy that shares no text with the original: the standard library's error text is shared
@@ -147,7 +140,7 @@ private:
             cause.erase(0, prefix.size());
         return Error(error.Kind(), step + ": " + cause, error.Code(), error.MidFrame());
     }
-    std::string VersionText() const { return Hex(mSettings.mProtocolVersion, 2); }
+    std::string VersionText() const { return HexText(mSettings.mProtocolVersion, 2); }
     // Throws what keeps a blocking call from going on; called with the mutex held.
     void CheckUsable(const char* pCall) const;
     // With the mutex held, right after the frame's waiter was registered, so that frames go out
@@ -755,13 +748,13 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
         fault.mHeader.mInverseVersion == static_cast<std::uint8_t>(~fault.mHeader.mVersion);
     const VDoIpError error =
         Error(EDoIpError::eProtocolViolation,
-              "refused a frame (version " + Hex(fault.mHeader.mVersion, 2) + ", type " +
+              "refused a frame (version " + HexText(fault.mHeader.mVersion, 2) + ", type " +
                   Hex4(fault.mHeader.mPayloadType) + ", payload length " +
                   std::to_string(fault.mHeader.mPayloadLength) + "): " + GenericNackName(code) +
-                  (otherVersion
-                       ? ": the entity speaks protocol version " + Hex(fault.mHeader.mVersion, 2) +
-                             ", this connection " + VersionText()
-                       : ""),
+                  (otherVersion ? ": the entity speaks protocol version " +
+                                      HexText(fault.mHeader.mVersion, 2) + ", this connection " +
+                                      VersionText()
+                                : ""),
               code);
     if (!fault.mbFatal)
     {

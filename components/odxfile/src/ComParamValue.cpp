@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Excerpt.h"
 #include "OdxNumber.h"
 
 namespace
@@ -28,7 +29,7 @@ std::string FoundInstead(const VOdxElement& reference)
         return "found no element in it";
     std::string tags;
     for (std::size_t index = 0; index < std::min(kShown, elements.size()); ++index)
-        tags += (index == 0 ? "<" : ", <") + elements[index].Tag() + ">";
+        tags += (index == 0 ? "<" : ", <") + Excerpt(elements[index].Tag()) + ">";
     return "found only " + tags + (elements.size() > kShown ? ", ..." : "");
 }
 
@@ -160,7 +161,7 @@ std::string VComParamReader::MemberText(const VComParamDef& member, const VOdxEl
     if (member.mbComplex != (value.Tag() == "COMPLEX-VALUE"))
         value.Fail(member.mName + " is a " + member.mElement.Tag() + "; expected " +
                    (member.mbComplex ? "a COMPLEX-VALUE" : "a SIMPLE-VALUE") + ", found <" +
-                   value.Tag() + ">");
+                   Excerpt(value.Tag()) + ">");
     if (!member.mbComplex)
         return SimpleText(member, value);
     return Complex(member, {value}).mText;

@@ -28,6 +28,16 @@ void SortByNearness(std::vector<VLayerVisit>& visits)
                      { return Nearness(a.mLayer) > Nearness(b.mLayer); });
 }
 
+// "reference cycle: <A> -> <B> -> <A>; ...", of the way from the layer met again on to its end.
+std::string CycleProblem(const std::vector<VOdxElement>& way, const VOdxElement& again)
+{
+    std::string text;
+    for (auto it = std::find(way.begin(), way.end(), again); it != way.end(); ++it)
+        text += it->Describe() + " -> ";
+    return "reference cycle: " + text + again.Describe() +
+           "; expected PARENT-REFs that end at a protocol";
+}
+
 std::set<std::string> NotInherited(const VOdxElement& parentRef)
 {
     std::set<std::string> names;
@@ -76,8 +86,7 @@ public:
         for (const VParent& parent : mGraph.ParentsOf(layer))
         {
             if (mOnPath.count(parent.mLayer.Identity()) != 0)
-                parent.mRef.Fail("reference cycle: " + Cycle(parent.mLayer) +
-                                 "; expected PARENT-REFs that end at a protocol");
+                parent.mRef.Fail(CycleProblem(mPath, parent.mLayer));
             const VExcludedPtr pFurther =
                 parent.mNotInherited.empty()
                     ? pExcluded
@@ -95,14 +104,6 @@ public:
     }
 
 private:
-    std::string Cycle(const VOdxElement& again) const
-    {
-        std::string text;
-        for (auto it = std::find(mPath.begin(), mPath.end(), again); it != mPath.end(); ++it)
-            text += it->Describe() + " -> ";
-        return text + again.Describe();
-    }
-
     const VLayerGraph& mGraph;
     std::vector<VLayerVisit> mVisits;
     std::unordered_set<std::size_t> mSeen;
@@ -119,11 +120,85 @@ const std::vector<VLayerGraph::VParent>& VLayerGraph::ParentsOf(const VOdxElemen
         return known->second;
     std::vector<VParent> parents;
     for (const VOdxElement& parentRef : layer.Items("PARENT-REFS", "PARENT-REF"))
-        parents.push_back(
-            VParent{mDatabase.Resolve(parentRef, {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT",
-                                                  "ECU-VARIANT", "ECU-SHARED-DATA"}),
-                    parentRef, NotInherited(parentRef)});
+        parents.push_back(VParent{Resolved(parentRef), parentRef, NotInherited(parentRef)});
     return mParents.emplace(layer.Identity(), std::move(parents)).first->second;
+}
+
+VOdxElement VLayerGraph::Resolved(const VOdxElement& parentRef) const
+{
+    return mDatabase.Resolve(parentRef, {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT",
+                                         "ECU-VARIANT", "ECU-SHARED-DATA"});
+}
+
+std::vector<std::pair<VOdxElement, VOdxElement>>
+VLayerGraph::ResolvedParentsOf(const VOdxElement& layer) const
+{
+    std::vector<std::pair<VOdxElement, VOdxElement>> parents;
+    const auto known = mParents.find(layer.Identity());
+    if (known != mParents.end())
+    {
+        for (const VParent& parent : known->second)
+            parents.emplace_back(parent.mLayer, parent.mRef);
+        return parents;
+    }
+    for (const VOdxElement& parentRef : layer.Items("PARENT-REFS", "PARENT-REF"))
+    {
+        try
+        {
+            parents.emplace_back(Resolved(parentRef), parentRef);
+        }
+        catch (const VOdxError&)
+        {
+            // Refused where an ECU reaches the layer; a layer that none reaches is not read.
+        }
+    }
+    return parents;
+}
+
+// Depth first, on a stack of its own, so that a long chain of layers cannot exhaust the thread's.
+void VLayerGraph::CheckAcyclic(const std::vector<VOdxElement>& layers) const
+{
+    struct VStep
+    {
+        VOdxElement mLayer;
+        std::vector<std::pair<VOdxElement, VOdxElement>> mParents;
+        std::size_t mNext;
+    };
+    std::unordered_set<std::size_t> done;
+    std::unordered_set<std::size_t> onWay;
+    std::vector<VStep> way;
+    const auto enter = [&](const VOdxElement& layer)
+    {
+        onWay.insert(layer.Identity());
+        way.push_back(VStep{layer, ResolvedParentsOf(layer), 0});
+    };
+    for (const VOdxElement& start : layers)
+    {
+        if (done.count(start.Identity()) != 0)
+            continue;
+        enter(start);
+        while (!way.empty())
+        {
+            VStep& step = way.back();
+            if (step.mNext == step.mParents.size())
+            {
+                onWay.erase(step.mLayer.Identity());
+                done.insert(step.mLayer.Identity());
+                way.pop_back();
+                continue;
+            }
+            const auto [parent, parentRef] = step.mParents[step.mNext++];
+            if (onWay.count(parent.Identity()) != 0)
+            {
+                std::vector<VOdxElement> layersOnWay;
+                for (const VStep& onTheWay : way)
+                    layersOnWay.push_back(onTheWay.mLayer);
+                parentRef.Fail(CycleProblem(layersOnWay, parent));
+            }
+            if (done.count(parent.Identity()) == 0)
+                enter(parent);
+        }
+    }
 }
 
 std::vector<VLayerVisit> VLayerGraph::Ancestry(const VOdxElement& layer) const

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "VOdxDatabase.h"
@@ -50,6 +51,10 @@ public:
     // with the names excluded on that way. A PARENT-REF that leads back to a layer on its own way
     // is a reference cycle.
     std::vector<VLayerVisit> Ancestry(const VOdxElement& layer) const;
+    // Refuses a reference cycle among the layers and what they inherit from, whether an ECU
+    // reaches it or not. A PARENT-REF that resolves to no layer is left to the reading of a layer
+    // that an ECU reaches, which refuses it there.
+    void CheckAcyclic(const std::vector<VOdxElement>& layers) const;
 
 private:
     struct VParent
@@ -61,6 +66,11 @@ private:
     class VWalk;
 
     const std::vector<VParent>& ParentsOf(const VOdxElement& layer) const;
+    VOdxElement Resolved(const VOdxElement& parentRef) const;
+    // The layers that the PARENT-REFs name, each with its reference, leaving out those that
+    // resolve to none.
+    std::vector<std::pair<VOdxElement, VOdxElement>>
+    ResolvedParentsOf(const VOdxElement& layer) const;
 
     const VOdxDatabase& mDatabase;
     mutable std::unordered_map<std::size_t, std::vector<VParent>> mParents;

@@ -9,6 +9,7 @@
 
 #include "DoIpAddresses.h"
 #include "EcuPlans.h"
+#include "Excerpt.h"
 #include "LayerAncestry.h"
 #include "NodeResources.h"
 #include "VParamResolver.h"
@@ -134,6 +135,7 @@ public:
             config.mFuncGroups.push_back(MapGroup(index));
         }
         MapBusSystem(config);
+        mGraph.CheckAcyclic(mDatabase.AllLayers());
         return config;
     }
 
@@ -314,9 +316,9 @@ private:
                 continue;
             const VEcuPlan& plan = mPlans[index];
             mNotes.Add(plan.mVariant ? *plan.mVariant : plan.mBaseVariant,
-                       "ECU " + plan.mKey + " asks for the tester address " + *pOwn +
+                       "ECU " + plan.mKey + " asks for the tester address " + Excerpt(*pOwn) +
                            ", its bus system " + config.mBusSystem.mKey +
-                           " activates routing with " + tester->mText +
+                           " activates routing with " + Excerpt(tester->mText) +
                            "; requests to the ECU would be refused");
         }
     }
@@ -333,12 +335,13 @@ private:
                 const auto found = bus.find(set.mValue.mName);
                 if (found != bus.end() && found->second == set.mValue.mText)
                     continue;
-                mNotes.Add(set.mReference,
-                           "ECU " + own.mEcuKey + " sets " + set.mValue.mName + " to " +
-                               set.mValue.mText + ", its bus system " + config.mBusSystem.mKey +
-                               (found == bus.end() ? " has none" : " has " + found->second) +
-                               "; the bus system's value is taken, as all ECUs of a bus share "
-                               "it");
+                mNotes.Add(
+                    set.mReference,
+                    "ECU " + own.mEcuKey + " sets " + set.mValue.mName + " to " +
+                        Excerpt(set.mValue.mText) + ", its bus system " + config.mBusSystem.mKey +
+                        (found == bus.end() ? " has none" : " has " + Excerpt(found->second)) +
+                        "; the bus system's value is taken, as all ECUs of a bus share "
+                        "it");
             }
     }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Excerpt.h"
 #include "XmlText.h"
 
 // A problem of ODX data: the file (or archive entry), the place in it ("line 12", may be empty)
@@ -12,8 +13,3 @@ struct VOdxError
     std::string mPlace;
     std::string mProblem;
 };
-
-inline std::string Quoted(const std::string& text)
-{
-    return '"' + Printable(text) + '"';
-}

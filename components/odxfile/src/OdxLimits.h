@@ -10,6 +10,8 @@ const std::size_t kMebibyte = 1024u * 1024u;
 // The text of all files read: the catalogue and the ODX files.
 const std::size_t kMaxTextBytes = 32u * kMebibyte;
 const std::size_t kMaxArchiveEntries = 10000;
+// What the entries read from an archive unpack to, as times the archive's size: more is a bomb.
+const std::size_t kMaxUnpackRatio = 100;
 // The elements and attributes of all files, counted before the files are parsed into trees.
 const std::size_t kMaxElements = 500000;
 const std::size_t kMaxAttributes = 500000;

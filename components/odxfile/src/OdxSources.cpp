@@ -59,7 +59,7 @@ VOdxSource ReadLooseFile(const std::filesystem::path& path, VAllowance& bytes)
 
 std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes)
 {
-    const VZipArchive archive(path);
+    VZipArchive archive(path);
     if (!archive.Has(kCatalog))
         throw VOdxError{kCatalog, "", "missing; expected the catalogue of a PDX archive"};
     VAllowance bytes(OdxLimits::kMaxTextBytes);

@@ -133,6 +133,20 @@ std::vector<VOdxElement> VOdxDatabase::Layers(const char* list, const char* item
     return layers;
 }
 
+std::vector<VOdxElement> VOdxDatabase::AllLayers() const
+{
+    std::vector<VOdxElement> layers;
+    for (const auto& [pList, pItem] :
+         {std::pair{"PROTOCOLS", "PROTOCOL"}, std::pair{"FUNCTIONAL-GROUPS", "FUNCTIONAL-GROUP"},
+          std::pair{"BASE-VARIANTS", "BASE-VARIANT"}, std::pair{"ECU-VARIANTS", "ECU-VARIANT"},
+          std::pair{"ECU-SHARED-DATAS", "ECU-SHARED-DATA"}})
+    {
+        const std::vector<VOdxElement> found = Layers(pList, pItem);
+        layers.insert(layers.end(), found.begin(), found.end());
+    }
+    return layers;
+}
+
 std::vector<VOdxElement> VOdxDatabase::Found(const std::string& id,
                                              const std::optional<VScope>& scope) const
 {

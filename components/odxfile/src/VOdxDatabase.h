@@ -22,6 +22,9 @@ public:
     // Every element of that tag directly below the files' top elements (DIAG-LAYER-CONTAINER,
     // COMPARAM-SPEC, ...) and their lists: Layers("BASE-VARIANTS", "BASE-VARIANT").
     std::vector<VOdxElement> Layers(const char* list, const char* item) const;
+    // Every diagnostic layer, by kind (protocols, functional groups, base variants, ECU variants,
+    // shared data), each kind in file order.
+    std::vector<VOdxElement> AllLayers() const;
     // Every top element of that tag, such as VEHICLE-INFO-SPEC.
     std::vector<VOdxElement> Tops(const char* tag) const;
 

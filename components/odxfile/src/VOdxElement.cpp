@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "Excerpt.h"
 #include "XmlText.h"
 
 namespace
@@ -66,7 +67,7 @@ VOdxElement VOdxElement::Child(const char* tag) const
 {
     const std::optional<VOdxElement> child = OptionalChild(tag);
     if (!child)
-        Fail("missing <" + std::string(tag) + ">; expected it in <" + Tag() + ">");
+        Fail("missing <" + std::string(tag) + ">; expected it in <" + Excerpt(Tag()) + ">");
     return *child;
 }
 
@@ -138,7 +139,7 @@ std::optional<VOdxElement> VOdxElement::Parent() const
 
 std::string VOdxElement::Text() const
 {
-    return Printed(Trimmed(mNode.child_value()), ("<" + Tag() + ">").c_str());
+    return Printed(Trimmed(mNode.child_value()), ("<" + Excerpt(Tag()) + ">").c_str());
 }
 
 std::string VOdxElement::ShortName() const
@@ -161,7 +162,7 @@ std::string VOdxElement::Attribute(const char* name) const
 {
     const pugi::xml_attribute attribute = mNode.attribute(name);
     if (!attribute || Trimmed(attribute.value()).empty())
-        Fail("<" + Tag() + "> without " + name + "; expected a " + name + " attribute");
+        Fail("<" + Excerpt(Tag()) + "> without " + name + "; expected a " + name + " attribute");
     return Printed(Trimmed(attribute.value()), name);
 }
 
@@ -172,18 +173,15 @@ std::string VOdxElement::OptionalAttribute(const char* name) const
 
 std::string VOdxElement::Describe() const
 {
-    const std::size_t kLongest = OdxLimits::kMaxNameLength;
-    const pugi::xml_node shortName = mNode.child("SHORT-NAME");
-    const std::string name = Trimmed(shortName.child_value());
-    const std::string shown =
-        Printable(name.substr(0, kLongest)) + (name.size() > kLongest ? "..." : "");
-    return "<" + Tag() + ">" + (name.empty() ? "" : " " + shown);
+    const std::string name = Trimmed(mNode.child("SHORT-NAME").child_value());
+    return "<" + Excerpt(mNode.name()) + ">" + (name.empty() ? "" : " " + Excerpt(name));
 }
 
 VOdxError VOdxElement::Problem(const std::string& problem) const
 {
     return VOdxError{mpDocument->Name(),
-                     "line " + std::to_string(mpDocument->LineOf(mNode.offset_debug())), problem};
+                     "line " + std::to_string(mpDocument->LineOfParsed(mNode.offset_debug())),
+                     problem};
 }
 
 void VOdxElement::Fail(const std::string& problem) const
@@ -195,10 +193,14 @@ VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowa
     : mSource(std::move(source))
 {
     Check(allowance);
-    const pugi::xml_parse_result result = mDocument.load_buffer(
-        mSource.mText.data(), mSource.mText.size(), pugi::parse_default, pugi::encoding_utf8);
+    mJoined.emplace(mSource.mText);
+    std::string& parsed = mJoined->Text();
+    const pugi::xml_parse_result result = mDocument.load_buffer_inplace(
+        parsed.data(), parsed.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
-        throw VOdxError{mSource.mName, PlaceOf(result.offset),
+        throw VOdxError{mSource.mName,
+                        PlaceOf(static_cast<std::ptrdiff_t>(
+                            mJoined->DocumentOffset(static_cast<std::size_t>(result.offset)))),
                         std::string("malformed XML: ") + result.description() +
                             "; expected well-formed XML"};
     VDepthWalker depth;
@@ -209,7 +211,7 @@ VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowa
                   "; expected ODX, which nests far less");
     const VOdxElement root = Root();
     if (root.Tag() != rootTag)
-        root.Fail("root element <" + root.Tag() + ">; expected <" + rootTag + ">");
+        root.Fail("root element <" + Excerpt(root.Tag()) + ">; expected <" + rootTag + ">");
 }
 
 // The text is checked before it is parsed, since the parser lets much pass and the tree it would
@@ -245,6 +247,12 @@ unsigned VOdxDocument::LineOf(std::ptrdiff_t offset) const
 {
     const auto begin = mSource.mText.begin();
     return 1u + static_cast<unsigned>(std::count(begin, begin + Clamped(offset), '\n'));
+}
+
+unsigned VOdxDocument::LineOfParsed(std::ptrdiff_t offset) const
+{
+    return LineOf(static_cast<std::ptrdiff_t>(
+        mJoined->DocumentOffset(static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)))));
 }
 
 std::string VOdxDocument::PlaceOf(std::ptrdiff_t offset) const

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "JoinedText.h"
 #include "OdxError.h"
 #include "OdxLimits.h"
 #include "OdxSource.h"
@@ -76,7 +77,10 @@ public:
 
     VOdxElement Root() const;
     const std::string& Name() const { return mSource.mName; }
+    // The line of an offset in the document's text.
     unsigned LineOf(std::ptrdiff_t offset) const;
+    // The line of an offset in the text that the tree is parsed from.
+    unsigned LineOfParsed(std::ptrdiff_t offset) const;
     // "line 3, column 8"
     std::string PlaceOf(std::ptrdiff_t offset) const;
 
@@ -85,5 +89,6 @@ private:
     std::ptrdiff_t Clamped(std::ptrdiff_t offset) const;
 
     VOdxSource mSource;
+    std::optional<VJoinedText> mJoined; // what the tree is parsed from, in place
     pugi::xml_document mDocument;
 };

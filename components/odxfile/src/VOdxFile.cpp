@@ -1,5 +1,8 @@
 #include "OdxFile/VOdxFile.h"
 
+#include <new>
+
+#include "Excerpt.h"
 #include "NetworkMapping.h"
 #include "OdxSources.h"
 
@@ -7,13 +10,16 @@ namespace
 {
 
 // "vehicle.pdx: Engine.odx-d: line 12: problem". Loose files are named by their paths already;
-// a problem of no file in particular names the file that was asked for.
+// a problem of no file in particular names the file that was asked for. An archive's entries are
+// named as the archive has them, and shortened like any text from the files.
 std::string Message(const std::string& container, const std::string& asked, const VOdxError& error)
 {
     std::string message = Printable(container.empty() && error.mFile.empty() ? asked : container);
-    for (const std::string* pPart : {&error.mFile, &error.mPlace})
-        if (!pPart->empty())
-            message += (message.empty() ? "" : ": ") + Printable(*pPart);
+    if (!error.mFile.empty())
+        message += (message.empty() ? "" : ": ") +
+                   (container.empty() ? Printable(error.mFile) : Excerpt(error.mFile));
+    if (!error.mPlace.empty())
+        message += (message.empty() ? "" : ": ") + error.mPlace;
     return message + ": " + error.mProblem;
 }
 
@@ -40,6 +46,16 @@ VSubnetComParamConfigColl Load(const std::string& container, const std::string& 
     catch (const VOdxError& error)
     {
         throw VOdxFileError(Message(container, asked, error).c_str());
+    }
+    // What the reading made is given back by now, so the message can be made.
+    catch (const std::bad_alloc&)
+    {
+        throw VOdxFileError(
+            Message(container, asked,
+                    VOdxError{"", "",
+                              "runs out of memory while it is read; expected data that fit in "
+                              "the memory left"})
+                .c_str());
     }
 }
 

@@ -1,24 +1,21 @@
 #include "VZipArchive.h"
 
 #include <algorithm>
-#include <filesystem>
-
-#include <zip.h>
+#include <limits>
+#include <vector>
 
 #include "OdxError.h"
-#include "ZipHeaders.h"
+#include "ZipUnpacking.h"
 
 namespace
 {
 
-std::string ErrorText(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    std::string text = zip_error_strerror(&error);
-    zip_error_fini(&error);
-    return text;
-}
+const std::uint16_t kEncrypted = 0x0001 | 0x0040; // bit 6: strongly
+const std::uint16_t kNameInUtf8 = 0x0800;
+// The flags by which an unpacker that reads the local header reads the entry otherwise.
+const std::uint16_t kReadingFlags = kEncrypted | kSumsAfterData | kNameInUtf8;
+const std::uint32_t kDescriptorSignature = 0x08074b50;
+const char kAgree[] = "; expected headers that agree";
 
 std::string TooLarge(std::size_t maxBytes)
 {
@@ -32,201 +29,242 @@ std::string PastAllowance(const VAllowance& bytes)
            " bytes; expected less ODX data";
 }
 
-// A step that Windows reads as "..": two dots or more, with nothing but spaces and dots.
-bool ClimbsOnWindows(const std::string& step)
-{
-    return step.find("..") != std::string::npos &&
-           step.find_first_not_of(". ") == std::string::npos;
-}
-
-// Frees the entry's reader when reading ends, also by an exception.
-struct VEntryCloser
-{
-    void operator()(zip_file_t* pFile) const { zip_fclose(pFile); }
-};
-
 [[noreturn]] void Refuse(const std::string& name, const std::string& problem)
 {
     throw VOdxError{Printable(name), "", problem};
 }
 
-// Entries whose data overlap make a small archive unpack to much, many times the same bytes.
-void CheckApart(const std::vector<VEntryHeaders>& headers)
+std::size_t UnpackLimit(std::uint64_t archiveBytes)
 {
-    std::vector<const VEntryHeaders*> byOffset;
-    for (const VEntryHeaders& entry : headers)
-        if (entry.mLocalName)
-            byOffset.push_back(&entry);
-    std::sort(byOffset.begin(), byOffset.end(),
-              [](const VEntryHeaders* pA, const VEntryHeaders* pB)
-              { return pA->mOffset < pB->mOffset; });
-    for (std::size_t index = 1; index < byOffset.size(); ++index)
-    {
-        const VEntryHeaders& before = *byOffset[index - 1];
-        const VEntryHeaders& entry = *byOffset[index];
-        if (before.mOffset + before.mBytes > entry.mOffset)
-            Refuse(entry.mCentralName, "its header or data lie within those of " +
-                                           Quoted(before.mCentralName) +
-                                           "; expected entries that do not overlap");
-    }
+    const std::uint64_t most = std::numeric_limits<std::size_t>::max() / OdxLimits::kMaxUnpackRatio;
+    return static_cast<std::size_t>(std::min(archiveBytes, most)) * OdxLimits::kMaxUnpackRatio;
 }
+
+std::uint64_t Number(const std::string& bytes, std::size_t at, int length)
+{
+    std::uint64_t value = 0;
+    for (int index = length - 1; index >= 0; --index)
+        value =
+            (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+    return value;
+}
+
+// Which of the sums differs, or "".
+std::string Differing(const VZipSums& sums, const VZipSums& declared)
+{
+    if (sums.mCrc != declared.mCrc)
+        return "CRC";
+    if (sums.mPackedBytes != declared.mPackedBytes)
+        return "compressed size";
+    return sums.mBytes != declared.mBytes ? "size" : "";
+}
+
+bool IsEmpty(const VZipSums& sums)
+{
+    return sums.mCrc == 0 && sums.mPackedBytes == 0 && sums.mBytes == 0;
+}
+
+// The CRC and sizes of a data descriptor, which are of 8 bytes where the local header has a zip64
+// field.
+std::uint64_t SumsBytes(const VZipEntry& entry)
+{
+    return entry.mbLocalZip64 ? 20 : 12;
+}
+
+// An entry's place in the archive, from its local header to the end of its data descriptor.
+struct VSpan
+{
+    const VZipEntry* mpEntry;
+    std::uint64_t mEnd;
+};
 
 } // namespace
 
-bool StaysInside(const std::string& name)
+VZipArchive::VZipArchive(const std::string& path)
+    : mFile(path), mDirectory(ReadZipDirectory(mFile)), mUnpacked(UnpackLimit(mFile.Size()))
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\')
-        return false;
-    if (name.find(':') != std::string::npos)
-        return false; // a drive, or a stream of another file on Windows
-    std::size_t begin = 0;
-    while (begin <= name.size())
+    std::map<std::string, std::string> folded;
+    for (const VZipEntry& entry : mDirectory.mEntries)
     {
-        const std::size_t end = name.find_first_of("/\\", begin);
-        const std::size_t stop = end == std::string::npos ? name.size() : end;
-        if (ClimbsOnWindows(name.substr(begin, stop - begin)))
-            return false;
-        begin = stop + 1;
+        CheckEntry(entry, folded);
+        CheckSize(entry);
+        mEntries.emplace(entry.mName, &entry);
     }
-    return true;
+    CheckLayout();
+    for (const VZipEntry& entry : mDirectory.mEntries)
+        CheckAgreement(entry);
 }
 
-void VZipArchive::VDiscarder::operator()(struct zip* pArchive) const
+void VZipArchive::CheckName(const VZipEntry& entry)
 {
-    zip_discard(pArchive);
-}
-
-VZipArchive::VArchivePointer VZipArchive::Open(const std::string& path, int flags)
-{
-    int code = 0;
-    VArchivePointer pArchive(zip_open(path.c_str(), flags, &code));
-    if (pArchive)
-        return pArchive;
-    if ((flags & ZIP_CHECKCONS) != 0)
-        throw VOdxError{"", "",
-                        "inconsistent zip archive: a local header differs from the central "
-                        "directory, or an entry's data runs into it; expected a consistent "
-                        "archive"};
-    throw VOdxError{"", "",
-                    code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS
-                        ? "not a zip archive; expected a PDX file, which is one"
-                        : "cannot be opened: " + ErrorText(code)};
-}
-
-// The archive is checked as read plainly, then opened again with libzip's consistency checks,
-// which compare every local header with the central directory.
-VZipArchive::VZipArchive(const std::string& path) : mpArchive(Open(path, ZIP_RDONLY))
-{
-    std::error_code error;
-    const std::uintmax_t archiveBytes = std::filesystem::file_size(path, error);
-    CheckEntries(path, error ? 0 : archiveBytes);
-    mpArchive = Open(path, ZIP_RDONLY | ZIP_CHECKCONS);
-}
-
-VZipArchive::~VZipArchive() = default;
-
-void VZipArchive::CheckEntries(const std::string& path, std::uint64_t archiveBytes) const
-{
-    const zip_int64_t count = zip_get_num_entries(mpArchive.get(), 0);
-    if (count > static_cast<zip_int64_t>(OdxLimits::kMaxArchiveEntries))
-        throw VOdxError{"", "",
-                        "holds " + std::to_string(count) + " entries; expected at most " +
-                            std::to_string(OdxLimits::kMaxArchiveEntries)};
-    const std::optional<std::vector<VEntryHeaders>> headers = ReadEntryHeaders(path);
-    if (!headers || headers->size() != static_cast<std::size_t>(count))
-        throw VOdxError{"", "",
-                        "inconsistent zip archive: its central directory or a local header is "
-                        "not where the archive says; expected a consistent archive"};
-    std::set<std::string> names;
-    for (zip_int64_t index = 0; index < count; ++index)
-    {
-        CheckEntry(static_cast<std::uint64_t>(index), (*headers)[static_cast<std::size_t>(index)],
-                   names);
-        CheckSize(static_cast<std::uint64_t>(index), archiveBytes);
-    }
-    CheckApart(*headers);
-}
-
-void VZipArchive::CheckEntry(std::uint64_t index, const VEntryHeaders& headers,
-                             std::set<std::string>& names) const
-{
-    zip_t* const pArchive = mpArchive.get();
-    const std::string& name = headers.mCentralName;
+    const std::string& name = entry.mName;
     std::string problem;
     if (FindUnprintable(name, ETextUse::eValue, problem) != std::string::npos)
         Refuse(name, "entry name holds " + problem);
     if (!StaysInside(name))
         Refuse(name,
                "entry name climbs out of the archive; expected a relative name without \"..\"");
-    const char* pUsed = zip_get_name(pArchive, index, 0);
-    if (!pUsed || name != pUsed)
-        Refuse(name, "entry name reads as " + Quoted(pUsed ? pUsed : "") +
-                         " by its Unicode path field; expected one name for the entry");
-    if (headers.mLocalName && *headers.mLocalName != name)
-        Refuse(name, "entry name reads as " + Quoted(*headers.mLocalName) +
+    for (const std::string& unicodeName : entry.mUnicodeNames)
+        if (unicodeName != name)
+            Refuse(name, "entry name reads as " + Quoted(unicodeName) +
+                             " by its Unicode path field; expected one name for the entry");
+    if (entry.mLocalName != name)
+        Refuse(name, "entry name reads as " + Quoted(entry.mLocalName) +
                          " in its local header; expected one name for the entry");
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    zip_file_get_external_attributes(pArchive, index, 0, &system, &attributes);
-    const zip_uint32_t fileType = (attributes >> 16) & 0170000u;
-    if (system == ZIP_OPSYS_UNIX && fileType == 0120000u)
-        Refuse(name, "a symbolic link; expected a file");
-    if (system == ZIP_OPSYS_UNIX && fileType != 0 && fileType != 0100000u && fileType != 0040000u)
-        Refuse(name, "a special file (a device, FIFO or socket); expected a file");
-    if (!names.insert(name).second)
-        Refuse(name, "duplicate entry; expected each name once in the archive");
+    const bool bAscii =
+        std::all_of(name.begin(), name.end(),
+                    [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+    if (!bAscii && (entry.mFlags & kNameInUtf8) == 0)
+        Refuse(name, "entry name is not marked as UTF-8, so unpackers read it in another code "
+                     "page; expected an ASCII name or the UTF-8 flag");
+    const std::string character = UncomparableCharacter(name);
+    if (!character.empty())
+        Refuse(name, "entry name holds " + character +
+                         ", which may name another entry once case or Unicode normalisation is "
+                         "taken away; expected ASCII, Latin-1, kana, CJK or Hangul letters");
 }
 
-void VZipArchive::CheckSize(std::uint64_t index, std::uint64_t archiveBytes) const
+void VZipArchive::CheckEntry(const VZipEntry& entry, std::map<std::string, std::string>& folded)
 {
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat_index(mpArchive.get(), index, ZIP_FL_ENC_RAW, &stat) != 0 ||
-        (stat.valid & ZIP_STAT_COMP_SIZE) == 0 || stat.comp_size <= archiveBytes)
+    const std::string& name = entry.mName;
+    CheckName(entry);
+    const std::uint32_t fileType = (entry.mAttributes >> 16) & 0170000u;
+    const std::uint8_t kUnix = 3;
+    if (entry.mSystem == kUnix && fileType == 0120000u)
+        Refuse(name, "a symbolic link; expected a file");
+    if (entry.mSystem == kUnix && fileType != 0 && fileType != 0100000u && fileType != 0040000u)
+        Refuse(name, "a special file (a device, FIFO or socket); expected a file");
+    const auto [place, bNew] = folded.emplace(CaseFolded(name), name);
+    if (!bNew && place->second == name)
+        Refuse(name, "duplicate entry; expected each name once in the archive");
+    if (!bNew)
+        Refuse(name, "entry name differs from " + Quoted(place->second) +
+                         " only by case; expected names that a file system keeps apart");
+}
+
+void VZipArchive::CheckSize(const VZipEntry& entry) const
+{
+    if (entry.mSums.mPackedBytes <= mFile.Size())
         return;
-    Refuse(stat.name ? stat.name : "", "compressed size of " + std::to_string(stat.comp_size) +
-                                           " bytes runs past the end of the archive, which has " +
-                                           std::to_string(archiveBytes) +
-                                           "; expected data inside the archive");
+    Refuse(entry.mName, "compressed size of " + std::to_string(entry.mSums.mPackedBytes) +
+                            " bytes runs past the end of the archive, which has " +
+                            std::to_string(mFile.Size()) + "; expected data inside the archive");
+}
+
+// The length of the data descriptor after the entry's data, with or without its signature.
+std::uint64_t VZipArchive::DescriptorBytes(const VZipEntry& entry)
+{
+    if ((entry.mFlags & kSumsAfterData) == 0)
+        return 0;
+    const std::optional<std::string> start =
+        mFile.Bytes(entry.mDataOffset + entry.mSums.mPackedBytes, 4);
+    return SumsBytes(entry) + (start && Number(*start, 0, 4) == kDescriptorSignature ? 4 : 0);
+}
+
+// Entries end to end from the archive's start to its central directory, each with its own bytes:
+// data that two entries share unpack many times over, and bytes that no entry holds may be read
+// as another entry or directory by another unpacker.
+void VZipArchive::CheckLayout()
+{
+    std::vector<VSpan> spans;
+    for (const VZipEntry& entry : mDirectory.mEntries)
+        spans.push_back(
+            VSpan{&entry, entry.mDataOffset + entry.mSums.mPackedBytes + DescriptorBytes(entry)});
+    std::sort(spans.begin(), spans.end(),
+              [](const VSpan& a, const VSpan& b)
+              { return a.mpEntry->mOffset < b.mpEntry->mOffset; });
+    std::uint64_t expected = 0;
+    const VZipEntry* pBefore = nullptr;
+    for (const VSpan& span : spans)
+    {
+        const VZipEntry& entry = *span.mpEntry;
+        if (pBefore && entry.mOffset < expected)
+            Refuse(entry.mName, "its header or data lie within those of " + Quoted(pBefore->mName) +
+                                    "; expected entries that do not overlap");
+        if (entry.mOffset > expected)
+            Refuse(entry.mName, "follows " + std::to_string(entry.mOffset - expected) +
+                                    " bytes that no entry holds; expected entries end to end");
+        expected = span.mEnd;
+        pBefore = &entry;
+    }
+    if (pBefore && expected > mDirectory.mOffset)
+        Refuse(pBefore->mName, "its data run into the central directory; expected them before it");
+    if (expected < mDirectory.mOffset)
+        throw VOdxError{"", "",
+                        "holds " + std::to_string(mDirectory.mOffset - expected) +
+                            " bytes before its central directory that no entry holds; expected "
+                            "entries end to end"};
+}
+
+void VZipArchive::CheckAgreement(const VZipEntry& entry)
+{
+    const std::string& name = entry.mName;
+    if (entry.mLocalMethod != entry.mMethod)
+        Refuse(name, std::string("its local header differs from the central directory in its "
+                                 "compression method") +
+                         kAgree);
+    if ((entry.mLocalFlags & kReadingFlags) != (entry.mFlags & kReadingFlags))
+        Refuse(name, std::string("its local header differs from the central directory in its "
+                                 "flags") +
+                         kAgree);
+    if ((entry.mFlags & kEncrypted) != 0)
+        Refuse(name, "is encrypted; expected plain data");
+    if (entry.mMethod != kStored && entry.mMethod != kDeflated)
+        Refuse(name, "is packed by method " + std::to_string(entry.mMethod) +
+                         "; expected stored or deflated data");
+    if (entry.mMethod == kStored && entry.mSums.mPackedBytes != entry.mSums.mBytes)
+        Refuse(name, "is stored, yet its compressed size and size differ; expected equal sizes");
+    const std::string differing = Differing(entry.mLocalSums, entry.mSums);
+    const bool bSumsAfterData = (entry.mFlags & kSumsAfterData) != 0;
+    if (!differing.empty() && !(bSumsAfterData && IsEmpty(entry.mLocalSums)))
+        Refuse(name,
+               "its local header differs from the central directory in its " + differing + kAgree);
+    if (bSumsAfterData)
+        CheckDescriptor(entry);
+}
+
+void VZipArchive::CheckDescriptor(const VZipEntry& entry)
+{
+    const std::uint64_t length = DescriptorBytes(entry);
+    const std::optional<std::string> descriptor =
+        mFile.Bytes(entry.mDataOffset + entry.mSums.mPackedBytes, length);
+    if (!descriptor)
+        Refuse(entry.mName, "its data descriptor runs past the end of the archive; expected a "
+                            "consistent archive");
+    const std::size_t at = static_cast<std::size_t>(length - SumsBytes(entry)); // the signature
+    const int sizeBytes = entry.mbLocalZip64 ? 8 : 4;
+    const VZipSums sums{static_cast<std::uint32_t>(Number(*descriptor, at, 4)),
+                        Number(*descriptor, at + 4, sizeBytes),
+                        Number(*descriptor, at + 4 + sizeBytes, sizeBytes)};
+    const std::string differing = Differing(sums, entry.mSums);
+    if (!differing.empty())
+        Refuse(entry.mName, "its data descriptor differs from the central directory in its " +
+                                differing + kAgree);
 }
 
 bool VZipArchive::Has(const std::string& name) const
 {
-    return zip_name_locate(mpArchive.get(), name.c_str(), 0) >= 0;
+    return mEntries.count(name) != 0;
 }
 
-std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes,
-                              VAllowance& bytes) const
+std::string VZipArchive::Read(const std::string& name, std::size_t maxBytes, VAllowance& bytes)
 {
-    zip_t* const pArchive = mpArchive.get();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(pArchive, name.c_str(), 0, &stat) != 0)
+    const auto found = mEntries.find(name);
+    if (found == mEntries.end())
         throw VOdxError{name, "", "no such entry in the archive"};
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > maxBytes)
+    const VZipEntry& entry = *found->second;
+    if (entry.mSums.mBytes > maxBytes)
         throw VOdxError{name, "", TooLarge(maxBytes)};
-    if ((stat.valid & ZIP_STAT_SIZE) && stat.size > bytes.Left())
+    if (entry.mSums.mBytes > bytes.Left())
         throw VOdxError{name, "", PastAllowance(bytes)};
-    const std::unique_ptr<zip_file_t, VEntryCloser> pFile(zip_fopen(pArchive, name.c_str(), 0));
-    if (!pFile)
-        throw VOdxError{name, "", "cannot be unpacked: " + std::string(zip_strerror(pArchive))};
-    // The size in the directory is the archive's claim; the limits hold for what is unpacked.
-    std::string text;
-    if (stat.valid & ZIP_STAT_SIZE)
-        text.reserve(static_cast<std::size_t>(stat.size));
-    char buffer[65536];
-    for (;;)
-    {
-        const zip_int64_t count = zip_fread(pFile.get(), buffer, sizeof buffer);
-        if (count < 0)
-            throw VOdxError{name, "",
-                            "cannot be unpacked: " + std::string(zip_file_strerror(pFile.get()))};
-        if (count == 0)
-            return text;
-        if (text.size() + static_cast<std::size_t>(count) > maxBytes)
-            throw VOdxError{name, "", TooLarge(maxBytes)};
-        if (!bytes.Take(static_cast<std::size_t>(count)))
-            throw VOdxError{name, "", PastAllowance(bytes)};
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
+    if (!mUnpacked.Take(static_cast<std::size_t>(entry.mSums.mBytes)))
+        throw VOdxError{name, "",
+                        "brings what is unpacked to more than " +
+                            std::to_string(OdxLimits::kMaxUnpackRatio) + " times the archive's " +
+                            std::to_string(mFile.Size()) +
+                            " bytes; expected an archive that is no zip bomb"};
+    // The data unpack to exactly the declared size, so the declared size is what they take.
+    std::string text = UnpackEntry(mFile, entry);
+    bytes.Take(text.size());
+    return text;
 }

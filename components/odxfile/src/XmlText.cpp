@@ -8,42 +8,14 @@
 #include <vector>
 
 #include "OdxError.h"
+#include "Platform/HexText.h"
+#include "Platform/Utf8Text.h"
 
 namespace
 {
 
 const std::size_t npos = std::string::npos;
 const char kSpace[] = " \t\r\n";
-
-struct VCodePoint
-{
-    char32_t mValue;
-    std::size_t mLength; // 0: no valid UTF-8 sequence starts here
-};
-
-VCodePoint Decode(const std::string& text, std::size_t at)
-{
-    const auto byte = [&text](std::size_t index)
-    { return static_cast<unsigned char>(text[index]); };
-    const unsigned char lead = byte(at);
-    if (lead < 0x80)
-        return {lead, 1};
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || at + length > text.size())
-        return {0, 0};
-    char32_t value = lead & (0x7Fu >> length);
-    for (std::size_t index = 1; index < length; ++index)
-    {
-        if ((byte(at + index) & 0xC0) != 0x80)
-            return {0, 0};
-        value = (value << 6) | (byte(at + index) & 0x3Fu);
-    }
-    // Overlong forms and UTF-16's surrogates are no UTF-8.
-    const char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return {0, 0};
-    return {value, length};
-}
 
 bool IsXmlChar(char32_t value)
 {
@@ -70,27 +42,12 @@ std::string CodePointName(char32_t value)
     return name;
 }
 
-std::string ByteName(unsigned char byte)
-{
-    char name[8];
-    std::snprintf(name, sizeof name, "0x%02X", byte);
-    return name;
-}
-
 bool EqualsIgnoringCase(std::string_view text, const char* word)
 {
     return text.size() == std::strlen(word) &&
            std::equal(text.begin(), text.end(), word,
                       [](char a, char b)
                       { return std::toupper(static_cast<unsigned char>(a)) == b; });
-}
-
-// The few characters from the offset, printable, for a message.
-std::string Excerpt(const std::string& text, std::size_t at, std::size_t end)
-{
-    const std::size_t kMost = 40;
-    const std::string excerpt = text.substr(at, std::min(end - at, kMost));
-    return Printable(excerpt) + (end - at > kMost ? "..." : "");
 }
 
 class VXmlScanner
@@ -155,6 +112,9 @@ private:
                                             "expected nothing but comments before it");
             return end;
         }
+        const std::size_t cdataEnd = std::string_view(mText).substr(at, end - at).find("]]>");
+        if (cdataEnd != std::string_view::npos)
+            Fault(at + cdataEnd, "malformed XML: \"]]>\" in text; expected it written as ]]&gt;");
         CheckReferences(at, end);
         return end;
     }
@@ -162,7 +122,7 @@ private:
     std::size_t ScanMarkup(std::size_t at)
     {
         if (At(at, "<!--"))
-            return Past(mText.find("-->", at + 4), 3);
+            return ScanComment(at);
         if (At(at, "<![CDATA["))
         {
             if (mDepth == 0)
@@ -186,6 +146,17 @@ private:
         return ScanStartTag(at);
     }
 
+    // "--" does not occur in a comment but in the "-->" that ends it. One that does not end is left
+    // to the parser.
+    std::size_t ScanComment(std::size_t at) const
+    {
+        const std::size_t end = mText.find("-->", at + 4);
+        const std::size_t hyphens = mText.find("--", at + 4);
+        if (end != npos && hyphens < end)
+            Fault(hyphens, "malformed XML: \"--\" inside a comment; expected a comment without it");
+        return Past(end, 3);
+    }
+
     static std::size_t Past(std::size_t found, std::size_t length)
     {
         return found == npos ? npos : found + length;
@@ -202,24 +173,67 @@ private:
             if (at != mStart)
                 Fault(at, "malformed XML: an XML declaration not at the start of the document");
             if (end != npos)
-                CheckDeclaredEncoding(at, end);
+                CheckDeclaration(at, end);
         }
         return Past(end, 2);
     }
 
-    void CheckDeclaredEncoding(std::size_t at, std::size_t end) const
+    // <?xml version="1.x" encoding="UTF-8" standalone="yes"?>: version first, then, each if at
+    // all, encoding and standalone, in that order, each after white space.
+    void CheckDeclaration(std::size_t at, std::size_t end) const
     {
-        const std::size_t name = mText.find("encoding", at);
-        if (name >= end)
-            return; // UTF-8 by default
-        const std::size_t quote = mText.find_first_of("\"'", name);
-        if (quote >= end)
-            return; // malformed, which the parser refuses
-        const std::size_t close = std::min(mText.find(mText[quote], quote + 1), end);
-        const std::string_view encoding(mText.data() + quote + 1, close - quote - 1);
-        if (!EqualsIgnoringCase(encoding, "UTF-8") && !EqualsIgnoringCase(encoding, "UTF8"))
-            Fault(quote + 1, "declares the encoding \"" + Excerpt(mText, quote + 1, close) +
-                                 "\"; expected UTF-8, the only encoding read");
+        const char* const kExpected =
+            "malformed XML: an XML declaration other than <?xml version=\"1.0\"?>; expected "
+            "version=\"1.x\", then encoding and standalone (\"yes\" or \"no\") if at all, in "
+            "that order";
+        if (!At(at, "<?xml"))
+            Fault(at, kExpected);
+        std::size_t position = at + 5;
+        for (const char* pName : {"version", "encoding", "standalone"})
+        {
+            const std::size_t name = SkipSpace(position);
+            const bool bGiven = name > position && At(name, pName);
+            if (!bGiven && std::strcmp(pName, "version") == 0)
+                Fault(name, kExpected);
+            if (!bGiven)
+                continue;
+            const std::size_t equals = SkipSpace(name + std::strlen(pName));
+            const std::size_t quote =
+                equals < end && mText[equals] == '=' ? SkipSpace(equals + 1) : npos;
+            if (quote >= end || (mText[quote] != '"' && mText[quote] != '\''))
+                Fault(std::min(equals, end), kExpected);
+            const std::size_t close = FindBefore(mText[quote], quote + 1, end);
+            if (close == end)
+                Fault(quote, kExpected);
+            const std::string_view value(mText.data() + quote + 1, close - quote - 1);
+            if (!IsDeclaredValue(pName, value))
+                Fault(quote + 1, kExpected);
+            CheckDeclaredEncoding(pName, value, quote + 1);
+            position = close + 1;
+        }
+        if (SkipSpace(position) != end)
+            Fault(SkipSpace(position), kExpected);
+    }
+
+    static bool IsDeclaredValue(const char* pName, std::string_view value)
+    {
+        const auto all = [&value](std::size_t from, const char* pAllowed)
+        { return value.find_first_not_of(pAllowed, from) == std::string_view::npos; };
+        if (std::strcmp(pName, "version") == 0)
+            return value.size() > 2 && value.compare(0, 2, "1.") == 0 && all(2, "0123456789");
+        if (std::strcmp(pName, "standalone") == 0)
+            return value == "yes" || value == "no";
+        return !value.empty() && std::isalpha(static_cast<unsigned char>(value[0])) &&
+               all(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-");
+    }
+
+    void CheckDeclaredEncoding(const char* pName, std::string_view value, std::size_t at) const
+    {
+        if (std::strcmp(pName, "encoding") != 0 || EqualsIgnoringCase(value, "UTF-8") ||
+            EqualsIgnoringCase(value, "UTF8"))
+            return;
+        Fault(at, "declares the encoding " + Quoted(value) +
+                      "; expected UTF-8, the only encoding read");
     }
 
     // Searches stop at the end of the text or value being checked, so that every byte is looked at
@@ -304,7 +318,7 @@ private:
         if (twice != names.end())
             Fault(static_cast<std::size_t>(std::max(twice->data(), (twice + 1)->data()) -
                                            mText.data()),
-                  "malformed XML: attribute " + Quoted(std::string(*twice)) +
+                  "malformed XML: attribute " + Quoted(*twice) +
                       " given twice in one element; expected each attribute once");
     }
 
@@ -323,13 +337,14 @@ private:
         const std::size_t stop = std::min(end, amp + kLongest);
         const std::size_t semicolon = FindBefore(';', amp, stop);
         if (semicolon == stop)
-            Fault(amp, "malformed XML: \"" + Excerpt(mText, amp, std::min(end, amp + kLongest)) +
-                           "\" is no reference; expected & written as &amp;");
+            Fault(amp, "malformed XML: " + Quoted(std::string_view(mText).substr(amp, stop - amp)) +
+                           " is no reference; expected & written as &amp;");
         const std::string_view name(mText.data() + amp + 1, semicolon - amp - 1);
         for (const char* entity : {"amp", "lt", "gt", "quot", "apos"})
             if (name == entity)
                 return;
-        const std::string reference = Excerpt(mText, amp, semicolon + 1);
+        const std::string reference =
+            Excerpt(std::string_view(mText).substr(amp, semicolon + 1 - amp));
         if (name.empty() || name[0] != '#')
             Fault(
                 amp,
@@ -368,10 +383,10 @@ std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& 
 {
     for (std::size_t at = 0; at < text.size();)
     {
-        const VCodePoint point = Decode(text, at);
+        const VUtf8Char point = Utf8CharAt(text, at);
         if (point.mLength == 0)
         {
-            problem = "not valid UTF-8 (byte " + ByteName(static_cast<unsigned char>(text[at])) +
+            problem = "not valid UTF-8 (byte " + HexText(static_cast<unsigned char>(text[at]), 2) +
                       "); expected UTF-8 text";
             return at;
         }
@@ -396,13 +411,13 @@ std::string Printable(const std::string& text)
     std::string printable;
     for (std::size_t at = 0; at < text.size();)
     {
-        const VCodePoint point = Decode(text, at);
+        const VUtf8Char point = Utf8CharAt(text, at);
         if (point.mLength != 0 && IsPrintable(point.mValue))
             printable.append(text, at, point.mLength);
         else if (point.mValue == '\n')
             printable += "\\n";
         else if (point.mLength <= 1)
-            printable += "\\x" + ByteName(static_cast<unsigned char>(text[at])).substr(2);
+            printable += "\\x" + HexText(static_cast<unsigned char>(text[at]), 2).substr(2);
         else
             printable += "\\u" + CodePointName(point.mValue).substr(2);
         at += std::max<std::size_t>(point.mLength, 1);

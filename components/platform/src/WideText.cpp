@@ -28,6 +28,12 @@ std::string NarrowToUtf8(const std::wstring& text)
 
 #else
 
+#include <iterator>
+
+#include <utf8cpp/utf8.h>
+
+#include "Platform/Utf8Text.h"
+
 namespace
 {
 
@@ -38,62 +44,35 @@ bool IsScalarValue(char32_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-// The code point that starts at pos, which is moved past it; an invalid sequence yields the
-// replacement for its first byte only.
-char32_t DecodeAt(const std::string& text, std::string::size_type& pos)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[pos++]);
-    if (lead < 0x80)
-        return lead;
-    const int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-    if (length == 0 || lead > 0xF4 || pos + length - 1 > text.size())
-        return kReplacement;
-    char32_t c = lead & (0x7F >> length);
-    for (int i = 1; i < length; ++i)
-    {
-        const unsigned char next = static_cast<unsigned char>(text[pos + i - 1]);
-        if ((next & 0xC0) != 0x80)
-            return kReplacement;
-        c = (c << 6) | (next & 0x3F);
-    }
-    const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < smallest[length] || !IsScalarValue(c))
-        return kReplacement;
-    pos += length - 1;
-    return c;
-}
-
-void Encode(char32_t c, std::string& narrow)
-{
-    if (!IsScalarValue(c))
-        c = kReplacement;
-    if (c < 0x80)
-    {
-        narrow += static_cast<char>(c);
-        return;
-    }
-    const int length = c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-    const unsigned char leads[] = {0, 0, 0xC0, 0xE0, 0xF0};
-    narrow += static_cast<char>(leads[length] | (c >> (6 * (length - 1))));
-    for (int i = length - 2; i >= 0; --i)
-        narrow += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3F));
-}
-
 } // namespace
 
+// Each byte from which no well-formed sequence starts becomes one replacement, and the text goes
+// on at the byte after it.
 std::wstring WidenUtf8(const std::string& text)
 {
-    std::wstring wide;
-    for (std::string::size_type pos = 0; pos < text.size();)
-        wide += static_cast<wchar_t>(DecodeAt(text, pos));
-    return wide;
+    std::u32string wide;
+    for (std::string::size_type from = 0; from < text.size();)
+    {
+        const std::string::size_type invalid = FindInvalidUtf8(text, from);
+        utf8::unchecked::utf8to32(text.data() + from, text.data() + invalid,
+                                  std::back_inserter(wide));
+        if (invalid == text.size())
+            break;
+        wide += kReplacement;
+        from = invalid + 1;
+    }
+    return std::wstring(wide.begin(), wide.end());
 }
 
 std::string NarrowToUtf8(const std::wstring& text)
 {
     std::string narrow;
     for (const wchar_t c : text)
-        Encode(static_cast<char32_t>(c), narrow);
+    {
+        const auto codePoint = static_cast<char32_t>(c);
+        utf8::unchecked::append(IsScalarValue(codePoint) ? codePoint : kReplacement,
+                                std::back_inserter(narrow));
+    }
     return narrow;
 }
 

@@ -23,7 +23,7 @@ struct VDiagRequest
     bool mbFunctional = false;
     std::vector<VRequestParty> mMembers;
     std::vector<unsigned char> mBytes;
-    // Replaces the target's CP_P2Max when not 0.
+    // Replaces the target's CP_P2Max and bounds the whole request when not 0.
     unsigned mTimeoutMs = 0;
 };
 

@@ -9,7 +9,7 @@ enum class ERequestFailure
     eNoTransport, // the channel has no transmitter that carries requests
     eUnreachable, // the transport is not connected, or the entity refused the message
     eBusy,        // another request to the same ECU is outstanding
-    eTimeout,     // no final response within P2 (or P2* after a response pending)
+    eTimeout,     // no final response in time (P2, P2*, a completion timeout, the caller's bound)
     eEnded        // the network stopped while the request was outstanding
 };
 

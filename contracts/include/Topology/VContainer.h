@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -29,6 +30,15 @@ public:
             mElements.reserve(size < 4 ? size + 1 : size + size / 2);
         mElements.emplace_back(std::forward<TArguments>(arguments)...);
         return mElements.back();
+    }
+
+    // What hosts called before Emplace: the element is moved into the list, so the one the
+    // pointer held is no longer the listed one. A null element is refused.
+    T& Add(std::unique_ptr<T> pElement)
+    {
+        if (!pElement)
+            throw std::invalid_argument("VContainer::Add: no element");
+        return Emplace(std::move(*pElement));
     }
 
 private:

@@ -56,6 +56,38 @@ public:
     // So that code written for std::string members reads these as it did.
     operator std::string() const { return str(); }
 
+    // The members of std::string that hosts used on configuration texts when they were strings;
+    // substr makes a std::string, as it did, and throws std::out_of_range for a start beyond the
+    // end.
+    static constexpr std::size_t npos = std::string_view::npos;
+    std::size_t length() const noexcept { return size(); }
+    const char* begin() const noexcept { return data(); }
+    const char* end() const noexcept { return data() + size(); }
+    std::size_t find(std::string_view text, std::size_t from = 0) const noexcept
+    {
+        return view().find(text, from);
+    }
+    std::size_t find(char character, std::size_t from = 0) const noexcept
+    {
+        return view().find(character, from);
+    }
+    std::size_t rfind(std::string_view text, std::size_t from = npos) const noexcept
+    {
+        return view().rfind(text, from);
+    }
+    std::size_t rfind(char character, std::size_t from = npos) const noexcept
+    {
+        return view().rfind(character, from);
+    }
+    std::string substr(std::size_t from = 0, std::size_t count = npos) const
+    {
+        return std::string(view().substr(from, count));
+    }
+    int compare(std::string_view text) const noexcept { return view().compare(text); }
+    VText& append(std::string_view text) { return *this = VText(str().append(text)); }
+    VText& operator+=(std::string_view text) { return append(text); }
+    VText& operator+=(char character) { return append(std::string_view(&character, 1)); }
+
     // Against another text, a std::string, a std::string_view or a C string, in either order.
     template <typename T,
               typename = std::enable_if_t<std::is_convertible_v<const T&, std::string_view>>>

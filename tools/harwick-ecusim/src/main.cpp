@@ -62,7 +62,9 @@ int main(int argc, char** argv)
     }
     catch (const CLI::ParseError& error)
     {
-        return app.exit(error);
+        // Bad usage exits 2, as harwickctl's does; --help is no error.
+        const int status = app.exit(error);
+        return status == 0 ? 0 : 2;
     }
 
     try

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "Ordered/VProbedSlots.h"
+
 // Values by a unique key, kept in the order they were added. Adding, finding and erasing one are
 // constant time (amortised), so that a maker's bookkeeping stays linear in what it makes. It takes
 // no lock.
@@ -174,26 +176,14 @@ private:
 
     std::size_t AtOf(TPlace place) const { return static_cast<std::size_t>(place - mBase); }
 
-    // Pointers are aligned and small numbers come in runs, so that the hash's low bits alone would
-    // crowd a few slots: its product with the golden ratio is spread by its top bits.
-    std::size_t HomeOf(std::size_t hash) const
-    {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15u) >>
-                                        mShift);
-    }
-
     std::size_t SlotOf(const TKey& key, std::size_t hash) const
     {
-        if (mSlots.empty())
+        if (mSlots.IsEmpty())
             return kNowhere;
-        for (std::size_t slot = HomeOf(hash);; slot = (slot + 1) & (mSlots.size() - 1))
-        {
-            const TPlace place = mSlots[slot];
-            if (place == kEmpty)
-                return kNowhere;
-            if (place != kErased && mEntries[AtOf(place)].mKey == key)
-                return slot;
-        }
+        const std::size_t slot = mSlots.Probe(
+            hash, [this, &key](TPlace place)
+            { return place == kEmpty || (place != kErased && mEntries[AtOf(place)].mKey == key); });
+        return mSlots[slot] == kEmpty ? kNowhere : slot;
     }
 
     // The slot holding the entry's place; kNowhere when it is erased.
@@ -208,9 +198,8 @@ private:
 
     void Place(std::size_t hash, TPlace place)
     {
-        std::size_t slot = HomeOf(hash);
-        while (mSlots[slot] != kEmpty && mSlots[slot] != kErased)
-            slot = (slot + 1) & (mSlots.size() - 1);
+        const std::size_t slot =
+            mSlots.Probe(hash, [](TPlace free) { return free == kEmpty || free == kErased; });
         if (mSlots[slot] == kErased)
             --mErasedSlots;
         mSlots[slot] = place;
@@ -222,23 +211,17 @@ private:
     {
         const bool bPlaceLeft = mBase + mEntries.size() < kErased;
         const std::size_t wanted = Size() + 1;
-        if (bPlaceLeft && (wanted + mErasedSlots) * 2 <= mSlots.size())
+        if (bPlaceLeft && (wanted + mErasedSlots) * 2 <= mSlots.Size())
             return;
         std::vector<TPlace> slots;
-        if (wanted * 4 > mSlots.size())
-            slots.resize(std::max(kFewestSlots, mSlots.size() * 2));
+        if (wanted * 4 > mSlots.Size())
+            slots.resize(std::max(kFewestSlots, mSlots.Size() * 2));
         CloseUp();
         if (mEntries.size() >= kErased)
             throw std::length_error("VOrderedRegistry: every place is taken");
         if (!slots.empty())
-        {
-            mSlots.swap(slots);
-            unsigned bits = 0;
-            while ((static_cast<std::size_t>(1) << bits) < mSlots.size())
-                ++bits;
-            mShift = 64 - bits;
-        }
-        std::fill(mSlots.begin(), mSlots.end(), kEmpty);
+            mSlots.Adopt(std::move(slots));
+        mSlots.Fill(kEmpty);
         mErasedSlots = 0;
         mBase = 0;
         for (std::size_t at = 0; at < mEntries.size(); ++at)
@@ -271,9 +254,8 @@ private:
     }
 
     std::deque<VEntry> mEntries;
-    // A power of two of slots, each the place of a live entry, kEmpty or kErased.
-    std::vector<TPlace> mSlots;
-    unsigned mShift = 64;
+    // Each the place of a live entry, kEmpty or kErased.
+    VProbedSlots<TPlace> mSlots;
     // The place of the first entry.
     TPlace mBase = 0;
     std::size_t mErasedEntries = 0;

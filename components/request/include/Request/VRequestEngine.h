@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Platform/VSpinCondition.h"
+#include "Request/CodeHandling.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VDiagRequest.h"
+#include "Request/VLateResponses.h"
 #include "Request/VRequestError.h"
 
 // One party that may answer a request, by the logical address its responses come from.
@@ -31,11 +34,24 @@ struct VEngineRequest
     std::vector<unsigned char> mBytes;
     std::chrono::microseconds mP2{50000};
     std::chrono::microseconds mP2Star{5000000};
+    // The caller's bound on the whole request, waits for an earlier request's late answer,
+    // responses pending and repeats included; 0 for none.
+    std::chrono::microseconds mTimeout{0};
+    VCodeHandling mResponsePending{ECodeHandling::eUntilCompletion, {}, std::chrono::seconds(25)};
+    // Repeated for a physical request only: a functional one would ask every member again.
+    VCodeHandling mBusyRepeat{ECodeHandling::eDisabled, std::chrono::milliseconds(200),
+                              std::chrono::milliseconds(1300)};
+    VCodeHandling mRoutineNotComplete{ECodeHandling::eDisabled, std::chrono::milliseconds(200),
+                                      std::chrono::milliseconds(1300)};
+    // How often a message the transport could not deliver (unreachable) goes out again.
+    unsigned mTransmitRepeats = 0;
 };
 
 // Requests over one transport: each waits on its caller's thread for its responses, which the
 // transport's thread delivers. One request per responder address at a time; a second one to a
 // busy address is refused, not queued, so that a caller never waits for another's timeout.
+// An ECU that did not answer in time may still answer late: until its answer comes or P2* has
+// passed, a request of the same service to it waits first, so that it cannot take that answer.
 class VRequestEngine
 {
 public:
@@ -46,12 +62,12 @@ public:
     VRequestEngine(const VRequestEngine&) = delete;
     VRequestEngine& operator=(const VRequestEngine&) = delete;
 
-    // The final responses in responder order; none when the request suppresses its positive
-    // response. Throws VRequestError.
+    // The final responses in responder order. A request that suppresses its positive response
+    // waits P2 for a negative one and has none when none came. Throws VRequestError.
     std::vector<VDiagResponse> Request(const VEngineRequest& request);
 
     // A diagnostic message from the transport. What no outstanding request waits for from that
-    // address (another service, a late or unasked response) is dropped.
+    // address (another service, other echoed bytes, a late or unasked response) is dropped.
     void Deliver(std::uint16_t sourceAddress, const std::vector<unsigned char>& bytes);
 
     // Ends every outstanding request with the failure and the reason, and refuses every later one
@@ -69,14 +85,29 @@ private:
         VClock::time_point mDeadline;
         bool mbPending = false; // a response pending came: the deadline is P2* now
         bool mbDone = false;
-        bool mbAnswered = false;
+        bool mbHeard = false;    // a final response came
+        bool mbAnswered = false; // ... and is handed out
+        // Busy: when the request goes out again.
+        std::optional<VClock::time_point> mRepeatAt;
         std::vector<unsigned char> mResponse;
     };
 
     struct VOutstanding
     {
-        unsigned char mService;
-        std::chrono::microseconds mP2Star;
+        explicit VOutstanding(const VEngineRequest& request);
+
+        // When the caller's bound or a completion timeout ends the wait for the responder, and
+        // why, for the message.
+        VClock::time_point Expiry(const VAwaited& awaited, std::string& reason) const;
+        // An ECU that may still send the answer to this request after it ended.
+        bool MayAnswerLate(const VAwaited& awaited) const;
+
+        const VEngineRequest& mRequest;
+        const bool mbSuppressed;
+        const VClock::time_point mStarted;
+        const VClock::time_point mLimit; // the caller's bound; the end of time without one
+        bool mbSent = false;
+        VClock::time_point mSent;
         std::vector<VAwaited> mAwaited;
         // Its own, so that a response wakes the one caller it is for, not every one waiting.
         Platform::VSpinCondition mChanged;
@@ -86,18 +117,29 @@ private:
     class VRegistration;
 
     void ThrowIfEnded() const;
+    // Waits until no responder may still answer an earlier request of the same service late.
+    void AwaitLateResponses(std::unique_lock<std::mutex>& lock, const VOutstanding& outstanding);
+    // Sends with the lock released, again after a failure as often as the request allows; P2
+    // runs from the moment the message was sent, unless a response pending that came meanwhile
+    // has set its own deadline.
+    void Send(std::unique_lock<std::mutex>& lock, VOutstanding& outstanding);
     std::vector<VDiagResponse> AwaitResponses(std::unique_lock<std::mutex>& lock,
-                                              VOutstanding& outstanding,
-                                              const VEngineRequest& request);
-    // The earliest deadline of what is still awaited; marks what is over as done, or throws for
-    // a physical request.
-    bool ExpireOverdue(VOutstanding& outstanding, const VEngineRequest& request,
-                       VClock::time_point& earliest);
+                                              VOutstanding& outstanding);
+    // The earliest time to look again at what is still awaited; marks what is over as done, or
+    // throws for a physical request.
+    bool ExpireOverdue(VOutstanding& outstanding, VClock::time_point& earliest);
+    // Takes the response when it is the answer the responder's request waits for.
+    bool Offer(VOutstanding& outstanding, VAwaited& awaited,
+               const std::vector<unsigned char>& bytes);
+    // The handling of a busy code, when the request may go out again after it.
+    const VCodeHandling* RepeatHandling(const VOutstanding& outstanding, unsigned char code) const;
 
     IRequestTransport& mTransport;
     std::mutex mMutex;
     std::condition_variable mIdle;
     std::map<std::uint16_t, std::pair<VOutstanding*, std::size_t>> mByAddress;
+    VLateResponses mLateResponses;
+    std::condition_variable mLateResponseEnded;
     bool mbEnded = false;
     ERequestFailure mEndFailure = ERequestFailure::eEnded;
     std::string mEndReason;

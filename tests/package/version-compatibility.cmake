@@ -1,0 +1,32 @@
+# Which versions find_package(HarwickManager <version>) accepts from this build's package version
+# file: a 0.x version only the same minor version, at this patch level or below.
+# cmake -DVERSION_FILE=... -DMAJOR=.. -DMINOR=.. -DPATCH=.. -P version-compatibility.cmake
+function(expect requested compatible)
+    string(REPLACE "." ";" parts "${requested}")
+    list(LENGTH parts PACKAGE_FIND_VERSION_COUNT)
+    list(APPEND parts 0 0 0)
+    list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+    list(GET parts 1 PACKAGE_FIND_VERSION_MINOR)
+    list(GET parts 2 PACKAGE_FIND_VERSION_PATCH)
+    set(PACKAGE_FIND_VERSION ${requested})
+    set(PACKAGE_VERSION_COMPATIBLE FALSE)
+    include(${VERSION_FILE})
+    if(NOT PACKAGE_VERSION_COMPATIBLE STREQUAL compatible)
+        message(SEND_ERROR "HarwickManager ${PACKAGE_VERSION} for ${requested}: compatible is "
+                           "${PACKAGE_VERSION_COMPATIBLE}, not ${compatible}")
+    endif()
+endfunction()
+
+math(EXPR previousMinor "${MINOR} - 1")
+math(EXPR nextMinor "${MINOR} + 1")
+math(EXPR nextMajor "${MAJOR} + 1")
+expect(${MAJOR}.${MINOR} TRUE)
+expect(${MAJOR}.${MINOR}.${PATCH} TRUE)
+expect(${MAJOR}.${nextMinor} FALSE)
+expect(${nextMajor}.0 FALSE)
+if(MAJOR EQUAL 0)
+    expect(0.${previousMinor} FALSE)
+    expect(0.${previousMinor}.0 FALSE)
+else()
+    expect(${MAJOR}.${previousMinor} TRUE)
+endif()
