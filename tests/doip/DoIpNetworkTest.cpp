@@ -27,9 +27,7 @@ using testing::HasSubstr;
 namespace
 {
 
-using VBytes = std::vector<unsigned char>;
-
-const VBytes kReadVin = {0x22, 0xF1, 0x90};
+const DoIp::VBytes kReadVin = {0x22, 0xF1, 0x90};
 const DoIp::VBytes kVinAnswer = {0x62, 0xF1, 0x90, 'W'};
 const char kBus[] = "Vehicle_DoIP";
 
@@ -51,37 +49,53 @@ protected:
         mpNetwork = &mpSession->SetUp(mVehicle.Config());
     }
 
-    std::string SetUpFailure(const DoIp::VEndpoint& gateway)
+    std::vector<VDiagResponse> Request(const std::string& target, const DoIp::VBytes& bytes)
+    {
+        return SendRequest(*mpNetwork, target, bytes, 0);
+    }
+
+    // The message of the library's exception the step ended with; a step that did not fail is
+    // the test's failure.
+    template <typename TStep> static std::string FailureOf(const char* pStep, TStep step)
     {
         try
         {
-            Open(gateway);
+            step();
         }
         catch (const VException& exception)
         {
             return exception.GetMessage().c_str();
         }
-        ADD_FAILURE() << "set-up did not fail";
+        ADD_FAILURE() << pStep << " did not fail";
         return "";
     }
 
-    std::vector<VDiagResponse> Request(const std::string& target, const VBytes& bytes)
+    std::string SetUpFailure(const DoIp::VEndpoint& gateway)
     {
-        return SendRequest(*mpNetwork, target, bytes, 0);
+        return FailureOf("set-up", [&] { Open(gateway); });
     }
 
-    std::string FailureOf(const std::string& target, const VBytes& bytes)
+    std::string EngineRequestFailure()
     {
-        try
-        {
-            Request(target, bytes);
-        }
-        catch (const VRequestError& error)
-        {
-            return error.GetMessage().c_str();
-        }
-        ADD_FAILURE() << "the request to " << target << " did not fail";
-        return "";
+        return FailureOf("the request", [this] { Request("EngineControl", kReadVin); });
+    }
+
+    // Sets the network up against an entity that only activates routing, and gives the
+    // activation request it got.
+    DoIp::VFrame ActivationRequestSeen()
+    {
+        VScriptedEntity entity(
+            [](VScriptedPeer& peer)
+            {
+                peer.AnswerActivation(0x10);
+                peer.SeesClose();
+            });
+        Open(entity.Endpoint());
+        Close();
+        entity.Join();
+        const auto received = entity.Received();
+        EXPECT_EQ(received.size(), 1u);
+        return received.empty() ? DoIp::VFrame{} : received[0];
     }
 
     // A script that waits for the tester to close ends here, not at its wait's end.
@@ -112,15 +126,15 @@ protected:
     HarwickManager::INetworkHandle* mpNetwork = nullptr;
 };
 
-// Reads one diagnostic message and answers it from the engine; the acknowledgement comes from
-// ackSource, the response from responseSource.
-void AnswerOneRequest(VScriptedPeer& peer, std::uint16_t ackSource = kEngine,
-                      std::uint16_t responseSource = kEngine)
+// Reads one diagnostic message and answers it with response from responseSource, after the
+// engine's acknowledgement.
+void AnswerOneRequest(VScriptedPeer& peer, std::uint16_t responseSource = kEngine,
+                      const DoIp::VBytes& response = kVinAnswer)
 {
     if (!peer.ReadDiagnostic())
         return;
-    peer.Send(AckFrame(ackSource, kTester));
-    peer.Send(DiagnosticFrame(responseSource, kTester, kVinAnswer));
+    peer.Send(AckFrame(kEngine, kTester));
+    peer.Send(DiagnosticFrame(responseSource, kTester, response));
 }
 
 } // namespace
@@ -155,18 +169,7 @@ TEST_F(DoIpNetwork, FaultsSeenByTheConnectionAreLoggedOnTheHostsThread)
 TEST_F(DoIpNetwork, SpeaksTheProtocolVersionItIsGiven)
 {
     mVehicle.SetComParam(kBus, "DoIpProtocolVersion", "3");
-    VScriptedEntity entity(
-        [](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            peer.SeesClose();
-        });
-    Open(entity.Endpoint());
-    Close();
-    entity.Join();
-    const auto received = entity.Received();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_EQ(received[0].mVersion, 0x03);
+    EXPECT_EQ(ActivationRequestSeen().mVersion, 0x03);
 }
 
 TEST_F(DoIpNetwork, AProtocolVersionItDoesNotSpeakFailsTheSetUp)
@@ -181,18 +184,8 @@ TEST_F(DoIpNetwork, ActivatesRoutingWithTheActivationTypeAndOemDataItIsGiven)
 {
     mVehicle.SetComParam(kBus, "DoIpActivationType", "0xE0");
     mVehicle.SetComParam(kBus, "DoIpActivationOemData", "0x01020304");
-    VScriptedEntity entity(
-        [](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            peer.SeesClose();
-        });
-    Open(entity.Endpoint());
-    Close();
-    entity.Join();
-    const auto received = entity.Received();
-    ASSERT_EQ(received.size(), 1u);
-    EXPECT_THAT(received[0].mPayload, ElementsAre(0x0E, 0x80, 0xE0, 0, 0, 0, 0, 1, 2, 3, 4));
+    EXPECT_THAT(ActivationRequestSeen().mPayload,
+                ElementsAre(0x0E, 0x80, 0xE0, 0, 0, 0, 0, 1, 2, 3, 4));
 }
 
 TEST_F(DoIpNetwork, WaitsForTheRoutingActivationAsLongAsItIsTold)
@@ -229,7 +222,7 @@ TEST_F(DoIpNetwork, WaitsForTheAcknowledgementAsLongAsTheEcuSays)
             peer.SeesClose();
         });
     Open(entity.Endpoint());
-    EXPECT_THAT(FailureOf("EngineControl", kReadVin),
+    EXPECT_THAT(EngineRequestFailure(),
                 HasSubstr("no acknowledgement of the diagnostic message to 0x1001 within 100 ms"));
     Close();
 }
@@ -248,7 +241,7 @@ TEST_P(DoIpSecondaryAddress, AResponseFromItIsTheEcus)
         [](VScriptedPeer& peer)
         {
             peer.AnswerActivation(0x10);
-            AnswerOneRequest(peer, kEngine, 0x1101);
+            AnswerOneRequest(peer, 0x1101);
             peer.SeesClose();
         });
     Open(entity.Endpoint());
@@ -310,17 +303,14 @@ TEST_F(DoIpNetwork, AResponseAboveTheSizeLimitIsNamedInTheFailure)
     VScriptedEntity entity(
         [](VScriptedPeer& peer)
         {
-            peer.AnswerActivation(0x10);
-            if (!peer.ReadDiagnostic())
-                return;
-            peer.Send(AckFrame(kEngine, kTester));
             DoIp::VBytes huge(70000, 0x00);
             huge[0] = 0x62;
-            peer.Send(DiagnosticFrame(kEngine, kTester, huge));
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, kEngine, huge);
             peer.SeesClose();
         });
     Open(entity.Endpoint());
-    EXPECT_THAT(FailureOf("EngineControl", kReadVin),
+    EXPECT_THAT(EngineRequestFailure(),
                 HasSubstr("; a response came with 70004 payload bytes and was refused, above the "
                           "limit of 65536"));
     Close();
