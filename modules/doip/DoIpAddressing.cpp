@@ -1,5 +1,7 @@
 #include "DoIpAddressing.h"
 
+#include <algorithm>
+
 #include "Request/ComParamNumbers.h"
 
 namespace
@@ -24,6 +26,15 @@ std::uint16_t AddressOf(const VRequestParty& party, const char* parameter, const
     return static_cast<std::uint16_t>(*address);
 }
 
+std::optional<unsigned long> FirstNumber(const VRequestParty& party,
+                                         const std::vector<VComParam>& busSystem,
+                                         const char* parameter, unsigned long maximum)
+{
+    const std::optional<unsigned long> own =
+        FindComParamNumber(party.mComParams, parameter, maximum, party.mName);
+    return own ? own : FindComParamNumber(busSystem, parameter, maximum, "the bus system");
+}
+
 std::chrono::microseconds TimeOf(const VRequestParty& party, const char* parameter,
                                  unsigned long defaultUs)
 {
@@ -45,6 +56,42 @@ VCodeHandling HandlingOf(const VRequestParty& party, const char* code, VCodeHand
         TimeOf(party, (prefix + "CompletionTimeout").c_str(),
                static_cast<unsigned long>(handling.mCompletionTimeout.count()));
     return handling;
+}
+
+const char kSecondaryParameter[] = "CP_DoIPSecondaryLogicalECUResponseAddress";
+
+// The member's value in the entry of a "{NAME=VALUE,...}{...}" table whose
+// CP_DoIPLogicalEcuAddress is the ECU's, as ODX data gives it in CP_UniqueRespIdTable.
+std::vector<VComParam> TableEntryOf(const VRequestParty& ecu, std::uint16_t address)
+{
+    std::string table;
+    for (const VComParam& comParam : ecu.mComParams)
+        if (comParam.mName == "CP_UniqueRespIdTable")
+            table = comParam.mValue;
+    std::size_t start = 0;
+    while ((start = table.find('{', start)) != std::string::npos)
+    {
+        const std::size_t end = table.find('}', start);
+        if (end == std::string::npos)
+            break;
+        std::vector<VComParam> entry;
+        const std::string members = table.substr(start + 1, end - start - 1);
+        for (std::size_t from = 0; from <= members.size();)
+        {
+            const std::size_t comma = std::min(members.find(',', from), members.size());
+            const std::string member = members.substr(from, comma - from);
+            const std::size_t equals = member.find('=');
+            if (equals != std::string::npos)
+                entry.push_back({member.substr(0, equals), member.substr(equals + 1)});
+            from = comma + 1;
+        }
+        const std::optional<unsigned long> entryAddress =
+            FindComParamNumber(entry, "CP_DoIPLogicalEcuAddress", kMaxAddress, ecu.mName);
+        if (entryAddress && *entryAddress == address)
+            return entry;
+        start = end + 1;
+    }
+    return {};
 }
 
 } // namespace
@@ -83,4 +130,36 @@ VEngineRequest ToEngineRequest(const VDiagRequest& request)
                            request.mTarget.mName)
             .value_or(0));
     return engineRequest;
+}
+
+std::chrono::milliseconds AckTimeoutOf(const VRequestParty& target,
+                                       const std::vector<VComParam>& busSystem)
+{
+    const std::optional<unsigned long> ackTimeout =
+        FirstNumber(target, busSystem, "CP_DoIPDiagnosticAckTimeout", kMaxTimeUs);
+    return ackTimeout ? ToMilliseconds(*ackTimeout) : std::chrono::milliseconds(2000);
+}
+
+std::vector<VResponseAlias> ResponseAliasesOf(const VDiagRequest& request)
+{
+    std::vector<VResponseAlias> aliases;
+    const std::vector<VRequestParty> ecus =
+        request.mbFunctional ? request.mMembers : std::vector<VRequestParty>{request.mTarget};
+    for (const VRequestParty& ecu : ecus)
+    {
+        const std::uint16_t primary = AddressOf(ecu, "CP_DoIPLogicalEcuAddress", "ECU");
+        std::optional<unsigned long> secondary =
+            FindComParamNumber(ecu.mComParams, kSecondaryParameter, kMaxAddress, ecu.mName);
+        if (!secondary)
+            secondary = FindComParamNumber(TableEntryOf(ecu, primary), kSecondaryParameter,
+                                           kMaxAddress, ecu.mName);
+        if (secondary && *secondary != 0)
+            aliases.push_back({static_cast<std::uint16_t>(*secondary), primary});
+    }
+    return aliases;
+}
+
+std::chrono::milliseconds ToMilliseconds(unsigned long microseconds)
+{
+    return std::chrono::milliseconds((microseconds + 999) / 1000);
 }

@@ -17,8 +17,8 @@ const std::chrono::milliseconds kAnswerWindow(1000);
 DoIp::VEndpoint DiscoverGateway(const std::string& identificationAddress, std::uint16_t tcpPort,
                                 const std::string& owner)
 {
-    const std::vector<DoIp::VIdentifiedEntity> entities =
-        DoIp::IdentifyVehicles(DoIp::ParseEndpoint(identificationAddress), kAnswerWindow);
+    const std::vector<DoIp::VIdentifiedEntity> entities = DoIp::IdentifyVehicles(
+        DoIp::ParseEndpoint(identificationAddress), kAnswerWindow, DoIp::kDefaultVersion);
     if (entities.size() != 1)
         throw VFatalException((owner + ": " + std::to_string(entities.size()) +
                                " DoIP entities answered the vehicle identification request to " +

@@ -1,6 +1,7 @@
 #include "VDoIpBusSystemProxy.h"
 
 #include <chrono>
+#include <thread>
 
 #include "GatewayDiscovery.h"
 #include "LogSink/Log.h"
@@ -10,9 +11,14 @@
 namespace
 {
 
-// ISO 13400-2's control timeout, for the connection, the routing activation and each
-// acknowledgement.
+// ISO 13400-2's control timeout, for the connection, and for the routing activation where the
+// configuration names no time.
 const std::chrono::milliseconds kControlTimeout(2000);
+const unsigned long kDefaultRetryPeriodUs = 1000000;
+// An hour; far above any time the standard has in mind, far below an overflow.
+const unsigned long kMaxTimeUs = 3600UL * 1000 * 1000;
+// The faults kept between two reports; a flood of them is counted, not kept.
+const std::size_t kMaxKeptFaults = 32;
 
 // Testers use 0x0E00 to 0x0FFF; the first when the configuration names none.
 const unsigned long kDefaultTesterAddress = 0x0E00;
@@ -20,6 +26,7 @@ const unsigned long kDefaultTesterAddress = 0x0E00;
 const char* const kGatewayParameter = "DoIpGateway";
 const char* const kIdentificationParameter = "DoIpVehicleIdentification";
 const char* const kGatewayPortParameter = "DoIpGatewayPort";
+const char* const kVersionParameter = "DoIpProtocolVersion";
 const unsigned long kStandardPort = 13400;
 
 std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
@@ -34,7 +41,7 @@ std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
 
 VDoIpBusSystemProxy::VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName)
     : mRecording(id, moduleName, ParseGatewayInitialization, false), mTesterAddress(0),
-      mEngine(*this), mConnection(this)
+      mEngine(*this), mpConnection(std::make_unique<DoIp::VDoIpConnection>(Listener()))
 {
 }
 
@@ -75,28 +82,76 @@ void VDoIpBusSystemProxy::Start()
                                kGatewayParameter + ", or the address to identify it at as " +
                                kIdentificationParameter)
                                   .c_str());
-    try
+    const unsigned long retries =
+        FindComParamNumber(comParams, "CP_DoIPNumberOfRetries", 100, Owner()).value_or(0);
+    const std::chrono::milliseconds retryPeriod =
+        ToMilliseconds(FindComParamNumber(comParams, "CP_DoIPRetryPeriod", kMaxTimeUs, Owner())
+                           .value_or(kDefaultRetryPeriodUs));
+    for (unsigned long attempt = 0;; ++attempt)
     {
-        const unsigned long tester =
-            FindComParamNumber(comParams, "CP_DoIPLogicalTesterAddress", 0xFFFF, Owner())
-                .value_or(kDefaultTesterAddress);
-        const unsigned long port =
-            FindComParamNumber(comParams, kGatewayPortParameter, 0xFFFF, Owner())
-                .value_or(kStandardPort);
-        mConnection.Connect(
-            !endpoint.empty()
-                ? DoIp::ParseEndpoint(endpoint)
-                : DiscoverGateway(identification, static_cast<std::uint16_t>(port), Owner()),
-            kControlTimeout);
-        mConnection.ActivateRouting(static_cast<std::uint16_t>(tester), kControlTimeout);
-        mTesterAddress = static_cast<std::uint16_t>(tester);
+        try
+        {
+            const unsigned long port =
+                FindComParamNumber(comParams, kGatewayPortParameter, 0xFFFF, Owner())
+                    .value_or(kStandardPort);
+            Open(!endpoint.empty()
+                     ? DoIp::ParseEndpoint(endpoint)
+                     : DiscoverGateway(identification, static_cast<std::uint16_t>(port), Owner()),
+                 comParams);
+            break;
+        }
+        catch (const DoIp::VDoIpError& error)
+        {
+            mpConnection->Close();
+            ReportFaults();
+            const bool final = error.Kind() == DoIp::EDoIpError::eActivationDenied ||
+                               error.Kind() == DoIp::EDoIpError::eInvalidArgument;
+            if (final || attempt >= retries)
+                throw VFatalException((Owner() + ": " + error.what() +
+                                       (attempt > 0 ? " (attempt " + std::to_string(attempt + 1) +
+                                                          " of " + std::to_string(retries + 1) + ")"
+                                                    : ""))
+                                          .c_str());
+        }
+        std::this_thread::sleep_for(retryPeriod);
     }
-    catch (const DoIp::VDoIpError& error)
-    {
-        mConnection.Close();
-        throw VFatalException((Owner() + ": " + error.what()).c_str());
-    }
+    ReportFaults();
     mRecording.Start();
+}
+
+void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
+                               const std::vector<VComParam>& comParams)
+{
+    const unsigned long tester =
+        FindComParamNumber(comParams, "CP_DoIPLogicalTesterAddress", 0xFFFF, Owner())
+            .value_or(kDefaultTesterAddress);
+    const unsigned long version =
+        FindComParamNumber(comParams, kVersionParameter, 0xFF, Owner()).value_or(2);
+    if (version != DoIp::kProtocolVersion2012 && version != DoIp::kProtocolVersion2019)
+        throw VFatalException((Owner() + ": " + kVersionParameter + " " + std::to_string(version) +
+                               " is no protocol version this tester speaks; expected 2 "
+                               "(ISO 13400-2:2012) or 3 (ISO 13400-2:2019)")
+                                  .c_str());
+    const std::optional<unsigned long> activationUs =
+        FindComParamNumber(comParams, "CP_DoIPRoutingActivationTimeout", kMaxTimeUs, Owner());
+    const std::chrono::milliseconds activationTimeout =
+        activationUs ? ToMilliseconds(*activationUs) : kControlTimeout;
+    const unsigned long activationType =
+        FindComParamNumber(comParams, "DoIpActivationType", 0xFF, Owner()).value_or(0x00);
+    std::optional<std::array<std::uint8_t, 4>> oem;
+    if (const auto oemData =
+            FindComParamNumber(comParams, "DoIpActivationOemData", 0xFFFFFFFFUL, Owner()))
+        oem = std::array<std::uint8_t, 4>{
+            static_cast<std::uint8_t>(*oemData >> 24), static_cast<std::uint8_t>(*oemData >> 16),
+            static_cast<std::uint8_t>(*oemData >> 8), static_cast<std::uint8_t>(*oemData)};
+
+    DoIp::VConnectionSettings settings;
+    settings.mProtocolVersion = static_cast<std::uint8_t>(version);
+    mpConnection = std::make_unique<DoIp::VDoIpConnection>(Listener(), settings);
+    mpConnection->Connect(endpoint, kControlTimeout);
+    mpConnection->ActivateRouting(static_cast<std::uint16_t>(tester), activationTimeout,
+                                  static_cast<std::uint8_t>(activationType), oem);
+    mTesterAddress = static_cast<std::uint16_t>(tester);
 }
 
 void VDoIpBusSystemProxy::Stop()
@@ -110,8 +165,27 @@ void VDoIpBusSystemProxy::Stop()
 void VDoIpBusSystemProxy::Shut()
 {
     mEngine.End(ERequestFailure::eEnded, Owner() + ": the network was stopped");
-    mConnection.Close();
+    mpConnection->Close();
     mEngine.WaitUntilIdle();
+    ReportFaults();
+}
+
+void VDoIpBusSystemProxy::ReportFaults()
+{
+    std::vector<std::string> faults;
+    unsigned long leftOut = 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        faults.swap(mFaults);
+        std::swap(leftOut, mFaultsLeftOut);
+    }
+    if (!LoggingIsInitialized())
+        return;
+    for (const std::string& fault : faults)
+        Log(__FILE__, __LINE__, 0x80000000UL, VLevelError, fault.c_str());
+    if (leftOut > 0)
+        Log(__FILE__, __LINE__, 0x80000000UL, VLevelError,
+            (Owner() + ": " + std::to_string(leftOut) + " further faults left out\n").c_str());
 }
 
 const char* VDoIpBusSystemProxy::GetKind() const
@@ -144,9 +218,40 @@ const std::vector<VComParam>& VDoIpBusSystemProxy::GetComParams() const
     return mRecording.GetComParams();
 }
 
-std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request)
+std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request,
+                                                        std::chrono::milliseconds ackTimeout,
+                                                        const std::vector<VResponseAlias>& aliases)
 {
-    return mEngine.Request(request);
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mAckTimeouts[request.mTargetAddress] = ackTimeout;
+        for (const VResponseAlias& alias : aliases)
+            mPrimaryOf[alias.mSecondary] = alias.mPrimary;
+        for (const VResponder& responder : request.mResponders)
+            mOversized.erase(responder.mAddress);
+    }
+    try
+    {
+        return mEngine.Request(request);
+    }
+    catch (const VRequestError& error)
+    {
+        std::optional<std::uint32_t> oversized;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            const auto found = mOversized.find(request.mTargetAddress);
+            if (found != mOversized.end())
+                oversized = found->second;
+        }
+        if (error.GetFailure() != ERequestFailure::eTimeout || !oversized)
+            throw;
+        throw VRequestError(error.GetFailure(),
+                            (std::string(error.GetMessage().c_str()) + "; a response came with " +
+                             std::to_string(*oversized) +
+                             " payload bytes and was refused, above the limit of " +
+                             std::to_string(DoIp::VConnectionSettings{}.mMaxPayloadLength))
+                                .c_str());
+    }
 }
 
 std::uint16_t VDoIpBusSystemProxy::TesterAddress() const
@@ -157,15 +262,33 @@ std::uint16_t VDoIpBusSystemProxy::TesterAddress() const
 void VDoIpBusSystemProxy::OnDiagnosticMessage(std::uint16_t sourceAddress, std::uint16_t,
                                               const std::vector<std::uint8_t>& userData)
 {
-    mEngine.Deliver(sourceAddress, userData);
+    std::uint16_t source = sourceAddress;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto primary = mPrimaryOf.find(sourceAddress);
+        if (primary != mPrimaryOf.end())
+            source = primary->second;
+    }
+    mEngine.Deliver(source, userData);
 }
 
-// The connection stays open and the request concerned fails by itself; the record says why.
+// The connection stays open and the request concerned fails by itself; the record says why, once
+// the host's thread reports it.
 void VDoIpBusSystemProxy::OnProtocolFault(const DoIp::VDoIpError& fault)
 {
-    if (LoggingIsInitialized())
-        Log(__FILE__, __LINE__, 0x80000000UL, VLevelError,
-            (Owner() + ": " + fault.what() + "\n").c_str());
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mFaults.size() < kMaxKeptFaults)
+        mFaults.push_back(Owner() + ": " + fault.what() + "\n");
+    else
+        ++mFaultsLeftOut;
+}
+
+void VDoIpBusSystemProxy::OnOversizedDiagnosticMessage(std::uint16_t sourceAddress,
+                                                       std::uint32_t payloadLength)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    const auto primary = mPrimaryOf.find(sourceAddress);
+    mOversized[primary != mPrimaryOf.end() ? primary->second : sourceAddress] = payloadLength;
 }
 
 void VDoIpBusSystemProxy::OnConnectionLost(const DoIp::VDoIpError& cause)
@@ -175,9 +298,16 @@ void VDoIpBusSystemProxy::OnConnectionLost(const DoIp::VDoIpError& cause)
 
 void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes)
 {
+    std::chrono::milliseconds ackTimeout = kControlTimeout;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        const auto found = mAckTimeouts.find(targetAddress);
+        if (found != mAckTimeouts.end())
+            ackTimeout = found->second;
+    }
     try
     {
-        mConnection.SendDiagnostic(targetAddress, bytes, kControlTimeout);
+        mpConnection->SendDiagnostic(targetAddress, bytes, ackTimeout);
     }
     catch (const DoIp::VDoIpError& error)
     {

@@ -2,19 +2,25 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "ComModuleRecording/VRecordingBusSystemProxy.h"
 #include "DoIp/IDoIpListener.h"
 #include "DoIp/VDoIpConnection.h"
+#include "DoIpAddressing.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VRequestEngine.h"
 
 // The connection to one DoIP entity (the gateway): Start connects and activates routing with the
 // tester's logical address, Stop closes it. Requests from any thread go through it to the ECUs
-// behind the gateway; their responses come back on the connection's own thread. What it was
-// told and called with is recorded as by the sample modules.
+// behind the gateway; their responses come back on the connection's own thread. Faults the
+// connection's thread sees are kept and written to the trace log on the host's thread, at the end
+// of Start and of Stop, so that no other thread's log is written to. What it was told and called
+// with is recorded as by the sample modules.
 class VDoIpBusSystemProxy final : public IBusSystemProxy,
                                   public IRecordingBusSystemProxy,
                                   private DoIp::IDoIpListener,
@@ -35,7 +41,12 @@ public:
     void SetComParamProvider(IComParamProvider* pProvider) override;
     // The endpoint of the initialisation text, else the bus-system parameter "DoIpGateway", else
     // the one entity that answers a vehicle identification request to "DoIpVehicleIdentification"
-    // (on the TCP port "DoIpGatewayPort", 13400 by default). Throws VFatalException naming the
+    // (on the TCP port "DoIpGatewayPort", 13400 by default). It speaks protocol version
+    // "DoIpProtocolVersion" (2 by default, or 3), activates routing with activation type
+    // "DoIpActivationType" (0x00 by default) and OEM-specific bytes "DoIpActivationOemData" (none
+    // by default) within CP_DoIPRoutingActivationTimeout (2 s by default), and tries
+    // CP_DoIPNumberOfRetries times more (0 by default), CP_DoIPRetryPeriod apart (1 s by default),
+    // when the entity cannot be reached or does not answer. Throws VFatalException naming the
     // entity and the cause when it cannot be reached or refuses the routing activation; a proxy is
     // started once.
     void Start() override;
@@ -50,8 +61,12 @@ public:
     const std::vector<VComParam>& GetInitialization() const override;
     const std::vector<VComParam>& GetComParams() const override;
 
-    // Throws VRequestError.
-    std::vector<VDiagResponse> Request(const VEngineRequest& request);
+    // Sends with the target's acknowledgement timeout; a response from an alias's secondary
+    // address is its ECU's. Throws VRequestError; a physical request that had only a response above
+    // the size limit says so.
+    std::vector<VDiagResponse> Request(const VEngineRequest& request,
+                                       std::chrono::milliseconds ackTimeout,
+                                       const std::vector<VResponseAlias>& aliases);
     // The address routing was activated with; valid after Start.
     std::uint16_t TesterAddress() const;
 
@@ -59,17 +74,36 @@ private:
     void OnDiagnosticMessage(std::uint16_t sourceAddress, std::uint16_t targetAddress,
                              const std::vector<std::uint8_t>& userData) override;
     void OnProtocolFault(const DoIp::VDoIpError& fault) override;
+    void OnOversizedDiagnosticMessage(std::uint16_t sourceAddress,
+                                      std::uint32_t payloadLength) override;
     void OnConnectionLost(const DoIp::VDoIpError& cause) override;
 
     void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) override;
 
+    DoIp::IDoIpListener* Listener() { return this; }
+
     std::string GatewayEndpoint() const;
     std::string Owner() const;
     void Shut();
+    // Connects and activates routing once; throws DoIp::VDoIpError.
+    void Open(const DoIp::VEndpoint& endpoint, const std::vector<VComParam>& comParams);
+    // Writes the faults kept so far to the trace log, on the calling thread.
+    void ReportFaults();
 
     VRecordingBusSystemProxy mRecording;
     std::atomic<std::uint16_t> mTesterAddress;
     // The engine outlives the connection, whose thread delivers to it.
     VRequestEngine mEngine;
-    DoIp::VDoIpConnection mConnection;
+    // Made anew for each attempt of Start.
+    std::unique_ptr<DoIp::VDoIpConnection> mpConnection;
+
+    // Shared by the request threads and the connection's.
+    std::mutex mMutex;
+    std::map<std::uint16_t, std::chrono::milliseconds> mAckTimeouts;
+    std::map<std::uint16_t, std::uint16_t> mPrimaryOf;
+    // The length of a response refused as too large, by its ECU's address, while its request
+    // waits.
+    std::map<std::uint16_t, std::uint32_t> mOversized;
+    std::vector<std::string> mFaults;
+    unsigned long mFaultsLeftOut = 0;
 };

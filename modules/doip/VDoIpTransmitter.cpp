@@ -79,5 +79,7 @@ std::vector<VDiagResponse> VDoIpTransmitter::Request(const VDiagRequest& request
                              " was made without the DoIP module's bus-system proxy")
                                 .c_str());
     CheckTesterAddress(request.mTarget, pProxy->TesterAddress());
-    return pProxy->Request(ToEngineRequest(request));
+    return pProxy->Request(ToEngineRequest(request),
+                           AckTimeoutOf(request.mTarget, pProxy->GetComParams()),
+                           ResponseAliasesOf(request));
 }

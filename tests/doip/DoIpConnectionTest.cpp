@@ -123,7 +123,103 @@ TEST_P(DoIpActivationDenied, NamesTheResponseCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, DoIpActivationDenied,
-                         ::testing::Values(0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x11));
+                         ::testing::Values(0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07));
+
+VBytes ActivationResponseFrame(std::uint16_t tester, std::uint8_t code,
+                               std::uint8_t version = kProtocolVersion2012)
+{
+    return EncodeFrame(EPayloadType::eRoutingActivationResponse,
+                       Encode(VRoutingActivationResponse{tester, 0x1000, code, {}}), version);
+}
+
+TEST_F(DoIpConnection, ConfirmationRequiredWaitsForTheFinalResponse)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            if (!peer.ReadFrame())
+                return;
+            peer.Send(ActivationResponseFrame(kTester, 0x11));
+            std::this_thread::sleep_for(20ms);
+            peer.Send(ActivationResponseFrame(kTester, 0x10));
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    VRoutingActivation activation;
+    const auto error = ErrorOf([&] { activation = mConnection.ActivateRouting(kTester, 5s); });
+    mConnection.Close();
+    ASSERT_FALSE(error) << error->what();
+    EXPECT_EQ(activation.mCode, 0x10);
+}
+
+TEST_F(DoIpConnection, ConfirmationRequiredWithoutFinalResponseTimesOutSayingSo)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            if (!peer.ReadFrame())
+                return;
+            peer.Send(ActivationResponseFrame(kTester, 0x11));
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 200ms); });
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("asked for confirmation (0x11"));
+    EXPECT_THAT(error->what(), HasSubstr("no final response within 200 ms"));
+}
+
+TEST_F(DoIpConnection, ActivationResponseForAnotherTesterIsRefused)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            if (!peer.ReadFrame())
+                return;
+            peer.Send(ActivationResponseFrame(0x0E81, 0x10));
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_THAT(error->what(), HasSubstr("names tester 0x0E81"));
+    EXPECT_EQ(Send(kEngine)->Kind(), EDoIpError::eNotActivated);
+    mConnection.Close();
+}
+
+TEST_F(DoIpConnection, SendsTheActivationTypeAndOemBytes)
+{
+    VScriptedEntity entity([](VScriptedPeer& peer) { peer.AnswerActivation(0x10); });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    mConnection.ActivateRouting(kTester, 2s, 0xE0, std::array<std::uint8_t, 4>{1, 2, 3, 4});
+    entity.Join();
+    const auto received = entity.Received();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_THAT(received[0].mPayload, ElementsAre(0x0E, 0x80, 0xE0, 0, 0, 0, 0, 1, 2, 3, 4));
+}
+
+TEST_F(DoIpConnection, EntityOfAnotherProtocolVersionIsNamedWithTheStep)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            if (!peer.ReadFrame())
+                return;
+            peer.Send(EncodeFrame(EPayloadType::eGenericNack, {0x00}, 0x03));
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_THAT(error->what(),
+                HasSubstr("routing activation of tester 0x0E80 (protocol version 0x02): "));
+    EXPECT_THAT(error->what(),
+                HasSubstr("the entity speaks protocol version 0x03, this connection 0x02"));
+}
 
 TEST_F(DoIpConnection, ActivationUnansweredTimesOut)
 {
@@ -229,6 +325,124 @@ TEST_F(DoIpConnection, AcknowledgementFromAnotherSourceAddressIsNotTheWaitersOne
     Open(entity);
     EXPECT_FALSE(Send(kEngine));
     EXPECT_THAT(Sources(mListener.WaitForMessages(2)), ElementsAre(kBrake, kEngine));
+}
+
+// Message 1's acknowledgement comes after its caller gave up, once message 2 to the same ECU is
+// out: it must not be taken for message 2's, whether it echoes the message or not.
+class DoIpLateAcknowledgement : public DoIpConnection, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DoIpLateAcknowledgement, IsNotTakenForTheNextMessages)
+{
+    const bool echo = GetParam();
+    const VBytes first{0x22, 0xF1, 0x90};
+    const VBytes second{0x22, 0xF1, 0x8C};
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.ReadDiagnostic())
+                return;
+            peer.Send(NackFrame(kEngine, kTester, 0x06, echo ? first : VBytes{}));
+            peer.Send(AckFrame(kEngine, kTester, echo ? second : VBytes{}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto timedOut = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, first, 50ms); });
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->Kind(), EDoIpError::eTimeout);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, second, 5s); });
+    EXPECT_FALSE(error) << error->what();
+    mConnection.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Echo, DoIpLateAcknowledgement, ::testing::Bool());
+
+// A message sent again after its acknowledgement did not come in time: the one acknowledgement
+// that comes then is the repeat's.
+TEST_F(DoIpConnection, LateAcknowledgementCountsForTheSameMessageSentAgain)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto timedOut = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 50ms); });
+    ASSERT_TRUE(timedOut);
+    EXPECT_EQ(timedOut->Kind(), EDoIpError::eTimeout);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 5s); });
+    EXPECT_FALSE(error) << error->what();
+    mConnection.Close();
+}
+
+TEST_F(DoIpConnection, AcknowledgementEchoingAnotherMessageIsNotTaken)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(NackFrame(kEngine, kTester, 0x06, {0x22, 0xF1, 0x8C}));
+            peer.Send(AckFrame(kEngine, kTester, {0x22, 0xF1}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = Send(kEngine);
+    EXPECT_FALSE(error) << error->what();
+    mConnection.Close();
+}
+
+TEST_F(DoIpConnection, TrafficForAnotherTesterIsIgnored)
+{
+    constexpr std::uint16_t kOtherTester = 0x0E81;
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(NackFrame(kEngine, kOtherTester, 0x03));
+            peer.Send(DiagnosticFrame(kEngine, kOtherTester, {0x62, 0xF1, 0x90, 'X'}));
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90, 'W'}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = Send(kEngine);
+    EXPECT_FALSE(error) << error->what();
+    const auto messages = mListener.WaitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0xF1, 0x90, 'W'));
+    mConnection.Close();
+}
+
+TEST_F(DoIpConnection, AcknowledgementWithSwappedAddressesIsReportedAsSuch)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(AckFrame(kTester, kEngine));
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90, 'W'}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 5s); });
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_THAT(error->what(), HasSubstr("the acknowledgement (0x8002) of the diagnostic message "
+                                         "to 0x1001 has its addresses in the wrong order: "
+                                         "source 0x0E80, target 0x1001"));
 }
 
 TEST_F(DoIpConnection, MatchesInterleavedAcknowledgementsAndResponsesOfTwoEcus)

@@ -199,6 +199,183 @@ TEST_F(EcuSimulator, IdentifiesTheVehicleOverUdp)
     EXPECT_THAT(entities[0].mAnnouncement.mGid, ElementsAre(2, 0, 0, 0, 0x10, 1));
 }
 
+TEST_F(EcuSimulator, IdentifiesTheVehicleToARequestOfTheDefaultVersion)
+{
+    const auto entities =
+        IdentifyVehicles({"127.0.0.1", mSimulator.UdpPort()}, 300ms, kDefaultVersion);
+    ASSERT_EQ(entities.size(), 1u);
+    EXPECT_EQ(entities[0].mAnnouncement.mVin, kVin);
+}
+
+// A tester of each protocol version is answered in its own.
+class EcuSimulatorVersion : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(EcuSimulatorVersion, ServesATesterOfThatVersion)
+{
+    const auto version = static_cast<std::uint8_t>(GetParam());
+    VEcuSimulator simulator(TwoEcus());
+    simulator.Start("127.0.0.1", 0, 0);
+    VRecordingListener listener;
+    VDoIpConnection connection(&listener, VConnectionSettings{0x10000, version});
+    connection.Connect({"127.0.0.1", simulator.TcpPort()}, 2s);
+    const auto error = ErrorOf(
+        [&]
+        {
+            connection.ActivateRouting(kTester, 2s);
+            connection.SendDiagnostic(kEngine, {0x22, 0x01, 0x00}, 2s);
+        });
+    ASSERT_FALSE(error) << error->what();
+    const auto messages = listener.WaitForMessages(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
+    const auto announced = IdentifyVehicles({"127.0.0.1", simulator.UdpPort()}, 300ms, version);
+    EXPECT_EQ(announced.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, EcuSimulatorVersion, ::testing::Values(0x01, 0x02, 0x03));
+
+TEST_F(EcuSimulator, AnswersEntityStatusAndPowerModeOverUdp)
+{
+    const VEndpoint udp{"127.0.0.1", mSimulator.UdpPort()};
+    const auto status =
+        ExchangeDatagram(udp, EncodeFrame(EPayloadType::eEntityStatusRequest, {}), 2s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->mPayloadType, 0x4002);
+    const auto decoded = DecodeEntityStatusResponse(status->mPayload);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->mMaxSockets, 16);
+    // The fixture's connection is activated.
+    EXPECT_EQ(decoded->mOpenSockets, 1);
+    const auto power = ExchangeDatagram(udp, EncodeFrame(EPayloadType::ePowerModeRequest, {}), 2s);
+    ASSERT_TRUE(power);
+    EXPECT_EQ(power->mPayloadType, 0x4004);
+    EXPECT_THAT(power->mPayload, ElementsAre(0x01));
+}
+
+TEST_F(EcuSimulator, ASecondActivationWithAnotherTesterAddressIsDeniedWith0x02)
+{
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(0x0E81, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x02);
+    // The connection goes on with the address it has.
+    EXPECT_THAT(Answer(kEngine, {0x22, 0x01, 0x00}), ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
+}
+
+TEST_F(EcuSimulator, TheTesterAddressOfALiveConnectionIsDeniedOnAnotherWith0x03)
+{
+    VDoIpConnection second(nullptr);
+    second.Connect({"127.0.0.1", mSimulator.TcpPort()}, 2s);
+    const auto error = ErrorOf([&] { second.ActivateRouting(kTester, 5s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x03);
+    // The first was asked, answered and goes on.
+    EXPECT_EQ(mSimulator.AliveCheckResponses(), 1u);
+    EXPECT_THAT(Answer(kEngine, {0x22, 0x01, 0x00}), ElementsAre(0x62, 0x01, 0x00, 0x12, 0x34));
+}
+
+TEST_F(EcuSimulator, TheTesterAddressOfAConnectionThatDoesNotAnswerIsTakenOver)
+{
+    const VEndpoint udp{"127.0.0.1", mSimulator.UdpPort()};
+    VSilentTester silent(
+        {"127.0.0.1", mSimulator.TcpPort()},
+        EncodeFrame(EPayloadType::eRoutingActivationRequest,
+                    Encode(VRoutingActivationRequest{0x0E81, 0x00, std::nullopt})));
+    // Activated beside the fixture's connection.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    std::uint8_t activated = 0;
+    while (activated < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        const auto status =
+            ExchangeDatagram(udp, EncodeFrame(EPayloadType::eEntityStatusRequest, {}), 2s);
+        activated = status ? DecodeEntityStatusResponse(status->mPayload)->mOpenSockets : 0;
+    }
+    ASSERT_EQ(activated, 2);
+    VDoIpConnection second(nullptr);
+    second.Connect({"127.0.0.1", mSimulator.TcpPort()}, 2s);
+    const auto error = ErrorOf([&] { second.ActivateRouting(0x0E81, 5s); });
+    EXPECT_FALSE(error) << error->what();
+}
+
+// A connection left idle, before its activation or after it, is closed by the simulator.
+class EcuSimulatorInactivity : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(EcuSimulatorInactivity, ClosesAnIdleConnection)
+{
+    const bool activated = GetParam();
+    VSimulatorConfig config = TwoEcus();
+    (activated ? config.mGeneralInactivity : config.mInitialInactivity) = 100ms;
+    VEcuSimulator simulator(config);
+    simulator.Start("127.0.0.1", 0, 0);
+    VRecordingListener listener;
+    VDoIpConnection connection(&listener);
+    connection.Connect({"127.0.0.1", simulator.TcpPort()}, 2s);
+    if (activated)
+        connection.ActivateRouting(kTester, 2s);
+    const auto losses = listener.WaitForLoss();
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_EQ(losses[0].Kind(), EDoIpError::eConnectionClosed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Activated, EcuSimulatorInactivity, ::testing::Bool());
+
+TEST(EcuSimulatorSockets, AnActivationBeyondTheSocketsItServesIsDeniedWith0x01)
+{
+    VSimulatorConfig config = TwoEcus();
+    config.mMaxSockets = 1;
+    VEcuSimulator simulator(config);
+    simulator.Start("127.0.0.1", 0, 0);
+    const VEndpoint tcp{"127.0.0.1", simulator.TcpPort()};
+    auto first = std::make_unique<VDoIpConnection>(nullptr);
+    first->Connect(tcp, 2s);
+    first->ActivateRouting(kTester, 2s);
+    VDoIpConnection second(nullptr);
+    second.Connect(tcp, 2s);
+    const auto error = ErrorOf([&] { second.ActivateRouting(0x0E81, 2s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+    EXPECT_EQ(error->Code(), 0x01);
+    // Once the first has gone, its socket is free again; the simulator learns of it by itself.
+    first.reset();
+    std::optional<VDoIpError> later;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do
+    {
+        VDoIpConnection third(nullptr);
+        third.Connect(tcp, 2s);
+        later = ErrorOf([&] { third.ActivateRouting(0x0E82, 2s); });
+    } while (later && std::chrono::steady_clock::now() < deadline);
+    EXPECT_FALSE(later) << later->what();
+}
+
+// Each request of the batch is answered with about four times its bytes; a tester that reads none
+// of them must not have them all kept.
+TEST(EcuSimulatorOutput, ForATesterThatNeverReadsIsBounded)
+{
+    VEcuSimulator simulator(TwoEcus());
+    simulator.Start("127.0.0.1", 0, 0);
+    const VBytes activation =
+        EncodeFrame(EPayloadType::eRoutingActivationRequest,
+                    Encode(VRoutingActivationRequest{kTester, 0x00, std::nullopt}));
+    VBytes batch;
+    for (int request = 0; request < 1000; ++request)
+    {
+        const VBytes message =
+            EncodeFrame(EPayloadType::eDiagnosticMessage,
+                        Encode(VDiagnosticMessage{kTester, kEngine, {0x22, 0x01, 0x00}}));
+        batch.insert(batch.end(), message.begin(), message.end());
+    }
+    const std::size_t sent =
+        SendWithoutReading({"127.0.0.1", simulator.TcpPort()}, activation, batch, 16 * 1024 * 1024);
+    EXPECT_GT(sent, 0u);
+    EXPECT_LE(simulator.PeakQueuedOutput(), 2u * 1024 * 1024);
+}
+
 TEST(VehicleIdentification, AtAPortNobodyAnswersFindsNoneWithinTheWindow)
 {
     const auto start = std::chrono::steady_clock::now();

@@ -147,3 +147,54 @@ TEST_F(FrameReader, ChecksThePatternBeforeTheTypeAndTheTypeBeforeTheLength)
         std::get<VReadFault>(reader.Feed(unknownAndLong.data(), unknownAndLong.size()).at(0)).mCode,
         EGenericNack::eUnknownPayloadType);
 }
+
+// A reader of the default version takes each version of the standard, a frame at a time, and
+// nothing beyond them.
+TEST(FrameReaderOfEveryVersion, TakesTheStandardsVersionsOnly)
+{
+    struct VCase
+    {
+        std::uint8_t mVersion;
+        bool mbTaken;
+    };
+    for (const VCase& tried : {VCase{0x01, true}, VCase{0x02, true}, VCase{0x03, true},
+                               VCase{0x04, false}, VCase{0x00, false}})
+    {
+        VFrameReader reader(kMax, kDefaultVersion);
+        const VBytes frame = EncodeFrame(EPayloadType::eAliveCheckRequest, {}, tried.mVersion);
+        const auto events = reader.Feed(frame.data(), frame.size());
+        ASSERT_EQ(events.size(), 1u);
+        const VFrame* pFrame = std::get_if<VFrame>(&events[0]);
+        EXPECT_EQ(pFrame != nullptr, tried.mbTaken) << int(tried.mVersion);
+        if (pFrame)
+        {
+            EXPECT_EQ(pFrame->mVersion, tried.mVersion);
+        }
+    }
+}
+
+// The addresses of a diagnostic message too large to take are given once its first four payload
+// bytes came, however they arrive; those of another type are not.
+TEST_F(FrameReader, NamesWhomATooLargeDiagnosticMessageWasFrom)
+{
+    VBytes tooLarge = Header(0x02, 0xFD, 0x8001, kMax + 1);
+    tooLarge.insert(tooLarge.end(), {0x10, 0x01, 0x0E});
+    for (std::uint8_t byte : tooLarge)
+    {
+        mReader.Feed(&byte, 1);
+        EXPECT_FALSE(mReader.TakeSkippedDiagnostic());
+    }
+    Feed({0x80, 0x62});
+    const std::optional<VSkippedDiagnostic> skipped = mReader.TakeSkippedDiagnostic();
+    ASSERT_TRUE(skipped);
+    EXPECT_EQ(skipped->mSourceAddress, 0x1001);
+    EXPECT_EQ(skipped->mTargetAddress, 0x0E80);
+    EXPECT_EQ(skipped->mPayloadLength, kMax + 1);
+    EXPECT_FALSE(mReader.TakeSkippedDiagnostic());
+
+    VFrameReader other(kMax, kProtocolVersion2012);
+    VBytes ack = Header(0x02, 0xFD, 0x8002, kMax + 1);
+    ack.insert(ack.end(), {0x10, 0x01, 0x0E, 0x80, 0x00});
+    other.Feed(ack.data(), ack.size());
+    EXPECT_FALSE(other.TakeSkippedDiagnostic());
+}

@@ -1,5 +1,6 @@
 #include "ScriptedEntity.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -22,7 +23,8 @@ void VScriptedPeer::AnswerActivation(std::uint8_t code, std::uint16_t entityAddr
         return;
     const auto request = DoIp::DecodeRoutingActivationRequest(frame->mPayload);
     DoIp::VRoutingActivationResponse response{request->mSourceAddress, entityAddress, code, {}};
-    Send(DoIp::EncodeFrame(DoIp::EPayloadType::eRoutingActivationResponse, DoIp::Encode(response)));
+    Send(DoIp::EncodeFrame(DoIp::EPayloadType::eRoutingActivationResponse, DoIp::Encode(response),
+                           frame->mVersion));
 }
 
 std::optional<DoIp::VDiagnosticMessage> VScriptedPeer::ReadDiagnostic()
@@ -38,7 +40,7 @@ class VScriptedEntity::VImpl : public VScriptedPeer
 {
 public:
     VImpl(VScript script, std::chrono::milliseconds wait)
-        : mWait(wait), mReader(0x100000, DoIp::kProtocolVersion2012)
+        : mWait(wait), mReader(0x100000, DoIp::kDefaultVersion)
     {
         mAcceptor.open(tcp::v4());
         mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
@@ -231,6 +233,161 @@ DoIp::VEndpoint VFullListener::Endpoint() const
     return mpImpl->Endpoint();
 }
 
+class VClosingListener::VImpl
+{
+public:
+    VImpl()
+    {
+        mAcceptor.open(tcp::v4());
+        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        mAcceptor.listen();
+        Accept();
+        mThread = std::thread([this] { mIo.run(); });
+    }
+
+    ~VImpl()
+    {
+        asio::post(mIo,
+                   [this]
+                   {
+                       std::error_code ignored;
+                       mAcceptor.close(ignored);
+                   });
+        mThread.join();
+    }
+
+    DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mAcceptor.local_endpoint().port()}; }
+
+    unsigned AwaitAccepted(unsigned count)
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mChanged.wait_for(lock, std::chrono::seconds(10), [&] { return mAccepted >= count; });
+        return mAccepted;
+    }
+
+private:
+    void Accept()
+    {
+        mAcceptor.async_accept(
+            [this](const std::error_code& error, tcp::socket socket)
+            {
+                if (error)
+                    return;
+                std::error_code ignored;
+                socket.close(ignored);
+                {
+                    std::lock_guard<std::mutex> lock(mMutex);
+                    ++mAccepted;
+                }
+                mChanged.notify_all();
+                Accept();
+            });
+    }
+
+    asio::io_context mIo;
+    tcp::acceptor mAcceptor{mIo};
+    std::mutex mMutex;
+    std::condition_variable mChanged;
+    unsigned mAccepted = 0;
+    std::thread mThread;
+};
+
+VClosingListener::VClosingListener() : mpImpl(std::make_unique<VImpl>()) {}
+
+VClosingListener::~VClosingListener() = default;
+
+DoIp::VEndpoint VClosingListener::Endpoint() const
+{
+    return mpImpl->Endpoint();
+}
+
+unsigned VClosingListener::AwaitAccepted(unsigned count) const
+{
+    return mpImpl->AwaitAccepted(count);
+}
+
+class VSilentTester::VImpl
+{
+public:
+    VImpl(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame)
+    {
+        mSocket.connect(tcp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+        asio::write(mSocket, asio::buffer(frame));
+    }
+
+private:
+    asio::io_context mIo;
+    tcp::socket mSocket{mIo};
+};
+
+VSilentTester::VSilentTester(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame)
+    : mpImpl(std::make_unique<VImpl>(entity, frame))
+{
+}
+
+VSilentTester::~VSilentTester() = default;
+
+std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
+                               const DoIp::VBytes& repeated, std::size_t maxBytes)
+{
+    asio::io_context io;
+    tcp::socket socket(io);
+    socket.open(tcp::v4());
+    socket.set_option(asio::socket_base::receive_buffer_size(4096));
+    socket.connect(tcp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+    asio::write(socket, asio::buffer(first));
+    socket.non_blocking(true);
+    std::size_t sent = 0;
+    std::size_t offset = 0;
+    auto stalledSince = std::chrono::steady_clock::now();
+    while (sent < maxBytes &&
+           std::chrono::steady_clock::now() - stalledSince < std::chrono::milliseconds(500))
+    {
+        std::error_code error;
+        const std::size_t taken = socket.write_some(
+            asio::buffer(repeated.data() + offset, repeated.size() - offset), error);
+        if (error && error != asio::error::would_block && error != asio::error::try_again)
+            break;
+        if (taken == 0)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        sent += taken;
+        offset = (offset + taken) % repeated.size();
+        stalledSince = std::chrono::steady_clock::now();
+    }
+    std::error_code ignored;
+    socket.close(ignored);
+    return sent;
+}
+
+std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
+                                             const DoIp::VBytes& frame,
+                                             std::chrono::milliseconds wait)
+{
+    asio::io_context io;
+    asio::ip::udp::socket socket(io, asio::ip::udp::v4());
+    socket.send_to(asio::buffer(frame),
+                   asio::ip::udp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+    std::array<std::uint8_t, 1500> datagram{};
+    std::optional<std::size_t> size;
+    socket.async_receive(asio::buffer(datagram),
+                         [&](const std::error_code& error, std::size_t received)
+                         {
+                             if (!error)
+                                 size = received;
+                         });
+    io.run_for(wait);
+    if (!size)
+        return std::nullopt;
+    DoIp::VFrameReader reader(0x10000, DoIp::kDefaultVersion);
+    for (DoIp::VReadEvent& event : reader.Feed(datagram.data(), *size))
+        if (DoIp::VFrame* pFrame = std::get_if<DoIp::VFrame>(&event))
+            return std::move(*pFrame);
+    return std::nullopt;
+}
+
 std::uint16_t UnusedLoopbackPort()
 {
     asio::io_context io;
@@ -247,14 +404,15 @@ DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,
                              DoIp::Encode(DoIp::VDiagnosticMessage{source, target, userData}));
 }
 
-DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target)
+DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target, const DoIp::VBytes& echo)
 {
     return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticAck,
-                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, 0x00, {}}));
+                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, 0x00, echo}));
 }
 
-DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code)
+DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code,
+                       const DoIp::VBytes& echo)
 {
     return DoIp::EncodeFrame(DoIp::EPayloadType::eDiagnosticNack,
-                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, code, {}}));
+                             DoIp::Encode(DoIp::VDiagnosticAck{source, target, code, echo}));
 }

@@ -28,7 +28,8 @@ public:
     virtual bool SeesClose() = 0;
     virtual void Close() = 0;
 
-    // Reads the routing activation request and answers it with code for the requesting tester.
+    // Reads the routing activation request and answers it with code for the requesting tester, in
+    // the request's protocol version.
     void AnswerActivation(std::uint8_t code, std::uint16_t entityAddress = 0x1000);
     // Reads the next diagnostic message.
     std::optional<DoIp::VDiagnosticMessage> ReadDiagnostic();
@@ -76,11 +77,60 @@ private:
     std::unique_ptr<VImpl> mpImpl;
 };
 
+// A listener on 127.0.0.1 that accepts every connection and closes it at once, counting them.
+class VClosingListener
+{
+public:
+    VClosingListener();
+    ~VClosingListener();
+
+    VClosingListener(const VClosingListener&) = delete;
+    VClosingListener& operator=(const VClosingListener&) = delete;
+
+    DoIp::VEndpoint Endpoint() const;
+    // Waits, at most ten seconds, until this many connections were accepted; gives how many were.
+    unsigned AwaitAccepted(unsigned count) const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
+// A tester that sends one frame and then holds its connection open, answering nothing, until it
+// is destroyed.
+class VSilentTester
+{
+public:
+    VSilentTester(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame);
+    ~VSilentTester();
+
+    VSilentTester(const VSilentTester&) = delete;
+    VSilentTester& operator=(const VSilentTester&) = delete;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
+// A tester that never reads: it connects with a small receive buffer, sends the first frame, then
+// the second again and again until it has sent maxBytes or the entity took nothing for half a
+// second, and closes. Gives the bytes sent.
+std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
+                               const DoIp::VBytes& repeated, std::size_t maxBytes);
+
+// Sends the frame in one datagram and gives the frame of the first datagram that comes back within
+// wait, if any.
+std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
+                                             const DoIp::VBytes& frame,
+                                             std::chrono::milliseconds wait);
+
 // A port on 127.0.0.1 that nothing listens on (bound and closed again).
 std::uint16_t UnusedLoopbackPort();
 
 // Frames as an entity sends them, for scripts.
 DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,
                              const DoIp::VBytes& userData);
-DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target);
-DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code);
+// echo: the previous message's bytes an entity may repeat in its acknowledgement.
+DoIp::VBytes AckFrame(std::uint16_t source, std::uint16_t target, const DoIp::VBytes& echo = {});
+DoIp::VBytes NackFrame(std::uint16_t source, std::uint16_t target, std::uint8_t code,
+                       const DoIp::VBytes& echo = {});

@@ -36,6 +36,15 @@ TEST(SimulatorConfig, ReadsNumbersAsJsonNumbersOrHexStrings)
     EXPECT_EQ(config.mEcus.at(0).mP2Ms, 25);
     EXPECT_EQ(config.mEcus.at(0).mResponsePending, std::chrono::milliseconds(100));
     EXPECT_EQ(config.mEcus.at(0).mDtcs.at(0).mStatus, 0x08);
+    EXPECT_EQ(config.mMaxSockets, 16);
+    const VSimulatorConfig entity = ParseSimulatorConfig(
+        R"({"maxSockets": 2, "initialInactivityMs": 2000, "generalInactivityMs": "300000",
+            "ecus": [{"logicalAddress": 1}]})",
+        "test");
+    EXPECT_EQ(entity.mMaxSockets, 2);
+    EXPECT_EQ(entity.mInitialInactivity, std::chrono::milliseconds(2000));
+    EXPECT_EQ(entity.mGeneralInactivity, std::chrono::milliseconds(300000));
+    EXPECT_EQ(config.mGeneralInactivity, std::chrono::milliseconds(0));
 }
 
 struct VBadConfig

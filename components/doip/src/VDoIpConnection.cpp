@@ -26,6 +26,11 @@ using VClock = std::chrono::steady_clock;
 const std::chrono::milliseconds kSendTimeout(2000);
 // How often the reader looks whether it was closed, should a shutdown not wake its wait.
 const std::chrono::milliseconds kCloseCheckInterval(200);
+// How long after its caller gave up a message's acknowledgement is still expected, so that a late
+// one is not taken for the next message's.
+const std::chrono::milliseconds kLateAckGrace(2000);
+// The bytes of a message kept to hold an acknowledgement's echo of them against.
+constexpr std::size_t kEchoKept = 32;
 
 enum class EState
 {
@@ -40,16 +45,47 @@ std::string Hex4(std::uint16_t value)
     return HexText(value, 4);
 }
 
+// A copy that shares no text with the original: the standard library's error text is shared
+// between copies, and a copy handed to another thread must not keep it shared with one this
+// thread goes on using.
+VDoIpError Detached(const VDoIpError& error)
+{
+    return VDoIpError(error.Kind(), std::string(error.what()), error.Code(), error.MidFrame());
+}
+
 struct VAckWaiter
 {
-    std::uint16_t mTargetAddress = 0;
     bool mbDone = false;
     std::optional<VDoIpError> mError;
 };
 
+// A diagnostic message sent and not yet acknowledged. Its caller may have given up (no waiter):
+// then it stays for a while to take its late acknowledgement.
+struct VSentMessage
+{
+    std::uint16_t mTargetAddress = 0;
+    VBytes mStart; // the first kEchoKept bytes of the UDS data
+    std::size_t mLength = 0;
+    VAckWaiter* mpWaiter = nullptr;
+    std::chrono::steady_clock::time_point mForgetAt{};
+
+    // Whether an acknowledgement's previous-message bytes can be this message's; none always can.
+    bool IsEchoedBy(const VBytes& echo) const
+    {
+        if (echo.size() > mLength)
+            return false;
+        const std::size_t compared = std::min(echo.size(), mStart.size());
+        return std::equal(echo.begin(), echo.begin() + static_cast<std::ptrdiff_t>(compared),
+                          mStart.begin());
+    }
+};
+
 struct VActivationWaiter
 {
+    std::uint16_t mTesterAddress = 0;
     bool mbDone = false;
+    // 0x11 came: the final response is still to come.
+    bool mbConfirmationPending = false;
     std::optional<VRoutingActivationResponse> mResponse;
     std::optional<VDoIpError> mError;
 };
@@ -76,7 +112,8 @@ public:
     void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
     VRoutingActivation ActivateRouting(std::uint16_t testerAddress,
                                        std::chrono::milliseconds timeout,
-                                       std::uint8_t activationType);
+                                       std::uint8_t activationType,
+                                       const std::optional<std::array<std::uint8_t, 4>>& oem);
     void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
                         std::chrono::milliseconds ackTimeout);
     void Close();
@@ -94,6 +131,16 @@ private:
     {
         return VDoIpError(kind, Prefix() + ": " + cause, code, midFrame);
     }
+    // The same error with the step it ended named before its cause.
+    VDoIpError InStep(const std::string& step, const VDoIpError& error) const
+    {
+        std::string cause = error.what();
+        const std::string prefix = Prefix() + ": ";
+        if (cause.compare(0, prefix.size(), prefix) == 0)
+            cause.erase(0, prefix.size());
+        return Error(error.Kind(), step + ": " + cause, error.Code(), error.MidFrame());
+    }
+    std::string VersionText() const { return HexText(mSettings.mProtocolVersion, 2); }
     // Throws what keeps a blocking call from going on; called with the mutex held.
     void CheckUsable(const char* pCall) const;
     // With the mutex held, right after the frame's waiter was registered, so that frames go out
@@ -121,6 +168,9 @@ private:
     void HandleFrame(const VFrame& frame);
     void HandleFault(const VReadFault& fault);
     void HandleAck(const VDiagnosticAck& ack, bool positive);
+    void HandleActivationResponse(const VFrame& frame);
+    // Drops the messages whose late acknowledgement is no longer expected; with the mutex held.
+    void ForgetAbandoned();
     // An answer of the I/O thread's own; when it cannot go out, the read that follows tells.
     void Reply(const VBytes& frame);
     void Lose(const VDoIpError& cause);
@@ -161,7 +211,7 @@ private:
     std::uint16_t mTesterAddress = 0;
     bool mbActivated = false;
     VActivationWaiter* mpActivation = nullptr;
-    std::list<VAckWaiter*> mAckWaiters;
+    std::list<VSentMessage> mSent;
 };
 
 void VDoIpConnection::VImpl::CheckUsable(const char* pCall) const
@@ -245,14 +295,15 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
     mIoThreadId = mThread.get_id();
 }
 
-VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerAddress,
-                                                           std::chrono::milliseconds timeout,
-                                                           std::uint8_t activationType)
+VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(
+    std::uint16_t testerAddress, std::chrono::milliseconds timeout, std::uint8_t activationType,
+    const std::optional<std::array<std::uint8_t, 4>>& oem)
 {
     VActivationWaiter waiter;
     VRoutingActivationRequest request;
     request.mSourceAddress = testerAddress;
     request.mActivationType = activationType;
+    request.mOemSpecific = oem;
     const VBytes frame = EncodeFrame(EPayloadType::eRoutingActivationRequest, Encode(request),
                                      mSettings.mProtocolVersion);
     std::unique_lock<std::mutex> lock(mMutex);
@@ -260,7 +311,10 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerA
     if (mpActivation)
         throw Error(EDoIpError::eInvalidArgument, "a routing activation is already under way");
     mpActivation = &waiter;
-    mTesterAddress = testerAddress;
+    waiter.mTesterAddress = testerAddress;
+    // An activated connection keeps its address until another is activated.
+    if (!mbActivated)
+        mTesterAddress = testerAddress;
     try
     {
         Write(lock, frame);
@@ -272,11 +326,19 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerA
     }
     const bool done = mChanged.WaitFor(lock, timeout, [&] { return waiter.mbDone; });
     mpActivation = nullptr;
+    const std::string step = "routing activation of tester " + Hex4(testerAddress) +
+                             " (protocol version " + VersionText() + ")";
+    if (!done && waiter.mbConfirmationPending)
+        throw Error(EDoIpError::eTimeout,
+                    step + ": the entity asked for confirmation (" +
+                        RoutingActivationCodeName(kRoutingConfirmationRequired) +
+                        ") and gave no final response within " + std::to_string(timeout.count()) +
+                        " ms");
     if (!done)
         throw Error(EDoIpError::eTimeout, "no routing activation response within " +
                                               std::to_string(timeout.count()) + " ms");
     if (waiter.mError)
-        throw *waiter.mError;
+        throw InStep(step, *waiter.mError);
     const VRoutingActivationResponse& response = *waiter.mResponse;
     if (response.mCode != kRoutingSuccessfullyActivated)
         throw Error(EDoIpError::eActivationDenied,
@@ -284,6 +346,7 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(std::uint16_t testerA
                         " denied: " + RoutingActivationCodeName(response.mCode),
                     response.mCode);
     mbActivated = true;
+    mTesterAddress = testerAddress;
     return VRoutingActivation{testerAddress, response.mEntityAddress, response.mCode};
 }
 
@@ -292,7 +355,6 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
                                             std::chrono::milliseconds ackTimeout)
 {
     VAckWaiter waiter;
-    waiter.mTargetAddress = targetAddress;
     // Registered and queued under one lock, so that acknowledgements come in waiting order.
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("SendDiagnostic");
@@ -302,7 +364,14 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
     if (!mbActivated)
         throw Error(EDoIpError::eNotActivated, "a diagnostic message to " + Hex4(targetAddress) +
                                                    " before routing activation");
-    auto position = mAckWaiters.insert(mAckWaiters.end(), &waiter);
+    ForgetAbandoned();
+    VSentMessage sent;
+    sent.mTargetAddress = targetAddress;
+    sent.mStart.assign(userData.begin(), userData.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                userData.size(), kEchoKept)));
+    sent.mLength = userData.size();
+    sent.mpWaiter = &waiter;
+    auto position = mSent.insert(mSent.end(), std::move(sent));
     try
     {
         Write(lock, EncodeFrame(EPayloadType::eDiagnosticMessage,
@@ -312,7 +381,7 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
     catch (const VDoIpError&)
     {
         if (!waiter.mbDone)
-            mAckWaiters.erase(position);
+            mSent.erase(position);
         // A loss or a close meanwhile has taken the waiter out already, with its cause.
         else if (waiter.mError)
             throw *waiter.mError;
@@ -321,7 +390,9 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
     const bool done = mChanged.WaitFor(lock, ackTimeout, [&] { return waiter.mbDone; });
     if (!done)
     {
-        mAckWaiters.erase(position);
+        // Its acknowledgement may still come; it is this message's, not the next one's.
+        position->mpWaiter = nullptr;
+        position->mForgetAt = VClock::now() + kLateAckGrace;
         throw Error(EDoIpError::eTimeout, "no acknowledgement of the diagnostic message to " +
                                               Hex4(targetAddress) + " within " +
                                               std::to_string(ackTimeout.count()) + " ms");
@@ -371,7 +442,7 @@ void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBy
     }
     ThrowIfClosedMeanwhile();
     if (mSendFailure)
-        throw *mSendFailure;
+        throw Detached(*mSendFailure);
     if (mState != EState::eOpen)
         throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
     // No one writes: this caller writes what is queued, its own frame last.
@@ -431,7 +502,7 @@ void VDoIpConnection::VImpl::FailSend(const std::string& cause)
     {
         std::lock_guard<std::mutex> lock(mMutex);
         if (!mSendFailure)
-            mSendFailure = error;
+            mSendFailure = Detached(error);
     }
     ShutDownSocket(mSocket.native_handle());
     throw error;
@@ -448,7 +519,8 @@ void VDoIpConnection::VImpl::ReadLoop()
             std::lock_guard<std::mutex> lock(mMutex);
             if (mState == EState::eClosed)
                 return;
-            sendFailure = mSendFailure;
+            if (mSendFailure)
+                sendFailure = Detached(*mSendFailure);
         }
         // Where a shutdown does not wake the wait below, the broken stream ends here.
         if (sendFailure)
@@ -483,7 +555,7 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         {
             std::lock_guard<std::mutex> lock(mMutex);
             if (mSendFailure)
-                cause = *mSendFailure;
+                cause = Detached(*mSendFailure);
         }
         Lose(cause);
         return false;
@@ -497,6 +569,17 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         else
             HandleFault(std::get<VReadFault>(event));
     }
+    if (const std::optional<VSkippedDiagnostic> skipped = mReader.TakeSkippedDiagnostic())
+    {
+        bool forUs = false;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            forUs = skipped->mTargetAddress == mTesterAddress;
+        }
+        if (forUs && mpListener)
+            mpListener->OnOversizedDiagnosticMessage(skipped->mSourceAddress,
+                                                     skipped->mPayloadLength);
+    }
     return !mReader.IsBroken();
 }
 
@@ -505,15 +588,7 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
     switch (static_cast<EPayloadType>(frame.mPayloadType))
     {
     case EPayloadType::eRoutingActivationResponse:
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (!mpActivation)
-            return;
-        mpActivation->mResponse = DecodeRoutingActivationResponse(frame.mPayload);
-        mpActivation->mbDone = true;
-        mChanged.NotifyAll();
-        return;
-    }
+        return HandleActivationResponse(frame);
     case EPayloadType::eAliveCheckRequest:
     {
         std::uint16_t testerAddress = 0;
@@ -528,6 +603,12 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
     case EPayloadType::eDiagnosticMessage:
     {
         const VDiagnosticMessage message = *DecodeDiagnosticMessage(frame.mPayload);
+        {
+            // Another tester's traffic is none of ours.
+            std::lock_guard<std::mutex> lock(mMutex);
+            if (message.mTargetAddress != mTesterAddress)
+                return;
+        }
         if (mpListener)
             mpListener->OnDiagnosticMessage(message.mSourceAddress, message.mTargetAddress,
                                             message.mUserData);
@@ -540,9 +621,14 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
     case EPayloadType::eGenericNack:
     {
         const std::uint8_t code = frame.mPayload[0];
-        const VDoIpError error = Error(
-            EDoIpError::eHeaderNack,
-            "the entity refused a message with generic header NACK " + GenericNackName(code), code);
+        const std::string ours =
+            code == static_cast<std::uint8_t>(EGenericNack::eIncorrectPatternFormat)
+                ? " (the message was of protocol version " + VersionText() + ")"
+                : "";
+        const VDoIpError error = Error(EDoIpError::eHeaderNack,
+                                       "the entity refused a message with generic header NACK " +
+                                           GenericNackName(code) + ours,
+                                       code);
         {
             std::lock_guard<std::mutex> lock(mMutex);
             FailWaiters(error);
@@ -557,17 +643,92 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
     }
 }
 
+void VDoIpConnection::VImpl::HandleActivationResponse(const VFrame& frame)
+{
+    const VRoutingActivationResponse response = *DecodeRoutingActivationResponse(frame.mPayload);
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (!mpActivation)
+        return;
+    if (response.mTesterAddress != mpActivation->mTesterAddress)
+        mpActivation->mError = Error(EDoIpError::eProtocolViolation,
+                                     "the routing activation response names tester " +
+                                         Hex4(response.mTesterAddress) + ", not this one");
+    else if (response.mCode == kRoutingConfirmationRequired)
+    {
+        mpActivation->mbConfirmationPending = true;
+        return;
+    }
+    else
+        mpActivation->mResponse = response;
+    mpActivation->mbDone = true;
+    mChanged.NotifyAll();
+}
+
+void VDoIpConnection::VImpl::ForgetAbandoned()
+{
+    const VClock::time_point now = VClock::now();
+    mSent.remove_if([now](const VSentMessage& sent)
+                    { return !sent.mpWaiter && sent.mForgetAt <= now; });
+}
+
 void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    // The acknowledgement's source is the address the message went to.
-    auto found = std::find_if(mAckWaiters.begin(), mAckWaiters.end(),
-                              [&](VAckWaiter* pWaiter)
-                              { return pWaiter->mTargetAddress == ack.mSourceAddress; });
-    if (found == mAckWaiters.end())
+    ForgetAbandoned();
+    const char* const pType = positive ? "0x8002" : "0x8003";
+    if (ack.mTargetAddress != mTesterAddress)
+    {
+        // The ECU's address belongs first; an entity that swaps them is told apart from one that
+        // acknowledges another tester's message, which is none of ours.
+        auto swapped = std::find_if(mSent.begin(), mSent.end(),
+                                    [&](const VSentMessage& sent)
+                                    {
+                                        return sent.mpWaiter &&
+                                               sent.mTargetAddress == ack.mTargetAddress &&
+                                               ack.mSourceAddress == mTesterAddress;
+                                    });
+        if (swapped == mSent.end())
+            return;
+        VAckWaiter* pWaiter = swapped->mpWaiter;
+        mSent.erase(swapped);
+        pWaiter->mError =
+            Error(EDoIpError::eProtocolViolation,
+                  std::string("the acknowledgement (") + pType + ") of the diagnostic message to " +
+                      Hex4(ack.mTargetAddress) + " has its addresses in the wrong order: source " +
+                      Hex4(ack.mSourceAddress) + ", target " + Hex4(ack.mTargetAddress) +
+                      ", where ISO 13400-2 has the ECU's address as the source and the tester's as "
+                      "the target");
+        pWaiter->mbDone = true;
+        mChanged.NotifyAll();
         return;
-    VAckWaiter* pWaiter = *found;
-    mAckWaiters.erase(found);
+    }
+    // The acknowledgement's source is the address the message went to; its echo, when it has
+    // one, tells which of the messages to that address it is for.
+    auto found = std::find_if(mSent.begin(), mSent.end(),
+                              [&](const VSentMessage& sent) {
+                                  return sent.mTargetAddress == ack.mSourceAddress &&
+                                         sent.IsEchoedBy(ack.mPreviousMessage);
+                              });
+    if (found == mSent.end())
+        return;
+    // The late acknowledgement of a message whose caller gave up is that of the same message sent
+    // again, if it was.
+    if (!found->mpWaiter)
+    {
+        const auto again =
+            std::find_if(std::next(found), mSent.end(),
+                         [&](const VSentMessage& sent)
+                         {
+                             return sent.mpWaiter && sent.mTargetAddress == found->mTargetAddress &&
+                                    sent.mLength == found->mLength && sent.mStart == found->mStart;
+                         });
+        mSent.erase(found);
+        if (again == mSent.end())
+            return;
+        found = again;
+    }
+    VAckWaiter* pWaiter = found->mpWaiter;
+    mSent.erase(found);
     if (!positive)
         pWaiter->mError = Error(EDoIpError::eDiagnosticNack,
                                 "the diagnostic message to " + Hex4(ack.mSourceAddress) +
@@ -582,11 +743,18 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
     const auto code = static_cast<std::uint8_t>(fault.mCode);
     Reply(EncodeFrame(EPayloadType::eGenericNack, Encode(VGenericNack{code}),
                       mSettings.mProtocolVersion));
+    const bool otherVersion =
+        fault.mCode == EGenericNack::eIncorrectPatternFormat &&
+        fault.mHeader.mInverseVersion == static_cast<std::uint8_t>(~fault.mHeader.mVersion);
     const VDoIpError error =
         Error(EDoIpError::eProtocolViolation,
               "refused a frame (version " + HexText(fault.mHeader.mVersion, 2) + ", type " +
                   Hex4(fault.mHeader.mPayloadType) + ", payload length " +
-                  std::to_string(fault.mHeader.mPayloadLength) + "): " + GenericNackName(code),
+                  std::to_string(fault.mHeader.mPayloadLength) + "): " + GenericNackName(code) +
+                  (otherVersion ? ": the entity speaks protocol version " +
+                                      HexText(fault.mHeader.mVersion, 2) + ", this connection " +
+                                      VersionText()
+                                : ""),
               code);
     if (!fault.mbFatal)
     {
@@ -628,16 +796,18 @@ void VDoIpConnection::VImpl::Lose(const VDoIpError& cause)
 
 void VDoIpConnection::VImpl::FailWaiters(const VDoIpError& error)
 {
-    for (VAckWaiter* pWaiter : mAckWaiters)
+    for (VSentMessage& sent : mSent)
     {
-        pWaiter->mError = error;
-        pWaiter->mbDone = true;
+        if (!sent.mpWaiter)
+            continue;
+        sent.mpWaiter->mError = Detached(error);
+        sent.mpWaiter->mbDone = true;
     }
-    mAckWaiters.clear();
+    mSent.clear();
     // A response that came before the loss stands.
     if (mpActivation && !mpActivation->mbDone)
     {
-        mpActivation->mError = error;
+        mpActivation->mError = Detached(error);
         mpActivation->mbDone = true;
     }
     mChanged.NotifyAll();
@@ -655,11 +825,12 @@ void VDoIpConnection::Connect(const VEndpoint& endpoint, std::chrono::millisecon
     mpImpl->Connect(endpoint, timeout);
 }
 
-VRoutingActivation VDoIpConnection::ActivateRouting(std::uint16_t testerAddress,
-                                                    std::chrono::milliseconds timeout,
-                                                    std::uint8_t activationType)
+VRoutingActivation
+VDoIpConnection::ActivateRouting(std::uint16_t testerAddress, std::chrono::milliseconds timeout,
+                                 std::uint8_t activationType,
+                                 const std::optional<std::array<std::uint8_t, 4>>& oemSpecific)
 {
-    return mpImpl->ActivateRouting(testerAddress, timeout, activationType);
+    return mpImpl->ActivateRouting(testerAddress, timeout, activationType, oemSpecific);
 }
 
 void VDoIpConnection::SendDiagnostic(std::uint16_t targetAddress,

@@ -33,6 +33,8 @@ std::vector<VReadEvent> VFrameReader::Feed(const std::uint8_t* pData, std::size_
         {
             const std::size_t take =
                 static_cast<std::size_t>(std::min<std::uint64_t>(mSkipRemaining, left));
+            if (mbWantSkippedAddresses)
+                KeepSkippedStart(pData + used, take);
             mSkipRemaining -= take;
             used += take;
             continue;
@@ -64,8 +66,11 @@ void VFrameReader::TakeHeader(std::vector<VReadEvent>& events)
 {
     const VHeader header = DecodeHeader(mHeaderBytes.data());
     mHeaderBytes.clear();
+    const bool anyVersion = mProtocolVersion == kDefaultVersion &&
+                            header.mVersion >= kProtocolVersion2010 &&
+                            header.mVersion <= kProtocolVersion2019;
     const bool versionTaken =
-        header.mVersion == mProtocolVersion ||
+        header.mVersion == mProtocolVersion || anyVersion ||
         (header.mVersion == kDefaultVersion && IsIdentificationRequest(header.mPayloadType));
     auto fault = [&](EGenericNack code, bool fatal)
     {
@@ -73,6 +78,11 @@ void VFrameReader::TakeHeader(std::vector<VReadEvent>& events)
         mbBroken = fatal;
         if (!fatal)
             mSkipRemaining = header.mPayloadLength;
+        mbWantSkippedAddresses =
+            code == EGenericNack::eMessageTooLarge &&
+            header.mPayloadType == static_cast<std::uint16_t>(EPayloadType::eDiagnosticMessage);
+        mSkippedStart.clear();
+        mSkippedLength = header.mPayloadLength;
     };
     if (header.mInverseVersion != static_cast<std::uint8_t>(~header.mVersion) || !versionTaken)
         return fault(EGenericNack::eIncorrectPatternFormat, true);
@@ -95,6 +105,26 @@ void VFrameReader::TakeHeader(std::vector<VReadEvent>& events)
     mPayloadLength = header.mPayloadLength;
     mFrame.mPayload.reserve(mPayloadLength);
     mbInPayload = true;
+}
+
+void VFrameReader::KeepSkippedStart(const std::uint8_t* pData, std::size_t size)
+{
+    const std::size_t kAddresses = 4;
+    const std::size_t take = std::min(kAddresses - mSkippedStart.size(), size);
+    mSkippedStart.insert(mSkippedStart.end(), pData, pData + take);
+    if (mSkippedStart.size() < kAddresses)
+        return;
+    mbWantSkippedAddresses = false;
+    mSkipped = VSkippedDiagnostic{
+        static_cast<std::uint16_t>(mSkippedStart[0] << 8 | mSkippedStart[1]),
+        static_cast<std::uint16_t>(mSkippedStart[2] << 8 | mSkippedStart[3]), mSkippedLength};
+}
+
+std::optional<VSkippedDiagnostic> VFrameReader::TakeSkippedDiagnostic()
+{
+    std::optional<VSkippedDiagnostic> skipped;
+    skipped.swap(mSkipped);
+    return skipped;
 }
 
 bool VFrameReader::IsMidFrame() const

@@ -21,6 +21,8 @@ struct VOutgoing
 struct VTesterSession
 {
     std::optional<std::uint16_t> mTesterAddress;
+    // The version of the tester's last frame, which the answers carry.
+    std::uint8_t mVersion = DoIp::kProtocolVersion2012;
 };
 
 class VSimulatedEntity
@@ -29,23 +31,35 @@ public:
     explicit VSimulatedEntity(VSimulatorConfig config);
 
     std::vector<VOutgoing> AnswerTcp(VTesterSession& ioSession, const DoIp::VFrame& frame);
+    // The session's connection ended: its activation, if any, is given up.
+    void EndSession(const VTesterSession& session);
+    // A request of the default version (0xFF) is answered in version 0x02.
     std::optional<DoIp::VBytes> AnswerUdp(const DoIp::VFrame& frame) const;
 
     void SetResponsePending(std::uint16_t logicalAddress, std::chrono::milliseconds delay);
+    // Never changed once made.
+    const VSimulatorConfig& Config() const { return mConfig; }
     unsigned AliveCheckResponses() const { return mAliveCheckResponses; }
     unsigned DiagnosticMessages() const { return mDiagnosticMessages; }
-    DoIp::VBytes Frame(DoIp::EPayloadType type, const DoIp::VBytes& payload) const;
+    DoIp::VBytes Frame(DoIp::EPayloadType type, const DoIp::VBytes& payload,
+                       std::uint8_t version) const;
+    DoIp::VBytes ActivationResponse(std::uint16_t tester, std::uint8_t code,
+                                    std::uint8_t version) const;
 
 private:
     std::vector<VOutgoing> ActivateRouting(VTesterSession& ioSession, const DoIp::VFrame& frame);
     std::vector<VOutgoing> Diagnose(const VTesterSession& session, const DoIp::VFrame& frame);
-    void Answer(VEcuState& ioEcu, std::uint16_t tester, const DoIp::VBytes& request,
+    void Answer(VEcuState& ioEcu, const VTesterSession& session, const DoIp::VBytes& request,
                 bool functional, std::vector<VOutgoing>& ioOut);
     VEcuState* FindEcu(std::uint16_t logicalAddress);
-    DoIp::VBytes Announcement() const;
+    DoIp::VBytes Announcement(std::uint8_t version) const;
+    DoIp::VBytes EntityStatus(std::uint8_t version) const;
+    DoIp::VBytes PowerMode(std::uint8_t version) const;
 
     VSimulatorConfig mConfig;
     std::vector<VEcuState> mEcus;
     unsigned mAliveCheckResponses = 0;
     unsigned mDiagnosticMessages = 0;
+    // Sockets with an activated tester.
+    unsigned mActivatedSessions = 0;
 };

@@ -186,7 +186,9 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
         throw VSimulatorConfigError(origin + ": not JSON: " + error.what());
     }
     const VPlace root{origin, ""};
-    CheckKeys(document, root, {"vin", "logicalAddress", "eid", "gid", "functionalAddress", "ecus"});
+    CheckKeys(document, root,
+              {"vin", "logicalAddress", "eid", "gid", "functionalAddress", "maxSockets",
+               "initialInactivityMs", "generalInactivityMs", "ecus"});
     VSimulatorConfig config;
     if (document.contains("vin"))
     {
@@ -200,6 +202,17 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
     if (document.contains("functionalAddress"))
         config.mFunctionalAddress = static_cast<std::uint16_t>(
             Number(document["functionalAddress"], root.At("functionalAddress"), 0xFFFF));
+    if (document.contains("maxSockets"))
+        config.mMaxSockets =
+            static_cast<std::uint8_t>(Number(document["maxSockets"], root.At("maxSockets"), 0xFF));
+    // A day at most; far above what the standard has in mind.
+    const std::uint64_t kMaxInactivityMs = 24ULL * 3600 * 1000;
+    if (document.contains("initialInactivityMs"))
+        config.mInitialInactivity = std::chrono::milliseconds(Number(
+            document["initialInactivityMs"], root.At("initialInactivityMs"), kMaxInactivityMs));
+    if (document.contains("generalInactivityMs"))
+        config.mGeneralInactivity = std::chrono::milliseconds(Number(
+            document["generalInactivityMs"], root.At("generalInactivityMs"), kMaxInactivityMs));
     if (document.contains("eid"))
         config.mEid = EntityId(document["eid"], root.At("eid"));
     if (document.contains("gid"))

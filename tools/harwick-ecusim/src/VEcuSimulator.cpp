@@ -19,6 +19,11 @@ using asio::ip::tcp;
 using asio::ip::udp;
 
 constexpr std::uint32_t kMaxPayloadLength = 0x10000;
+// Answers held for a tester that does not read them; beyond, its requests are not read either.
+constexpr std::size_t kMaxQueuedBytes = 1024 * 1024;
+// ISO 13400-2's T_TCP_Alive_Check: how long a tester has to answer an alive check.
+const std::chrono::milliseconds kAliveCheckWait(500);
+constexpr std::uint8_t kSourceActiveElsewhere = 0x03;
 
 // The entity is shared by every connection and by the caller's SetResponsePending.
 struct VGuardedEntity
@@ -27,28 +32,77 @@ struct VGuardedEntity
     VSimulatedEntity mEntity;
 };
 
+class VSimulatorSession;
+// The I/O thread's alone.
+using VSessions = std::list<std::weak_ptr<VSimulatorSession>>;
+
 // One tester's TCP connection; it lives as long as one of its handlers is outstanding.
 class VSimulatorSession : public std::enable_shared_from_this<VSimulatorSession>
 {
 public:
-    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity)
-        : mSocket(std::move(socket)), mrEntity(rEntity),
-          mReader(kMaxPayloadLength, DoIp::kProtocolVersion2012)
+    VSimulatorSession(tcp::socket socket, VGuardedEntity& rEntity, const VSessions& rSessions,
+                      std::atomic<std::size_t>& rPeakQueued)
+        : mSocket(std::move(socket)), mrEntity(rEntity), mrSessions(rSessions),
+          mrPeakQueued(rPeakQueued), mReader(kMaxPayloadLength, DoIp::kDefaultVersion)
     {
     }
 
-    void Start() { Read(); }
+    ~VSimulatorSession()
+    {
+        std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+        mrEntity.mEntity.EndSession(mSession);
+    }
+
+    VSimulatorSession(const VSimulatorSession&) = delete;
+    VSimulatorSession& operator=(const VSimulatorSession&) = delete;
+
+    void Start()
+    {
+        ArmInactivity();
+        Read();
+    }
 
     void Close()
     {
         std::error_code ignored;
         mSocket.close(ignored);
+        mInactivity.cancel();
         for (asio::steady_timer& timer : mTimers)
             timer.cancel();
     }
 
+    // An alive check request, in the version the tester speaks.
+    void SendAliveCheck()
+    {
+        Send(mrEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {}, mSession.mVersion));
+    }
+
+    bool HasActivated(std::uint16_t tester) const { return mSession.mTesterAddress == tester; }
+
+    // Another connection wants this one's tester address: an alive check asks whether this
+    // tester is still there, and its response tells the asker.
+    void CheckAliveFor(std::weak_ptr<VSimulatorSession> asker)
+    {
+        mAliveAskers.push_back(std::move(asker));
+        SendAliveCheck();
+    }
+
+    // The tester did not answer: its activation is given up and its connection closed.
+    void GiveUp()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+            mrEntity.mEntity.EndSession(mSession);
+        }
+        mSession.mTesterAddress.reset();
+        Close();
+    }
+
     void Send(DoIp::VBytes frame)
     {
+        mQueuedBytes += frame.size();
+        if (mQueuedBytes > mrPeakQueued)
+            mrPeakQueued = mQueuedBytes;
         mWrites.push_back(std::move(frame));
         if (mWrites.size() == 1)
             Write();
@@ -61,8 +115,27 @@ private:
             asio::buffer(mBuffer),
             [self = shared_from_this()](const std::error_code& error, std::size_t size)
             {
-                if (!error)
-                    self->Take(size);
+                if (error)
+                    return self->Close();
+                self->Take(size);
+            });
+    }
+
+    // The tester has this long for its activation, or, activated, for its next frame.
+    void ArmInactivity()
+    {
+        const VSimulatorConfig& config = mrEntity.mEntity.Config();
+        const std::chrono::milliseconds wait =
+            mSession.mTesterAddress ? config.mGeneralInactivity : config.mInitialInactivity;
+        if (wait.count() == 0)
+            return static_cast<void>(mInactivity.cancel());
+        mInactivity.expires_after(wait);
+        mInactivity.async_wait(
+            [weakSelf = weak_from_this()](const std::error_code& error)
+            {
+                auto self = weakSelf.lock();
+                if (!error && self)
+                    self->Close();
             });
     }
 
@@ -74,20 +147,96 @@ private:
             {
                 const auto code = static_cast<std::uint8_t>(pFault->mCode);
                 Send(mrEntity.mEntity.Frame(DoIp::EPayloadType::eGenericNack,
-                                            DoIp::Encode(DoIp::VGenericNack{code})));
+                                            DoIp::Encode(DoIp::VGenericNack{code}),
+                                            mSession.mVersion));
                 mbCloseAfterWrites = pFault->mbFatal;
                 continue;
             }
-            std::vector<VOutgoing> answers;
-            {
-                std::lock_guard<std::mutex> lock(mrEntity.mMutex);
-                answers = mrEntity.mEntity.AnswerTcp(mSession, std::get<DoIp::VFrame>(event));
-            }
-            for (VOutgoing& answer : answers)
-                SendAfter(std::move(answer));
+            const DoIp::VFrame& frame = std::get<DoIp::VFrame>(event);
+            if (frame.mPayloadType ==
+                static_cast<std::uint16_t>(DoIp::EPayloadType::eAliveCheckResponse))
+                TellAskers();
+            if (!AwaitsOtherTester(frame))
+                Answer(frame);
         }
-        if (!mReader.IsBroken())
+        if (mReader.IsBroken())
+            return;
+        ArmInactivity();
+        if (mQueuedBytes > kMaxQueuedBytes)
+            mbReadPaused = true;
+        else
             Read();
+    }
+
+    void Answer(const DoIp::VFrame& frame)
+    {
+        std::vector<VOutgoing> answers;
+        {
+            std::lock_guard<std::mutex> lock(mrEntity.mMutex);
+            answers = mrEntity.mEntity.AnswerTcp(mSession, frame);
+        }
+        for (VOutgoing& answer : answers)
+            SendAfter(std::move(answer));
+    }
+
+    // A routing activation for a tester address active on another connection waits for that
+    // tester's alive check response: it comes (0x03), or the other connection is given up.
+    bool AwaitsOtherTester(const DoIp::VFrame& frame)
+    {
+        if (frame.mPayloadType !=
+                static_cast<std::uint16_t>(DoIp::EPayloadType::eRoutingActivationRequest) ||
+            mSession.mTesterAddress)
+            return false;
+        const std::uint16_t tester =
+            DoIp::DecodeRoutingActivationRequest(frame.mPayload)->mSourceAddress;
+        std::shared_ptr<VSimulatorSession> pOther;
+        for (const auto& weakSession : mrSessions)
+        {
+            auto pSession = weakSession.lock();
+            if (pSession && pSession.get() != this && pSession->HasActivated(tester))
+                pOther = pSession;
+        }
+        if (!pOther)
+            return false;
+        mPendingActivation = frame;
+        pOther->CheckAliveFor(weak_from_this());
+        mTimers.emplace_back(mSocket.get_executor(), kAliveCheckWait);
+        auto position = std::prev(mTimers.end());
+        position->async_wait(
+            [self = shared_from_this(), position,
+             other = std::weak_ptr<VSimulatorSession>(pOther)](const std::error_code& error)
+            {
+                self->mTimers.erase(position);
+                if (error || !self->mPendingActivation)
+                    return;
+                if (auto pStale = other.lock())
+                    pStale->GiveUp();
+                const DoIp::VFrame pending = *self->mPendingActivation;
+                self->mPendingActivation.reset();
+                self->Answer(pending);
+            });
+        return true;
+    }
+
+    void TellAskers()
+    {
+        for (const auto& weakAsker : mAliveAskers)
+        {
+            if (auto pAsker = weakAsker.lock())
+                pAsker->DenyPendingActivation();
+        }
+        mAliveAskers.clear();
+    }
+
+    void DenyPendingActivation()
+    {
+        if (!mPendingActivation)
+            return;
+        const std::uint16_t tester =
+            DoIp::DecodeRoutingActivationRequest(mPendingActivation->mPayload)->mSourceAddress;
+        Send(mrEntity.mEntity.ActivationResponse(tester, kSourceActiveElsewhere,
+                                                 mPendingActivation->mVersion));
+        mPendingActivation.reset();
     }
 
     void SendAfter(VOutgoing answer)
@@ -113,7 +262,13 @@ private:
                           {
                               if (error)
                                   return self->Close();
+                              self->mQueuedBytes -= self->mWrites.front().size();
                               self->mWrites.pop_front();
+                              if (self->mbReadPaused && self->mQueuedBytes <= kMaxQueuedBytes / 2)
+                              {
+                                  self->mbReadPaused = false;
+                                  self->Read();
+                              }
                               if (!self->mWrites.empty())
                                   return self->Write();
                               if (self->mbCloseAfterWrites)
@@ -123,11 +278,18 @@ private:
 
     tcp::socket mSocket;
     VGuardedEntity& mrEntity;
+    const VSessions& mrSessions;
+    std::atomic<std::size_t>& mrPeakQueued;
     DoIp::VFrameReader mReader;
     VTesterSession mSession;
     std::array<std::uint8_t, 4096> mBuffer{};
     std::deque<DoIp::VBytes> mWrites;
     std::list<asio::steady_timer> mTimers;
+    asio::steady_timer mInactivity{mSocket.get_executor()};
+    std::size_t mQueuedBytes = 0;
+    std::optional<DoIp::VFrame> mPendingActivation;
+    std::vector<std::weak_ptr<VSimulatorSession>> mAliveAskers;
+    bool mbReadPaused = false;
     bool mbCloseAfterWrites = false;
 };
 
@@ -160,6 +322,7 @@ public:
     std::uint16_t mTcpPort = 0;
     std::uint16_t mUdpPort = 0;
     std::atomic<unsigned> mAccepted{0};
+    std::atomic<std::size_t> mPeakQueued{0};
 
 private:
     void Accept();
@@ -173,7 +336,7 @@ private:
     udp::socket mUdp{mIo};
     std::array<std::uint8_t, 1500> mDatagram{};
     udp::endpoint mDatagramFrom;
-    std::list<std::weak_ptr<VSimulatorSession>> mSessions;
+    VSessions mSessions;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
     std::thread mThread;
 };
@@ -248,7 +411,8 @@ void VEcuSimulator::VImpl::Accept()
             ++mAccepted;
             std::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
-            auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity);
+            auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity,
+                                                                mSessions, mPeakQueued);
             mSessions.remove_if([](const auto& weakSession) { return weakSession.expired(); });
             mSessions.push_back(pSession);
             pSession->Start();
@@ -272,7 +436,7 @@ void VEcuSimulator::VImpl::ReceiveDatagram()
 // A datagram is one frame; what follows it in the datagram is not looked at.
 void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
 {
-    DoIp::VFrameReader reader(kMaxPayloadLength, DoIp::kProtocolVersion2012);
+    DoIp::VFrameReader reader(kMaxPayloadLength, DoIp::kDefaultVersion);
     const std::vector<DoIp::VReadEvent> events = reader.Feed(mDatagram.data(), size);
     if (events.empty())
         return;
@@ -281,7 +445,8 @@ void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
     {
         answer = mEntity.mEntity.Frame(
             DoIp::EPayloadType::eGenericNack,
-            DoIp::Encode(DoIp::VGenericNack{static_cast<std::uint8_t>(pFault->mCode)}));
+            DoIp::Encode(DoIp::VGenericNack{static_cast<std::uint8_t>(pFault->mCode)}),
+            DoIp::kProtocolVersion2012);
     }
     else
     {
@@ -299,12 +464,10 @@ void VEcuSimulator::VImpl::SendAliveCheck()
     asio::post(mIo,
                [this]
                {
-                   const DoIp::VBytes request =
-                       mEntity.mEntity.Frame(DoIp::EPayloadType::eAliveCheckRequest, {});
                    for (const auto& weakSession : mSessions)
                    {
                        if (auto pSession = weakSession.lock())
-                           pSession->Send(request);
+                           pSession->SendAliveCheck();
                    }
                });
 }
@@ -363,4 +526,9 @@ unsigned VEcuSimulator::DiagnosticMessages() const
 unsigned VEcuSimulator::AcceptedConnections() const
 {
     return mpImpl->mAccepted;
+}
+
+std::size_t VEcuSimulator::PeakQueuedOutput() const
+{
+    return mpImpl->mPeakQueued;
 }

@@ -18,6 +18,7 @@ namespace
 {
 
 std::atomic<bool> gbStopRequested{false};
+std::atomic<unsigned> gAliveChecksRequested{0};
 
 extern "C" void RequestStop(int)
 {
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     std::uint16_t port = 13400;
     std::uint16_t udpPort = 13400;
     unsigned seconds = 0;
+    bool untilInputCloses = false;
     // The same options on every platform; on Windows a path may start with a slash, too.
     app.allow_windows_style_options(false);
     app.add_option("CONFIG", configPath, "the ECUs, as JSON (see docs/doip.md)")->required();
@@ -47,6 +49,10 @@ int main(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--seconds", seconds, "stop after this many seconds (0: when interrupted)")
         ->capture_default_str();
+    app.add_flag("--until-input-closes", untilInputCloses,
+                 "take commands from standard input, one a line (alive-check: send an alive check "
+                 "request on every connection), and stop when it ends, as it does when the process "
+                 "that holds its other end (a test, a script) ends however it ends");
     // A path is UTF-8 on every platform; CLI11 takes what follows the program's name, last first.
     const std::vector<std::string> given = Utf8Arguments(argc, argv);
     std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
@@ -72,9 +78,40 @@ int main(int argc, char** argv)
                   << std::endl;
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
+        // Left blocked in its read when the simulator stops otherwise; the process ends it.
+        if (untilInputCloses)
+            std::thread(
+                []
+                {
+                    for (std::string line; std::getline(std::cin, line);)
+                    {
+                        if (!line.empty() && line.back() == '\r')
+                            line.pop_back();
+                        if (line == "alive-check")
+                            ++gAliveChecksRequested;
+                        else if (!line.empty())
+                            std::cerr << "harwick-ecusim: unknown command \"" << line
+                                      << "\"; known: alive-check" << std::endl;
+                    }
+                    gbStopRequested = true;
+                })
+                .detach();
+        // Commands given before the input ended are carried out before the simulator stops.
+        const auto carryOutCommands = [&simulator]
+        {
+            for (; gAliveChecksRequested > 0; --gAliveChecksRequested)
+            {
+                simulator.SendAliveCheck();
+                std::cout << "alive check request sent on every connection" << std::endl;
+            }
+        };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         while (!gbStopRequested && (seconds == 0 || std::chrono::steady_clock::now() < end))
+        {
+            carryOutCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        carryOutCommands();
         simulator.Stop();
     }
     catch (const std::exception& error)

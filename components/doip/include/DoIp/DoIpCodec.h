@@ -13,7 +13,9 @@
 namespace DoIp
 {
 
+constexpr std::uint8_t kProtocolVersion2010 = 0x01;
 constexpr std::uint8_t kProtocolVersion2012 = 0x02;
+constexpr std::uint8_t kProtocolVersion2019 = 0x03;
 // Vehicle identification requests may carry it instead of a version the entity knows.
 constexpr std::uint8_t kDefaultVersion = 0xFF;
 constexpr std::size_t kHeaderLength = 8;

@@ -6,9 +6,11 @@
 // write of the next caller.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "DoIp/DoIpCodec.h"
@@ -49,20 +51,28 @@ public:
     // eClosed.
     void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
 
-    // Routing activation (0x0005) with the tester's logical address; waits for the response
-    // (0x0006). Throws eActivationDenied with the response's code (also 0x11, confirmation
-    // required, which this tester cannot give), eTimeout, and the connection's errors.
-    VRoutingActivation ActivateRouting(std::uint16_t testerAddress,
-                                       std::chrono::milliseconds timeout,
-                                       std::uint8_t activationType = 0x00);
+    // Routing activation (0x0005) with the tester's logical address, the activation type and,
+    // when given, the four OEM-specific bytes; waits for the response (0x0006). After 0x11
+    // (confirmation required) it waits on, within the same timeout, for the final response. A
+    // response that names another tester is refused (eProtocolViolation). Throws
+    // eActivationDenied with the response's code, eTimeout, and the connection's errors, each
+    // naming the step and the protocol version.
+    VRoutingActivation
+    ActivateRouting(std::uint16_t testerAddress, std::chrono::milliseconds timeout,
+                    std::uint8_t activationType = 0x00,
+                    const std::optional<std::array<std::uint8_t, 4>>& oemSpecific = std::nullopt);
 
     // Sends a diagnostic message (0x8001) from the activated tester address to targetAddress (an
     // ECU's or a functional logical address) and waits for its acknowledgement (0x8002). Several
-    // callers may wait at once; acknowledgements are matched by address, in sending order. The
-    // response comes later, to the listener, and may come before this returns: register what
-    // awaits it first. An entity that takes none of the frame's bytes for 2000 ms loses the
-    // connection (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack,
-    // eTimeout, eNotActivated, eConnectionClosed, eProtocolViolation, eClosed, eWrongThread.
+    // callers may wait at once; an acknowledgement is matched by its addresses (the ECU's as its
+    // source, the tester's as its target) and, when it echoes the message's first bytes, by
+    // those, else in sending order. A message whose caller timed out keeps its place for 2 s, so
+    // that its late acknowledgement is not taken for a later message's. The response comes later,
+    // to the listener, and may come before this returns: register what awaits it first. An
+    // entity that takes none of the frame's bytes for 2000 ms loses the connection
+    // (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
+    // eNotActivated, eConnectionClosed, eProtocolViolation (also an acknowledgement with its
+    // addresses swapped), eClosed, eWrongThread.
     void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
                         std::chrono::milliseconds ackTimeout);
 

@@ -16,10 +16,12 @@ enum class EDoIpError
     eConnectionRefused, // nothing listens at the endpoint
     eConnectFailed,     // any other reason the TCP connection could not be made
     eTimeout,           // no connection, activation response or acknowledgement in time
-    eActivationDenied,  // routing activation response with a code other than 0x10; Code()
+    eActivationDenied,  // a final routing activation response other than 0x10; Code()
     eHeaderNack,        // the entity refused a message of ours with a generic header NACK; Code()
     eDiagnosticNack,    // the entity refused a diagnostic message with 0x8003; Code()
-    eProtocolViolation, // the entity sent a frame we refuse; Code() is our generic NACK code
+    eProtocolViolation, // the entity sent a frame we refuse; Code() is our generic NACK code,
+                        // or 0 for an acknowledgement with its addresses swapped or a routing
+                        // activation response naming another tester
     eConnectionClosed,  // the entity closed the connection (MidFrame(): inside a frame)
     eClosed,            // Close() was called, or the connection was never opened
     eNotActivated,      // a diagnostic message before routing activation succeeded

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -24,11 +25,20 @@ struct VReadFault
 
 using VReadEvent = std::variant<VFrame, VReadFault>;
 
+// Whom a diagnostic message skipped as too large was from and for.
+struct VSkippedDiagnostic
+{
+    std::uint16_t mSourceAddress = 0;
+    std::uint16_t mTargetAddress = 0;
+    std::uint32_t mPayloadLength = 0;
+};
+
 class VFrameReader
 {
 public:
     // Frames must carry protocolVersion, except vehicle identification requests, which may carry
-    // kDefaultVersion instead.
+    // kDefaultVersion instead. A reader of kDefaultVersion takes frames of every version the
+    // standard has (0x01 to 0x03), for a side that answers each in its own.
     VFrameReader(std::uint32_t maxPayloadLength, std::uint8_t protocolVersion);
 
     // The frames and faults these bytes complete, in order.
@@ -38,11 +48,15 @@ public:
     // now cuts a frame.
     bool IsMidFrame() const;
     bool IsBroken() const { return mbBroken; }
+    // The addresses of the last diagnostic message (0x8001) skipped as too large, once its first
+    // four payload bytes came; each is given once.
+    std::optional<VSkippedDiagnostic> TakeSkippedDiagnostic();
     // The bytes held for the frame being read: never more than a header and the maximum payload.
     std::size_t BufferedBytes() const;
 
 private:
     void TakeHeader(std::vector<VReadEvent>& events);
+    void KeepSkippedStart(const std::uint8_t* pData, std::size_t size);
 
     std::uint32_t mMaxPayloadLength;
     std::uint8_t mProtocolVersion;
@@ -51,6 +65,11 @@ private:
     std::uint32_t mPayloadLength = 0;
     bool mbInPayload = false;
     std::uint64_t mSkipRemaining = 0;
+    // The start of a diagnostic message being skipped, while its addresses are wanted.
+    std::vector<std::uint8_t> mSkippedStart;
+    bool mbWantSkippedAddresses = false;
+    std::uint32_t mSkippedLength = 0;
+    std::optional<VSkippedDiagnostic> mSkipped;
     bool mbBroken = false;
 };
 

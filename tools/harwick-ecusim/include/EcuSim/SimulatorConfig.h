@@ -37,6 +37,13 @@ struct VSimulatorConfig
     DoIp::VEntityId mEid{};
     DoIp::VEntityId mGid{};
     std::uint16_t mFunctionalAddress = 0xE400;
+    // The TCP sockets it serves at once, as its entity status says; a routing activation beyond
+    // them is denied with 0x01.
+    std::uint8_t mMaxSockets = 16;
+    // Above zero: a connection not activated this long after it was made, or one activated that
+    // sends nothing for this long, is closed (ISO 13400-2's initial and general inactivity).
+    std::chrono::milliseconds mInitialInactivity{0};
+    std::chrono::milliseconds mGeneralInactivity{0};
     std::vector<VSimulatedEcu> mEcus;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ public:
     unsigned DiagnosticMessages() const;
     // Connections accepted so far, and routing activations made.
     unsigned AcceptedConnections() const;
+    // The most bytes one connection has held to send so far. Answers held for a tester that does
+    // not read them are bounded (about 1 MiB): beyond, its requests wait unread.
+    std::size_t PeakQueuedOutput() const;
 
 private:
     class VImpl;

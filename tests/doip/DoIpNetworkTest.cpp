@@ -1,0 +1,317 @@
+// The DoIP module's parameters and its reports, through a network set up with the DoIP builder,
+// against scripted entities on 127.0.0.1.
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "DoIpTestSupport.h"
+#include "DoIpVehicle.h"
+#include "NetworkRequest.h"
+#include "NetworkSession.h"
+#include "Request/VRequestError.h"
+#include "ScriptedEntity.h"
+#include "TestSeams.h"
+#include "TraceLog.h"
+#include "Utility/VException.h"
+
+using namespace std::chrono_literals;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace
+{
+
+const DoIp::VBytes kReadVin = {0x22, 0xF1, 0x90};
+const DoIp::VBytes kVinAnswer = {0x62, 0xF1, 0x90, 'W'};
+const char kBus[] = "Vehicle_DoIP";
+
+// Each trace record with the thread that wrote it.
+struct VRecord
+{
+    std::thread::id mThread;
+    std::string mText;
+};
+
+class DoIpNetwork : public testing::Test
+{
+protected:
+    ~DoIpNetwork() override { Close(); }
+
+    void Open(const DoIp::VEndpoint& gateway)
+    {
+        mpSession = MakeNetworkSession(EBuilderKind::eDoIp, "", gateway.ToString());
+        mpNetwork = &mpSession->SetUp(mVehicle.Config());
+    }
+
+    std::vector<VDiagResponse> Request(const std::string& target, const DoIp::VBytes& bytes)
+    {
+        return SendRequest(*mpNetwork, target, bytes, 0);
+    }
+
+    // The message of the library's exception the step ended with; a step that did not fail is
+    // the test's failure.
+    template <typename TStep> static std::string FailureOf(const char* pStep, TStep step)
+    {
+        try
+        {
+            step();
+        }
+        catch (const VException& exception)
+        {
+            return exception.GetMessage().c_str();
+        }
+        ADD_FAILURE() << pStep << " did not fail";
+        return "";
+    }
+
+    std::string SetUpFailure(const DoIp::VEndpoint& gateway)
+    {
+        return FailureOf("set-up", [&] { Open(gateway); });
+    }
+
+    std::string EngineRequestFailure()
+    {
+        return FailureOf("the request", [this] { Request("EngineControl", kReadVin); });
+    }
+
+    // Sets the network up against an entity that only activates routing, and gives the
+    // activation request it got.
+    DoIp::VFrame ActivationRequestSeen()
+    {
+        VScriptedEntity entity(
+            [](VScriptedPeer& peer)
+            {
+                peer.AnswerActivation(0x10);
+                peer.SeesClose();
+            });
+        Open(entity.Endpoint());
+        Close();
+        entity.Join();
+        const auto received = entity.Received();
+        EXPECT_EQ(received.size(), 1u);
+        return received.empty() ? DoIp::VFrame{} : received[0];
+    }
+
+    // A script that waits for the tester to close ends here, not at its wait's end.
+    void Close()
+    {
+        if (!mpSession)
+            return;
+        mpSession->TearDown();
+        mpSession.reset();
+    }
+
+    std::vector<VRecord> Records()
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        return mRecords;
+    }
+
+    VScopedComModuleDirectory mModuleDirectory{HARWICK_MODULE_DIRECTORY};
+    std::mutex mMutex;
+    std::vector<VRecord> mRecords;
+    VTraceLog mLog{[this](const char*, unsigned long, unsigned long, VLevel, const char* pText)
+                   {
+                       std::lock_guard<std::mutex> lock(mMutex);
+                       mRecords.push_back({std::this_thread::get_id(), pText});
+                   }};
+    VDoIpVehicle mVehicle;
+    std::unique_ptr<INetworkSession> mpSession;
+    HarwickManager::INetworkHandle* mpNetwork = nullptr;
+};
+
+// Reads one diagnostic message and answers it with response from responseSource, after the
+// engine's acknowledgement.
+void AnswerOneRequest(VScriptedPeer& peer, std::uint16_t responseSource = kEngine,
+                      const DoIp::VBytes& response = kVinAnswer)
+{
+    if (!peer.ReadDiagnostic())
+        return;
+    peer.Send(AckFrame(kEngine, kTester));
+    peer.Send(DiagnosticFrame(responseSource, kTester, response));
+}
+
+} // namespace
+
+TEST_F(DoIpNetwork, FaultsSeenByTheConnectionAreLoggedOnTheHostsThread)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
+            // The tester's generic header NACK of it.
+            peer.ReadFrame();
+            AnswerOneRequest(peer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    ASSERT_EQ(Request("EngineControl", kReadVin).size(), 1u);
+    Close();
+    std::vector<std::string> faults;
+    for (const VRecord& record : Records())
+    {
+        if (record.mText.find("type 0x5A5A") == std::string::npos)
+            continue;
+        faults.push_back(record.mText);
+        EXPECT_EQ(record.mThread, std::this_thread::get_id()) << record.mText;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_THAT(faults[0], HasSubstr("DoIP gateway Vehicle_DoIP: DoIP entity 127.0.0.1:"));
+}
+
+TEST_F(DoIpNetwork, SpeaksTheProtocolVersionItIsGiven)
+{
+    mVehicle.SetComParam(kBus, "DoIpProtocolVersion", "3");
+    EXPECT_EQ(ActivationRequestSeen().mVersion, 0x03);
+}
+
+TEST_F(DoIpNetwork, AProtocolVersionItDoesNotSpeakFailsTheSetUp)
+{
+    mVehicle.SetComParam(kBus, "DoIpProtocolVersion", "4");
+    EXPECT_THAT(SetUpFailure({"127.0.0.1", UnusedLoopbackPort()}),
+                HasSubstr("DoIpProtocolVersion 4 is no protocol version this tester speaks; "
+                          "expected 2 (ISO 13400-2:2012) or 3 (ISO 13400-2:2019)"));
+}
+
+TEST_F(DoIpNetwork, ActivatesRoutingWithTheActivationTypeAndOemDataItIsGiven)
+{
+    mVehicle.SetComParam(kBus, "DoIpActivationType", "0xE0");
+    mVehicle.SetComParam(kBus, "DoIpActivationOemData", "0x01020304");
+    EXPECT_THAT(ActivationRequestSeen().mPayload,
+                ElementsAre(0x0E, 0x80, 0xE0, 0, 0, 0, 0, 1, 2, 3, 4));
+}
+
+TEST_F(DoIpNetwork, WaitsForTheRoutingActivationAsLongAsItIsTold)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPRoutingActivationTimeout", "100000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.ReadFrame();
+            peer.SeesClose();
+        });
+    EXPECT_THAT(SetUpFailure(entity.Endpoint()),
+                HasSubstr("no routing activation response within 100 ms"));
+}
+
+TEST_F(DoIpNetwork, TriesTheGatewayAgainAsOftenAsItIsTold)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "2");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
+    VClosingListener gateway;
+    // The cause is the close, seen by the read or by the send of the activation request.
+    EXPECT_THAT(SetUpFailure(gateway.Endpoint()), HasSubstr("(attempt 3 of 3)"));
+    EXPECT_EQ(gateway.AwaitAccepted(3), 3u);
+}
+
+TEST_F(DoIpNetwork, WaitsForTheAcknowledgementAsLongAsTheEcuSays)
+{
+    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "100000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.ReadDiagnostic();
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(EngineRequestFailure(),
+                HasSubstr("no acknowledgement of the diagnostic message to 0x1001 within 100 ms"));
+    Close();
+}
+
+// The secondary address as a parameter of its own, or in the ECU's entry of the table ODX data
+// gives it in.
+class DoIpSecondaryAddress : public DoIpNetwork,
+                             public testing::WithParamInterface<std::pair<std::string, std::string>>
+{
+};
+
+TEST_P(DoIpSecondaryAddress, AResponseFromItIsTheEcus)
+{
+    mVehicle.SetComParam("EngineControl", GetParam().first, GetParam().second);
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, 0x1101);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    const auto responses = Request("EngineControl", kReadVin);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].mEcu, "EngineControl");
+    Close();
+}
+
+// One network takes a stream of frames it refuses while another is set up and torn down: only the
+// host's thread writes to the trace log.
+TEST_F(DoIpNetwork, FaultsOfOneNetworkStayOutOfAnothersSetUp)
+{
+    std::promise<void> done;
+    std::future<void> doneFuture = done.get_future();
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            while (doneFuture.wait_for(1ms) != std::future_status::ready)
+                peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
+        },
+        10s);
+    Open(entity.Endpoint());
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<INetworkSession> other =
+            MakeNetworkSession(EBuilderKind::eDoIp, "", mVehicle.Gateway());
+        other->SetUp(mVehicle.Config());
+        other->TearDown();
+    }
+    done.set_value();
+    Close();
+    entity.Join();
+    std::size_t faults = 0;
+    for (const VRecord& record : Records())
+    {
+        EXPECT_EQ(record.mThread, std::this_thread::get_id()) << record.mText;
+        faults += record.mText.find("type 0x5A5A") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GE(faults, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Given, DoIpSecondaryAddress,
+    testing::Values(std::make_pair(std::string("CP_DoIPSecondaryLogicalECUResponseAddress"),
+                                   std::string("0x1101")),
+                    std::make_pair(std::string("CP_UniqueRespIdTable"),
+                                   std::string("{CP_DoIPLogicalEcuAddress=4098,"
+                                               "CP_DoIPSecondaryLogicalECUResponseAddress=4354}"
+                                               "{CP_DoIPLogicalEcuAddress=4097,"
+                                               "CP_DoIPSecondaryLogicalECUResponseAddress=4353,"
+                                               "CP_ECULayerShortName=EngineControl}"))),
+    [](const testing::TestParamInfo<std::pair<std::string, std::string>>& given)
+    { return given.param.first; });
+
+TEST_F(DoIpNetwork, AResponseAboveTheSizeLimitIsNamedInTheFailure)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            DoIp::VBytes huge(70000, 0x00);
+            huge[0] = 0x62;
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, kEngine, huge);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(EngineRequestFailure(),
+                HasSubstr("; a response came with 70004 payload bytes and was refused, above the "
+                          "limit of 65536"));
+    Close();
+}
