@@ -14,6 +14,7 @@
 #include "CheckCommand.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
+#include "OdxCommands.h"
 #include "Platform/SystemText.h"
 #include "RequestCommand.h"
 #include "UpCommand.h"
@@ -181,6 +182,8 @@ int main(int argc, char** argv)
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
+    const VOdxCommands odxCommands(app);
+
     // CLI11 takes what follows the program's name, last first.
     const std::vector<std::string> given = Utf8Arguments(argc, argv);
     std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
@@ -195,6 +198,8 @@ int main(int argc, char** argv)
 
     try
     {
+        if (const std::optional<int> odxExit = odxCommands.RunParsed())
+            return *odxExit;
         if (pCheck->parsed())
             return RunCheck(ToInput(checkInput), BuilderNamed(checkBuilder));
         if (pConvert->parsed())

@@ -1,0 +1,177 @@
+#include "CompuMethod.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+
+#include "CodedValue.h"
+#include "CodingError.h"
+#include "HexText.h"
+#include "NumberText.h"
+
+namespace
+{
+
+bool IsNumber(const VOdxAny& value)
+{
+    return value.index() <= 2;
+}
+
+double AsDouble(const VOdxAny& value)
+{
+    if (const auto* pUnsigned = std::get_if<std::uint64_t>(&value))
+        return static_cast<double>(*pUnsigned);
+    if (const auto* pSigned = std::get_if<std::int64_t>(&value))
+        return static_cast<double>(*pSigned);
+    if (const auto* pDouble = std::get_if<double>(&value))
+        return *pDouble;
+    FailCoding("expected a number");
+}
+
+bool Within(const VCompuScale& scale, double value)
+{
+    const bool bAboveLower =
+        scale.mLower.mType == EIntervalType::eInfinite ||
+        (scale.mLower.mType == EIntervalType::eClosed ? value >= scale.mLower.mValue
+                                                      : value > scale.mLower.mValue);
+    const bool bBelowUpper =
+        scale.mUpper.mType == EIntervalType::eInfinite ||
+        (scale.mUpper.mType == EIntervalType::eClosed ? value <= scale.mUpper.mValue
+                                                      : value < scale.mUpper.mValue);
+    return bAboveLower && bBelowUpper;
+}
+
+// A number as a value of the numeric type, exactly or not at all.
+VOdxAny NumberAs(EBaseType type, const VOdxAny& number)
+{
+    if (type == EBaseType::eFloat32 || type == EBaseType::eFloat64)
+        return AsDouble(number);
+    if (const auto* pDouble = std::get_if<double>(&number))
+    {
+        if (!std::isfinite(*pDouble) || std::trunc(*pDouble) != *pDouble ||
+            std::fabs(*pDouble) > 9.0e15)
+            FailCoding(NumberText(number) + " is not an integer");
+        if (*pDouble < 0)
+            return NumberAs(type, static_cast<std::int64_t>(*pDouble));
+        return NumberAs(type, static_cast<std::uint64_t>(*pDouble));
+    }
+    if (const auto* pSigned = std::get_if<std::int64_t>(&number))
+    {
+        if (type == EBaseType::eInt32)
+            return *pSigned;
+        if (*pSigned < 0)
+            FailCoding(std::to_string(*pSigned) + " is out of range: expected no negative value");
+        return static_cast<std::uint64_t>(*pSigned);
+    }
+    const std::uint64_t value = std::get<std::uint64_t>(number);
+    if (type == EBaseType::eUInt32)
+        return value;
+    if (value > static_cast<std::uint64_t>(INT64_MAX))
+        FailCoding(std::to_string(value) + " is out of range");
+    return static_cast<std::int64_t>(value);
+}
+
+// A computed physical number: an integer type keeps it as an integer where it is one.
+VOdxAny ComputedPhysical(EBaseType type, double value)
+{
+    if (IsIntegerType(type) && std::isfinite(value) && std::trunc(value) == value &&
+        std::fabs(value) <= 9.0e15)
+        return NumberAs(type, value);
+    return value;
+}
+
+VOdxAny LinearPhysical(const VCompuScale& scale, EBaseType physical, double internal)
+{
+    return ComputedPhysical(physical, (scale.mNumerator0 + scale.mNumerator1 * internal) /
+                                          scale.mDenominator);
+}
+
+// The internal value of a LINEAR scale, rounded to the integer an integer coding holds.
+VOdxAny LinearInternal(const VCompuScale& scale, EBaseType coded, double physical)
+{
+    const double internal = (physical * scale.mDenominator - scale.mNumerator0) / scale.mNumerator1;
+    if (!IsIntegerType(coded))
+        return internal;
+    const double rounded = std::round(internal);
+    if (std::fabs(rounded) > 9.0e15)
+        FailCoding(NumberText(physical) + " is out of range");
+    return NumberAs(coded, rounded);
+}
+
+std::string TextsOf(const VCompuMethod& compu)
+{
+    std::string texts;
+    for (const VCompuScale& scale : compu.mScales)
+        texts += (texts.empty() ? "" : ", ") + ('"' + scale.mText + '"');
+    return texts;
+}
+
+} // namespace
+
+VOdxAny PhysicalOf(const VDop& dop, const VOdxAny& internal)
+{
+    const VCompuMethod& compu = dop.mCompu;
+    switch (compu.mCategory)
+    {
+    case ECompuCategory::eIdentical:
+        return IsNumber(internal) ? NumberAs(dop.mPhysical, internal) : internal;
+    case ECompuCategory::eLinear:
+    case ECompuCategory::eScaleLinear:
+        for (const VCompuScale& scale : compu.mScales)
+            if (Within(scale, AsDouble(internal)))
+                return LinearPhysical(scale, dop.mPhysical, AsDouble(internal));
+        FailCoding("the coded value " + NumberText(internal) + " lies in no COMPU-SCALE");
+    case ECompuCategory::eTextTable:
+        for (const VCompuScale& scale : compu.mScales)
+            if (Within(scale, AsDouble(internal)))
+                return scale.mText;
+        if (compu.mDefaultText)
+            return *compu.mDefaultText;
+        FailCoding("the coded value " + NumberText(internal) + " has no text");
+    }
+    FailCoding("unknown compu method");
+}
+
+VOdxAny InternalOf(const VDop& dop, const VOdxAny& physical)
+{
+    const VCompuMethod& compu = dop.mCompu;
+    const EBaseType coded = dop.mCoded.mBase;
+    switch (compu.mCategory)
+    {
+    case ECompuCategory::eIdentical:
+        return IsNumber(physical) ? NumberAs(coded, physical) : physical;
+    case ECompuCategory::eLinear:
+    case ECompuCategory::eScaleLinear:
+        for (const VCompuScale& scale : compu.mScales)
+        {
+            const VOdxAny internal = LinearInternal(scale, coded, AsDouble(physical));
+            if (Within(scale, AsDouble(internal)))
+                return internal;
+        }
+        FailCoding(NumberText(physical) + " is out of range: no COMPU-SCALE gives it");
+    case ECompuCategory::eTextTable:
+    {
+        const std::string& text = std::get<std::string>(physical);
+        for (const VCompuScale& scale : compu.mScales)
+            if (scale.mText == text)
+                return NumberAs(coded, scale.mInverse);
+        FailCoding("unknown text \"" + text + "\"; expected one of " + TextsOf(compu));
+    }
+    }
+    FailCoding("unknown compu method");
+}
+
+VOdxAny ParsePhysical(const VDop& dop, const std::string& text)
+{
+    if (dop.mCompu.mCategory == ECompuCategory::eTextTable || IsTextType(dop.mPhysical))
+        return text;
+    if (dop.mPhysical == EBaseType::eBytes)
+        return BytesOfHex(text);
+    const std::optional<VOdxAny> number = ParseNumber(text, dop.mPhysical);
+    if (!number)
+        FailCoding("\"" + text + "\" is of the wrong type: expected " +
+                   (dop.mPhysical == EBaseType::eUInt32  ? "an unsigned integer"
+                    : dop.mPhysical == EBaseType::eInt32 ? "an integer"
+                                                         : "a number"));
+    return *number;
+}

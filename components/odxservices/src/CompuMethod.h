@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+#include "ServiceModel.h"
+
+// The physical value of a coded one through the DOP's compu method, in its physical type.
+VOdxAny PhysicalOf(const VDop& dop, const VOdxAny& internal);
+// The coded value of a physical one, in the coded type's kind of value; throws VCodingError.
+VOdxAny InternalOf(const VDop& dop, const VOdxAny& physical);
+// The physical value that a text written by a user or the data stands for.
+VOdxAny ParsePhysical(const VDop& dop, const std::string& text);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include "ServiceModel.h"
+#include "VOdxDatabase.h"
+
+// The DATA-OBJECT-PROPs of the files, each read once however many parameters refer to it. What
+// this reader cannot code exactly is refused with VOdxError at the element, never approximated.
+class VDopReader
+{
+public:
+    explicit VDopReader(const VOdxDatabase& database) : mDatabase(database) {}
+
+    std::shared_ptr<const VDop> Dop(const VOdxElement& dop);
+
+private:
+    const VOdxDatabase& mDatabase;
+    std::unordered_map<std::size_t, std::shared_ptr<const VDop>> mDops;
+};
+
+// The DIAG-CODED-TYPE, checked for the parameter's bit position.
+VCodedType ReadCodedType(const VOdxElement& codedType);
+// Whether a value of the coded type can start at the bit position; VOdxError at the place if not.
+void CheckBitPosition(const VCodedType& type, unsigned bit, const VOdxElement& place);
+// The coded value a CODED-CONST or NRC-CONST writes, in the type's kind of value.
+VOdxAny ReadCodedValue(const VCodedType& type, const VOdxElement& value);
+// A whole number that an element holds.
+std::size_t ReadCount(const VOdxElement& element);

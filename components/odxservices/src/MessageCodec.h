@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ServiceModel.h"
+
+// One decoded parameter: its physical value as the DOP gives it, with the unit's name.
+struct VDecodedParam
+{
+    std::string mName;
+    VOdxAny mValue;
+    std::string mUnit;
+    bool mbSingle = false; // a 32-bit floating-point value
+};
+
+// The request bytes that a response is checked against: where mbKnown is false for a byte, the
+// request is not at hand there and a response's echo of it is taken as it is.
+struct VRequestBytes
+{
+    VBytes mBytes;
+    std::vector<bool> mbKnown;
+};
+
+// The request of the physical values by parameter name, each as a user writes it; a parameter
+// left out takes its default. Throws VCodingError naming the parameter.
+VBytes EncodeMessage(const VMessage& request, const std::map<std::string, std::string>& values);
+
+// The constants of the request, where it has them, for checking a response without its request.
+VRequestBytes KnownRequestBytes(const VMessage& request);
+
+// The response's parameters, or VCodingError with the first byte where the bytes differ from it;
+// mLength is how many bytes the response takes.
+struct VDecodedMessage
+{
+    std::vector<VDecodedParam> mParams;
+    std::size_t mLength = 0;
+};
+VDecodedMessage DecodeMessage(const VMessage& response, const VBytes& bytes,
+                              const VRequestBytes& request);

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+using VBytes = std::vector<std::uint8_t>;
+
+// A value as the data holds it or as a user sees it: an unsigned or signed integer, a
+// floating-point number, a text (UTF-8) or bytes.
+using VOdxAny = std::variant<std::uint64_t, std::int64_t, double, std::string, VBytes>;
+
+enum class EBaseType
+{
+    eUInt32,
+    eInt32,
+    eFloat32,
+    eFloat64,
+    eAscii,
+    eUtf8,
+    eUnicode2,
+    eBytes
+};
+
+enum class ETermination
+{
+    eZero,
+    eHexFF,
+    eEndOfPdu
+};
+
+// How a value is laid out in the message: STANDARD-LENGTH-TYPE (mbMinMax false) or
+// MIN-MAX-LENGTH-TYPE.
+struct VCodedType
+{
+    EBaseType mBase = EBaseType::eUInt32;
+    bool mbHighLow = true;
+    bool mbMinMax = false;
+    unsigned mBitLength = 0;
+    std::optional<std::uint64_t> mBitMask;
+    std::size_t mMinLength = 0;
+    std::optional<std::size_t> mMaxLength;
+    ETermination mTermination = ETermination::eEndOfPdu;
+};
+
+enum class EIntervalType
+{
+    eClosed,
+    eOpen,
+    eInfinite
+};
+
+struct VLimit
+{
+    double mValue = 0;
+    EIntervalType mType = EIntervalType::eInfinite;
+};
+
+struct VCompuScale
+{
+    VLimit mLower;
+    VLimit mUpper;
+    // LINEAR: physical = (mNumerator0 + mNumerator1 * internal) / mDenominator.
+    double mNumerator0 = 0;
+    double mNumerator1 = 1;
+    double mDenominator = 1;
+    // TEXTTABLE: the text and the internal value that the text encodes to.
+    std::string mText;
+    double mInverse = 0;
+};
+
+enum class ECompuCategory
+{
+    eIdentical,
+    eLinear,
+    eScaleLinear,
+    eTextTable
+};
+
+struct VCompuMethod
+{
+    ECompuCategory mCategory = ECompuCategory::eIdentical;
+    std::vector<VCompuScale> mScales;
+    std::optional<std::string> mDefaultText;
+};
+
+// A DATA-OBJECT-PROP: how a physical value becomes coded bytes.
+struct VDop
+{
+    std::string mName;
+    VCodedType mCoded;
+    EBaseType mPhysical = EBaseType::eUInt32;
+    VCompuMethod mCompu;
+    std::string mUnit;
+};
+
+enum class EParamKind
+{
+    eCodedConst,
+    ePhysConst,
+    eValue,
+    eReserved,
+    eMatchingRequest,
+    eNrcConst
+};
+
+struct VParam
+{
+    std::string mName;
+    EParamKind mKind = EParamKind::eValue;
+    std::optional<std::size_t> mBytePosition;
+    unsigned mBitPosition = 0;
+    // CODED-CONST, NRC-CONST and RESERVED: the coded type; VALUE and PHYS-CONST: that of the DOP.
+    VCodedType mCoded;
+    std::shared_ptr<const VDop> mpDop;
+    // CODED-CONST and PHYS-CONST: the coded value; NRC-CONST: every allowed one.
+    std::vector<VOdxAny> mConstants;
+    // VALUE: PHYSICAL-DEFAULT-VALUE as written; PHYS-CONST: the constant as written.
+    std::optional<std::string> mPhysicalText;
+    // MATCHING-REQUEST-PARAM.
+    std::size_t mRequestBytePosition = 0;
+    std::size_t mByteLength = 0;
+};
+
+// A REQUEST, POS-RESPONSE or NEG-RESPONSE; mRefusal names what of it cannot be coded.
+struct VMessage
+{
+    std::string mName;
+    std::vector<VParam> mParams;
+    std::string mRefusal;
+};
+
+struct VService
+{
+    std::string mName;
+    std::string mLayer; // the layer that defines it
+    bool mbJob = false;
+    std::string mRefusal;
+    std::optional<VMessage> mRequest;
+    std::vector<VMessage> mPositive;
+    std::vector<VMessage> mNegative;
+    std::vector<VMessage> mGlobalNegative;
+};

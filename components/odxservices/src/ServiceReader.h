@@ -1,0 +1,34 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "DopReader.h"
+#include "LayerAncestry.h"
+#include "ServiceModel.h"
+
+// The services of diagnostic layers with their messages, as far as they can be coded: what
+// cannot be is kept with the reason in the service's mRefusal or its message's, so that no
+// service drops out of the list.
+class VServiceReader
+{
+public:
+    explicit VServiceReader(const VOdxDatabase& database);
+
+    // The layer's own services and those it inherits, by short name, nearest first.
+    std::vector<VService> LayerServices(const VOdxElement& layer);
+
+private:
+    VService ReadService(const VOdxElement& comm);
+    VMessage ReadMessage(const VOdxElement& message, bool bResponse);
+    VParam ReadParam(const VOdxElement& param, bool bResponse);
+    void ReadTyped(const VOdxElement& element, VParam& iopParam, bool bResponse);
+    std::vector<VMessage> GlobalNegatives(const std::vector<VLayerVisit>& visits);
+
+    const VOdxDatabase& mDatabase;
+    VLayerGraph mGraph;
+    VDopReader mDops;
+};
+
+// "FLXC1000.odx-d: line 12: problem"
+std::string ErrorText(const VOdxError& error);
