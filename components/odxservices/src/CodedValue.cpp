@@ -33,7 +33,7 @@ void NeedBytes(const VBytes& message, std::size_t byte, std::size_t count)
         FailCoding("the message ends after " + std::to_string(message.size()) +
                        " bytes; expected " + std::to_string(count) + " at byte " +
                        std::to_string(byte),
-                   std::min(byte, message.size()));
+                   message.size());
 }
 
 void Grow(VBytes& iopMessage, std::size_t end)

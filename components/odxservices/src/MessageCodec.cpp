@@ -96,7 +96,7 @@ std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, const VRequestB
     if (start + param.mByteLength > bytes.size())
         FailCoding("the message ends after " + std::to_string(bytes.size()) +
                        " bytes; expected the request's bytes at byte " + std::to_string(start),
-                   std::min(start, bytes.size()));
+                   bytes.size());
     for (std::size_t i = 0; i < param.mByteLength; ++i)
     {
         const std::size_t asked = param.mRequestBytePosition + i;
@@ -126,7 +126,7 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequest
         const std::size_t length = StandardBytes(param.mCoded.mBitLength, param.mBitPosition);
         if (start + length > bytes.size())
             FailCoding("the message ends before the reserved bits at byte " + std::to_string(start),
-                       std::min(start, bytes.size()));
+                       bytes.size());
         return length;
     }
     const VCodedRead read = ReadCoded(param.mCoded, bytes, start, param.mBitPosition);

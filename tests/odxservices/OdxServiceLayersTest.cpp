@@ -1,0 +1,122 @@
+// Which services a layer has: its own, those it inherits along PARENT-REFs, and what replaces or
+// leaves out an inherited one.
+#include "OdxServicesFixture.h"
+#include "OdxTestFiles.h"
+#include "ServiceLayers.h"
+
+using namespace ServiceText;
+
+namespace
+{
+
+// A request of a service id and one more constant byte, for telling services apart by bytes.
+std::string Request(const std::string& id, const std::string& sid, const std::string& second)
+{
+    return Message("REQUEST", id, CodedConst("SID", 0, sid) + CodedConst("SUB", 1, second));
+}
+
+// PR: Common (10 01), Hidden (10 02) and the job Flash. BV, of PR without Hidden: Read (22 01),
+// Other (22 02) and a DIAG-COMM-REF to Hidden. EV, of BV: its own Read (22 09).
+std::string Layers()
+{
+    const std::string protocol = Layer(
+        "PROTOCOL", "PR",
+        DiagComms(Service("Common", "RQ.Common") + Service("Hidden", "RQ.Hidden") +
+                  "<SINGLE-ECU-JOB ID=\"JOB.Flash\"><SHORT-NAME>Flash</SHORT-NAME>"
+                  "</SINGLE-ECU-JOB>\n") +
+            List("REQUESTS", Request("RQ.Common", "16", "1") + Request("RQ.Hidden", "16", "2")));
+    const std::string notHidden = "<NOT-INHERITED-DIAG-COMMS><NOT-INHERITED-DIAG-COMM>"
+                                  "<DIAG-COMM-SNREF SHORT-NAME=\"Hidden\"/>"
+                                  "</NOT-INHERITED-DIAG-COMM></NOT-INHERITED-DIAG-COMMS>";
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              DiagComms(Service("Read", "RQ.Read") + Service("Other", "RQ.Other") +
+                        "<DIAG-COMM-REF ID-REF=\"DS.Hidden\"/>\n") +
+                  List("REQUESTS", Request("RQ.Read", "34", "1") + Request("RQ.Other", "34", "2")),
+              OdxText::Parent("PR", notHidden));
+    const std::string variant = Layer("ECU-VARIANT", "EV",
+                                      DiagComms(Service("Read", "RQ.Read")) +
+                                          List("REQUESTS", Request("RQ.Read", "34", "9")),
+                                      OdxText::Parent("BV"));
+    return OdxText::Protocols(protocol) + OdxText::Bases(base) + OdxText::Variants(variant);
+}
+
+std::vector<std::string> NamesAndLayers(const std::vector<VOdxServiceInfo>& services)
+{
+    std::vector<std::string> names;
+    for (const VOdxServiceInfo& service : services)
+        names.push_back(service.mName + "@" + service.mLayer);
+    return names;
+}
+
+} // namespace
+
+TEST_F(OdxServicesTest, ALayerHasItsOwnServicesThenTheInheritedOnesNearestFirst)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(
+        NamesAndLayers(catalog.Services("BV")),
+        (std::vector<std::string>{"Read@BV", "Other@BV", "Hidden@PR", "Common@PR", "Flash@PR"}));
+    EXPECT_EQ(
+        NamesAndLayers(catalog.Services("EV")),
+        (std::vector<std::string>{"Read@EV", "Other@BV", "Hidden@PR", "Common@PR", "Flash@PR"}));
+    EXPECT_EQ(NamesAndLayers(catalog.Services("PR")),
+              (std::vector<std::string>{"Common@PR", "Hidden@PR", "Flash@PR"}));
+    EXPECT_EQ(catalog.Ecus(), (std::vector<std::string>{"BV", "EV"}));
+}
+
+TEST_F(OdxServicesTest, AnEcuVariantsServiceReplacesTheBaseVariantsOfTheSameName)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(Hex(catalog.Encode("BV", "Read", {})), "2201");
+    EXPECT_EQ(Hex(catalog.Encode(catalog.LayerOf("BV", "EV"), "Read", {})), "2209");
+    EXPECT_EQ(Hex(catalog.Encode("EV", "Other", {})), "2202");
+    EXPECT_EQ(Hex(catalog.Encode("EV", "Common", {})), "1001");
+    EXPECT_EQ(catalog.Services("EV").front().mRequestPrefix, "2209");
+}
+
+TEST_F(OdxServicesTest, AVariantMustInheritFromTheEcuItIsChosenFor)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(catalog.LayerOf("BV", ""), "BV");
+    EXPECT_EQ(ErrorOf([&] { catalog.LayerOf("BV", "PR"); }), "PR is not an ECU variant of BV");
+    EXPECT_EQ(ErrorOf([&] { catalog.LayerOf("XX", ""); }),
+              "no diagnostic layer \"XX\" in the files");
+}
+
+TEST_F(OdxServicesTest, AJobIsListedButNeverRun)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    const std::vector<VOdxServiceInfo> services = catalog.Services("PR");
+    ASSERT_EQ(services.size(), 3u);
+    EXPECT_TRUE(services[2].mbJob);
+    EXPECT_FALSE(services[0].mbJob);
+    EXPECT_EQ(ErrorOf([&] { catalog.Encode("PR", "Flash", {}); }),
+              "service Flash: a SINGLE-ECU-JOB is a job, not a byte exchange: it is never run");
+    EXPECT_EQ(ErrorOf([&] { catalog.Encode("PR", "Missing", {}); }),
+              "layer PR has no service \"Missing\"");
+}
+
+TEST_F(OdxServicesTest, AServiceThatCannotBeReadStaysInTheListWithItsReason)
+{
+    const std::string content = DiagComms(Service("Good", "RQ") + Service("Lost", "RQ.Missing") +
+                                          "<DIAG-COMM-REF ID-REF=\"DS.Nowhere\"/>\n") +
+                                List("REQUESTS", Request("RQ", "34", "1"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(Layer("BASE-VARIANT", "BV", content)));
+
+    const std::vector<VOdxServiceInfo> services = catalog.Services("BV");
+    ASSERT_EQ(services.size(), 3u);
+    EXPECT_EQ(services[0].mRefusal, "");
+    EXPECT_EQ(services[1].mName, "Lost");
+    EXPECT_NE(services[1].mRefusal.find("ID-REF \"RQ.Missing\" names nothing"), std::string::npos)
+        << services[1].mRefusal;
+    EXPECT_EQ(services[2].mName, "DIAG-COMM-REF \"DS.Nowhere\"");
+    EXPECT_NE(services[2].mRefusal.find("ID-REF \"DS.Nowhere\" names nothing"), std::string::npos)
+        << services[2].mRefusal;
+    EXPECT_NE(ErrorOf([&] { catalog.Encode("BV", "Lost", {}); }).find("service Lost: "),
+              std::string::npos);
+}
