@@ -15,6 +15,37 @@ std::string Joined(const std::vector<std::string>& parts)
     return text;
 }
 
+void WriteValue(VJsonWriter& writer, const VOdxValue& value)
+{
+    switch (value.mKind)
+    {
+    case EOdxValueKind::eUnsigned:
+    case EOdxValueKind::eSigned:
+    case EOdxValueKind::eFloat:
+        writer.NumberText(value.mText);
+        return;
+    case EOdxValueKind::eText:
+    case EOdxValueKind::eBytes:
+        writer.String(value.mText);
+        return;
+    case EOdxValueKind::eStructure:
+        writer.BeginObject();
+        for (const VOdxValue& child : value.mChildren)
+        {
+            writer.Key(child.mName);
+            WriteValue(writer, child);
+        }
+        writer.EndObject();
+        return;
+    case EOdxValueKind::eArray:
+        writer.BeginArray();
+        for (const VOdxValue& item : value.mChildren)
+            WriteValue(writer, item);
+        writer.EndArray();
+        return;
+    }
+}
+
 void WriteJson(VJsonWriter& writer, const VOdxDecoded& decoded)
 {
     writer.BeginObject();
@@ -26,13 +57,7 @@ void WriteJson(VJsonWriter& writer, const VOdxDecoded& decoded)
     for (const VOdxValue& value : decoded.mValues)
     {
         writer.Key(value.mName);
-        const bool bNumber = value.mKind == EOdxValueKind::eUnsigned ||
-                             value.mKind == EOdxValueKind::eSigned ||
-                             value.mKind == EOdxValueKind::eFloat;
-        if (bNumber)
-            writer.NumberText(value.mText);
-        else
-            writer.String(value.mText);
+        WriteValue(writer, value);
     }
     writer.EndObject();
     writer.Key("units");
@@ -55,15 +80,29 @@ void PrintJson(const VOdxDecoded& decoded)
     std::cout << '\n';
 }
 
+void PrintValue(const VOdxValue& value, const std::string& indent)
+{
+    std::cout << indent << value.mName;
+    if (value.mKind == EOdxValueKind::eStructure || value.mKind == EOdxValueKind::eArray)
+    {
+        std::cout << (value.mKind == EOdxValueKind::eArray
+                          ? " (" + std::to_string(value.mChildren.size()) + " items)"
+                          : "")
+                  << '\n';
+        for (const VOdxValue& child : value.mChildren)
+            PrintValue(child, indent + "  ");
+        return;
+    }
+    const bool bText = value.mKind == EOdxValueKind::eText;
+    std::cout << " = " << (bText ? "\"" : "") << value.mText << (bText ? "\"" : "")
+              << (value.mUnit.empty() ? "" : " " + value.mUnit) << '\n';
+}
+
 void PrintTree(const VOdxDecoded& decoded)
 {
     std::cout << decoded.mResponse << (decoded.mbPositive ? " (positive)" : " (negative)") << '\n';
     for (const VOdxValue& value : decoded.mValues)
-    {
-        const bool bText = value.mKind == EOdxValueKind::eText;
-        std::cout << "  " << value.mName << " = " << (bText ? "\"" : "") << value.mText
-                  << (bText ? "\"" : "") << (value.mUnit.empty() ? "" : " " + value.mUnit) << '\n';
-    }
+        PrintValue(value, "  ");
     if (!decoded.mTrailing.empty())
         std::cout << "  trailing bytes: " << decoded.mTrailing << '\n';
 }

@@ -11,11 +11,17 @@
 namespace
 {
 
-// Where parameters go: one without a BYTE-POSITION follows the one before it.
+// Where parameters go: one without a BYTE-POSITION follows the one before it. Positions count
+// from the origin: the message's start or the structure's.
 class VCursor
 {
 public:
-    std::size_t Start(const VParam& param) const { return param.mBytePosition.value_or(mNext); }
+    explicit VCursor(std::size_t origin = 0) : mOrigin(origin), mNext(origin), mEnd(origin) {}
+
+    std::size_t Start(const VParam& param) const
+    {
+        return param.mBytePosition ? mOrigin + *param.mBytePosition : mNext;
+    }
 
     void Took(std::size_t start, std::size_t length)
     {
@@ -26,13 +32,19 @@ public:
     std::size_t End() const { return mEnd; }
 
 private:
-    std::size_t mNext = 0;
-    std::size_t mEnd = 0;
+    std::size_t mOrigin;
+    std::size_t mNext;
+    std::size_t mEnd;
 };
 
 [[noreturn]] void FailParam(const VParam& param, const VCodingError& error)
 {
     FailCoding("parameter " + param.mName + ": " + error.mReason, error.mByte);
+}
+
+bool IsComplex(const VParam& param)
+{
+    return param.mpStructure || param.mpField || param.mpMux;
 }
 
 std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values)
@@ -43,6 +55,16 @@ std::string ValueText(const VParam& param, const std::map<std::string, std::stri
     if (param.mPhysicalText)
         return *param.mPhysicalText;
     FailCoding("no value given and no PHYSICAL-DEFAULT-VALUE; expected " + param.mName + "=VALUE");
+}
+
+// A trouble code by the short name of its DTC, or as a number.
+VOdxAny DtcInternal(const VParam& param, const std::string& text)
+{
+    for (const VDtc& dtc : *param.mpDtcs)
+        if (dtc.mName == text)
+            return InternalOf(*param.mpDop,
+                              ParsePhysical(*param.mpDop, std::to_string(dtc.mTroubleCode)));
+    return InternalOf(*param.mpDop, ParsePhysical(*param.mpDop, text));
 }
 
 std::size_t EncodeParam(const VParam& param, const std::map<std::string, std::string>& values,
@@ -56,8 +78,12 @@ std::size_t EncodeParam(const VParam& param, const std::map<std::string, std::st
                           param.mBitPosition);
     case EParamKind::eValue:
     {
+        if (IsComplex(param))
+            FailCoding("a value of a STRUCTURE, field or MUX cannot be encoded yet");
+        const std::string text = ValueText(param, values);
         const VDop& dop = *param.mpDop;
-        const VOdxAny internal = InternalOf(dop, ParsePhysical(dop, ValueText(param, values)));
+        const VOdxAny internal =
+            param.mpDtcs ? DtcInternal(param, text) : InternalOf(dop, ParsePhysical(dop, text));
         return WriteCoded(param.mCoded, internal, iopBytes, start, param.mBitPosition);
     }
     case EParamKind::eReserved:
@@ -90,6 +116,29 @@ VOdxAny EchoValue(const VBytes& echo)
     return value;
 }
 
+VDecodedParam Leaf(const std::string& name, VOdxAny value, std::string unit = "",
+                   bool bSingle = false)
+{
+    VDecodedParam decoded;
+    decoded.mName = name;
+    decoded.mValue = std::move(value);
+    decoded.mUnit = std::move(unit);
+    decoded.mbSingle = bSingle;
+    return decoded;
+}
+
+VDecodedParam Branch(const std::string& name, EDecodedShape shape)
+{
+    VDecodedParam decoded;
+    decoded.mName = name;
+    decoded.mShape = shape;
+    return decoded;
+}
+
+// Decodes parameters from the origin; returns where the last of them ends.
+std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes, std::size_t origin,
+                         const VRequestBytes& request, std::vector<VDecodedParam>& iopParams);
+
 std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, const VRequestBytes& request,
                        std::size_t start, std::vector<VDecodedParam>& iopParams)
 {
@@ -109,11 +158,139 @@ std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, const VRequestB
                        start + i);
     }
     const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(start);
-    iopParams.push_back(VDecodedParam{
-        param.mName,
-        EchoValue(VBytes(begin, begin + static_cast<std::ptrdiff_t>(param.mByteLength))), "",
-        false});
+    iopParams.push_back(
+        Leaf(param.mName,
+             EchoValue(VBytes(begin, begin + static_cast<std::ptrdiff_t>(param.mByteLength)))));
     return param.mByteLength;
+}
+
+// A structure's parameters from its start, and the bytes it takes.
+std::size_t DecodeStructure(const VStructure& structure, const VBytes& bytes, std::size_t start,
+                            const VRequestBytes& request, VDecodedParam& iopDecoded)
+{
+    const std::size_t end =
+        DecodeParams(structure.mParams, bytes, start, request, iopDecoded.mChildren);
+    if (!structure.mByteSize)
+        return end - start;
+    if (start + *structure.mByteSize > bytes.size())
+        FailCoding("the message ends before the " + std::to_string(*structure.mByteSize) +
+                       " bytes of STRUCTURE " + structure.mName,
+                   bytes.size());
+    return std::max(*structure.mByteSize, end - start);
+}
+
+std::uint64_t ItemCount(const VDop& dop, const VBytes& bytes, std::size_t byte, unsigned bit)
+{
+    const VOdxAny count = ReadCoded(dop.mCoded, bytes, byte, bit).mValue;
+    if (const auto* pUnsigned = std::get_if<std::uint64_t>(&count))
+        return *pUnsigned;
+    const std::int64_t value = std::get<std::int64_t>(count);
+    if (value < 0)
+        FailCoding("a count of " + std::to_string(value), byte);
+    return static_cast<std::uint64_t>(value);
+}
+
+std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t start,
+                        const VRequestBytes& request, VDecodedParam& iopDecoded)
+{
+    std::size_t at = start;
+    std::size_t end = start;
+    std::uint64_t count = 0;
+    if (field.mKind == EFieldKind::eDynamicLength)
+    {
+        const std::size_t countByte = start + field.mCountByte;
+        count = ItemCount(*field.mpCountDop, bytes, countByte, field.mCountBit);
+        end = countByte + StandardBytes(field.mpCountDop->mCoded.mBitLength, field.mCountBit);
+        at = start + field.mOffset;
+    }
+    else if (field.mKind == EFieldKind::eStatic)
+        count = field.mMinItems;
+    for (std::uint64_t item = 0;
+         field.mKind == EFieldKind::eEndOfPdu ? at < bytes.size() : item < count; ++item)
+    {
+        if (field.mMaxItems && item >= *field.mMaxItems)
+            break;
+        VDecodedParam decoded = Branch(field.mpItem->mName, EDecodedShape::eStructure);
+        std::size_t length = DecodeStructure(*field.mpItem, bytes, at, request, decoded);
+        if (field.mKind == EFieldKind::eStatic)
+        {
+            if (length > field.mItemByteSize)
+                FailCoding("an item of " + field.mName + " takes more than ITEM-BYTE-SIZE", at);
+            length = field.mItemByteSize;
+        }
+        // An item that takes no bytes would repeat without end.
+        if (length == 0)
+            FailCoding("an item of " + field.mName + " takes no bytes", at);
+        iopDecoded.mChildren.push_back(std::move(decoded));
+        at += length;
+    }
+    if (iopDecoded.mChildren.size() < field.mMinItems)
+        FailCoding(std::to_string(iopDecoded.mChildren.size()) + " items of " + field.mName +
+                       "; expected at least " + std::to_string(field.mMinItems),
+                   at);
+    if (field.mKind == EFieldKind::eStatic && at > bytes.size())
+        FailCoding("the message ends inside " + field.mName, bytes.size());
+    return std::max(at, end) - start;
+}
+
+std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
+                      const VRequestBytes& request, VDecodedParam& iopDecoded)
+{
+    const std::size_t keyByte = start + mux.mKeyByte;
+    const VOdxAny key = ReadCoded(mux.mpKeyDop->mCoded, bytes, keyByte, mux.mKeyBit).mValue;
+    const double keyValue = std::holds_alternative<std::uint64_t>(key)
+                                ? static_cast<double>(std::get<std::uint64_t>(key))
+                                : static_cast<double>(std::get<std::int64_t>(key));
+    const VMuxCase* pCase = nullptr;
+    for (const VMuxCase& muxCase : mux.mCases)
+        if (keyValue >= muxCase.mLower && keyValue <= muxCase.mUpper)
+        {
+            pCase = &muxCase;
+            break;
+        }
+    if (!pCase && mux.mDefault)
+        pCase = &*mux.mDefault;
+    if (!pCase)
+        FailCoding("the switch key " + NumberText(key) + " picks no case of " + mux.mName, keyByte);
+    const std::size_t keyEnd =
+        keyByte + StandardBytes(mux.mpKeyDop->mCoded.mBitLength, mux.mKeyBit);
+    VDecodedParam decoded = Branch(pCase->mName, EDecodedShape::eStructure);
+    std::size_t caseEnd = start + mux.mCaseByte;
+    if (pCase->mpStructure)
+        caseEnd += DecodeStructure(*pCase->mpStructure, bytes, caseEnd, request, decoded);
+    iopDecoded.mChildren.push_back(std::move(decoded));
+    return std::max(keyEnd, caseEnd) - start;
+}
+
+VDecodedParam DtcValue(const VParam& param, const VOdxAny& code)
+{
+    VDecodedParam decoded = Branch(param.mName, EDecodedShape::eStructure);
+    decoded.mChildren.push_back(Leaf("code", code));
+    const auto* pCode = std::get_if<std::uint64_t>(&code);
+    for (const VDtc& dtc : *param.mpDtcs)
+        if (pCode && dtc.mTroubleCode == *pCode)
+        {
+            decoded.mChildren.push_back(Leaf("name", dtc.mName));
+            if (!dtc.mDisplayCode.empty())
+                decoded.mChildren.push_back(Leaf("display", dtc.mDisplayCode));
+            if (!dtc.mText.empty())
+                decoded.mChildren.push_back(Leaf("text", dtc.mText));
+            break;
+        }
+    return decoded;
+}
+
+std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t start,
+                          const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
+{
+    VDecodedParam decoded =
+        Branch(param.mName, param.mpField ? EDecodedShape::eArray : EDecodedShape::eStructure);
+    const std::size_t length =
+        param.mpStructure ? DecodeStructure(*param.mpStructure, bytes, start, request, decoded)
+        : param.mpField   ? DecodeField(*param.mpField, bytes, start, request, decoded)
+                          : DecodeMux(*param.mpMux, bytes, start, request, decoded);
+    iopParams.push_back(std::move(decoded));
+    return length;
 }
 
 std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequestBytes& request,
@@ -129,6 +306,8 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequest
                        bytes.size());
         return length;
     }
+    if (IsComplex(param))
+        return DecodeComplex(param, bytes, start, request, iopParams);
     const VCodedRead read = ReadCoded(param.mCoded, bytes, start, param.mBitPosition);
     const bool bConstant = param.mKind != EParamKind::eValue;
     if (bConstant &&
@@ -139,20 +318,41 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequest
                    start);
     if (!param.mpDop)
     {
-        iopParams.push_back(VDecodedParam{param.mName, read.mValue, "", false});
+        iopParams.push_back(Leaf(param.mName, read.mValue));
         return read.mLength;
     }
     const VDop& dop = *param.mpDop;
     try
     {
-        iopParams.push_back(VDecodedParam{param.mName, PhysicalOf(dop, read.mValue), dop.mUnit,
-                                          dop.mPhysical == EBaseType::eFloat32});
+        const VOdxAny physical = PhysicalOf(dop, read.mValue);
+        iopParams.push_back(param.mpDtcs ? DtcValue(param, physical)
+                                         : Leaf(param.mName, physical, dop.mUnit,
+                                                dop.mPhysical == EBaseType::eFloat32));
     }
     catch (const VCodingError& error)
     {
         FailCoding(error.mReason, start);
     }
     return read.mLength;
+}
+
+std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes, std::size_t origin,
+                         const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
+{
+    VCursor cursor(origin);
+    for (const VParam& param : params)
+    {
+        const std::size_t start = cursor.Start(param);
+        try
+        {
+            cursor.Took(start, DecodeParam(param, bytes, request, start, iopParams));
+        }
+        catch (const VCodingError& error)
+        {
+            FailParam(param, error);
+        }
+    }
+    return cursor.End();
 }
 
 } // namespace
@@ -190,8 +390,8 @@ VRequestBytes KnownRequestBytes(const VMessage& request)
         const std::size_t start = cursor.Start(param);
         const bool bConstant =
             param.mKind == EParamKind::eCodedConst || param.mKind == EParamKind::ePhysConst;
-        // The length of a value is known only when it is of a standard length.
-        if (!bConstant && param.mCoded.mbMinMax)
+        // Past a value whose length is not known, nothing of the request is.
+        if (IsComplex(param) || (!bConstant && param.mCoded.mbMinMax))
             break;
         VBytes bytes;
         const std::size_t length =
@@ -217,19 +417,6 @@ VDecodedMessage DecodeMessage(const VMessage& response, const VBytes& bytes,
                               const VRequestBytes& request)
 {
     VDecodedMessage decoded;
-    VCursor cursor;
-    for (const VParam& param : response.mParams)
-    {
-        const std::size_t start = cursor.Start(param);
-        try
-        {
-            cursor.Took(start, DecodeParam(param, bytes, request, start, decoded.mParams));
-        }
-        catch (const VCodingError& error)
-        {
-            FailParam(param, error);
-        }
-    }
-    decoded.mLength = cursor.End();
+    decoded.mLength = DecodeParams(response.mParams, bytes, 0, request, decoded.mParams);
     return decoded;
 }

@@ -6,13 +6,23 @@
 
 #include "ServiceModel.h"
 
-// One decoded parameter: its physical value as the DOP gives it, with the unit's name.
+enum class EDecodedShape
+{
+    eLeaf,
+    eStructure, // mChildren by name
+    eArray      // mChildren, each a structure
+};
+
+// One decoded parameter: its physical value as the DOP gives it, with the unit's name, or the
+// parameters of a structure, or the items of a field.
 struct VDecodedParam
 {
     std::string mName;
     VOdxAny mValue;
     std::string mUnit;
     bool mbSingle = false; // a 32-bit floating-point value
+    EDecodedShape mShape = EDecodedShape::eLeaf;
+    std::vector<VDecodedParam> mChildren;
 };
 
 // The request bytes that a response is checked against: where mbKnown is false for a byte, the

@@ -16,6 +16,24 @@ EOdxValueKind KindOf(const VOdxAny& value)
     return kKinds[value.index()];
 }
 
+VOdxValue ValueOf(const VDecodedParam& param)
+{
+    VOdxValue value;
+    value.mName = param.mName;
+    if (param.mShape == EDecodedShape::eLeaf)
+    {
+        value.mKind = KindOf(param.mValue);
+        value.mText = NumberText(param.mValue, param.mbSingle);
+        value.mUnit = param.mUnit;
+        return value;
+    }
+    value.mKind =
+        param.mShape == EDecodedShape::eArray ? EOdxValueKind::eArray : EOdxValueKind::eStructure;
+    for (const VDecodedParam& child : param.mChildren)
+        value.mChildren.push_back(ValueOf(child));
+    return value;
+}
+
 VOdxDecoded Decoded(const VMessage& message, bool bPositive, const VDecodedMessage& decoded,
                     const VBytes& response)
 {
@@ -23,8 +41,7 @@ VOdxDecoded Decoded(const VMessage& message, bool bPositive, const VDecodedMessa
     result.mResponse = message.mName;
     result.mbPositive = bPositive;
     for (const VDecodedParam& param : decoded.mParams)
-        result.mValues.push_back(VOdxValue{param.mName, KindOf(param.mValue),
-                                           NumberText(param.mValue, param.mbSingle), param.mUnit});
+        result.mValues.push_back(ValueOf(param));
     const auto end =
         response.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.mLength, response.size()));
     result.mTrailing = HexOf(VBytes(end, response.end()));

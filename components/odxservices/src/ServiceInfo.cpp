@@ -29,10 +29,18 @@ VOdxParamInfo ParamInfo(const VParam& param)
     info.mKind = KindName(param.mKind);
     if (param.mKind == EParamKind::eMatchingRequest)
         info.mType = "A_BYTEFIELD";
+    else if (param.mpStructure)
+        info.mType = "STRUCTURE " + param.mpStructure->mName;
+    else if (param.mpField)
+        info.mType = "FIELD " + param.mpField->mName + " of " + param.mpField->mpItem->mName;
+    else if (param.mpMux)
+        info.mType = "MUX " + param.mpMux->mName;
     else if (param.mpDop)
     {
         info.mType = TypeName(param.mpDop->mPhysical);
         info.mUnit = param.mpDop->mUnit;
+        if (param.mpDtcs)
+            info.mType = "DTC " + info.mType;
         if (param.mpDop->mCompu.mCategory == ECompuCategory::eTextTable)
             for (const VCompuScale& scale : param.mpDop->mCompu.mScales)
                 info.mTexts.push_back(scale.mText);

@@ -98,6 +98,19 @@ struct VDop
     std::string mUnit;
 };
 
+struct VStructure;
+struct VField;
+struct VMux;
+
+// A diagnostic trouble code of a DTC-DOP.
+struct VDtc
+{
+    std::string mName;
+    std::uint64_t mTroubleCode = 0;
+    std::string mDisplayCode;
+    std::string mText;
+};
+
 enum class EParamKind
 {
     eCodedConst,
@@ -117,6 +130,11 @@ struct VParam
     // CODED-CONST, NRC-CONST and RESERVED: the coded type; VALUE and PHYS-CONST: that of the DOP.
     VCodedType mCoded;
     std::shared_ptr<const VDop> mpDop;
+    // VALUE of a STRUCTURE, a field or a MUX in place of a DOP; of a DTC-DOP: mpDop and mpDtcs.
+    std::shared_ptr<const VStructure> mpStructure;
+    std::shared_ptr<const VField> mpField;
+    std::shared_ptr<const VMux> mpMux;
+    std::shared_ptr<const std::vector<VDtc>> mpDtcs;
     // CODED-CONST and PHYS-CONST: the coded value; NRC-CONST: every allowed one.
     std::vector<VOdxAny> mConstants;
     // VALUE: PHYSICAL-DEFAULT-VALUE as written; PHYS-CONST: the constant as written.
@@ -124,6 +142,58 @@ struct VParam
     // MATCHING-REQUEST-PARAM.
     std::size_t mRequestBytePosition = 0;
     std::size_t mByteLength = 0;
+};
+
+// A STRUCTURE: parameters placed from its own start.
+struct VStructure
+{
+    std::string mName;
+    std::vector<VParam> mParams;
+    std::optional<std::size_t> mByteSize;
+};
+
+enum class EFieldKind
+{
+    eEndOfPdu,
+    eDynamicLength,
+    eStatic
+};
+
+// An END-OF-PDU-FIELD, DYNAMIC-LENGTH-FIELD or STATIC-FIELD of items of one structure.
+struct VField
+{
+    std::string mName;
+    EFieldKind mKind = EFieldKind::eEndOfPdu;
+    std::shared_ptr<const VStructure> mpItem;
+    std::size_t mMinItems = 0;
+    std::optional<std::size_t> mMaxItems;
+    // DYNAMIC-LENGTH-FIELD: where the count is, from the field's start, and where items start.
+    std::size_t mCountByte = 0;
+    unsigned mCountBit = 0;
+    std::shared_ptr<const VDop> mpCountDop;
+    std::size_t mOffset = 0;
+    // STATIC-FIELD.
+    std::size_t mItemByteSize = 0;
+};
+
+struct VMuxCase
+{
+    std::string mName;
+    double mLower = 0;
+    double mUpper = 0;
+    std::shared_ptr<const VStructure> mpStructure; // null: a case without data
+};
+
+// A MUX: the switch key's value picks the case whose structure follows.
+struct VMux
+{
+    std::string mName;
+    std::size_t mCaseByte = 0;
+    std::size_t mKeyByte = 0;
+    unsigned mKeyBit = 0;
+    std::shared_ptr<const VDop> mpKeyDop;
+    std::vector<VMuxCase> mCases;
+    std::optional<VMuxCase> mDefault;
 };
 
 // A REQUEST, POS-RESPONSE or NEG-RESPONSE; mRefusal names what of it cannot be coded.

@@ -3,22 +3,8 @@
 #include <functional>
 #include <set>
 
-#include "CodingError.h"
-#include "CompuMethod.h"
-
 namespace
 {
-
-const std::initializer_list<const char*> kDopTags = {"DATA-OBJECT-PROP",
-                                                     "STRUCTURE",
-                                                     "END-OF-PDU-FIELD",
-                                                     "STATIC-FIELD",
-                                                     "DYNAMIC-LENGTH-FIELD",
-                                                     "MUX",
-                                                     "DTC-DOP",
-                                                     "ENV-DATA-DESC",
-                                                     "ENV-DATA",
-                                                     "TABLE"};
 
 std::vector<VMessage> ReadAll(const std::vector<VOdxElement>& elements,
                               const std::function<VMessage(const VOdxElement&)>& read)
@@ -41,97 +27,8 @@ std::string ErrorText(const VOdxError& error)
 }
 
 VServiceReader::VServiceReader(const VOdxDatabase& database)
-    : mDatabase(database), mGraph(database), mDops(database)
+    : mDatabase(database), mGraph(database), mParams(database)
 {
-}
-
-void VServiceReader::ReadTyped(const VOdxElement& element, VParam& iopParam, bool bResponse)
-{
-    const std::string kind = element.OptionalAttribute("xsi:type");
-    const auto readDop = [this, &element, &iopParam]
-    {
-        if (element.OptionalChild("DOP-SNREF"))
-            element.Fail("DOP-SNREF is not supported; expected a DOP-REF");
-        const VOdxElement dop = mDatabase.Resolve(element.Child("DOP-REF"), kDopTags);
-        if (dop.Tag() != "DATA-OBJECT-PROP")
-            dop.Fail("a " + dop.Tag() + " is not supported yet");
-        iopParam.mpDop = mDops.Dop(dop);
-        iopParam.mCoded = iopParam.mpDop->mCoded;
-    };
-    if (kind == "CODED-CONST")
-    {
-        iopParam.mKind = EParamKind::eCodedConst;
-        iopParam.mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"));
-        iopParam.mConstants.push_back(
-            ReadCodedValue(iopParam.mCoded, element.Child("CODED-VALUE")));
-    }
-    else if (kind == "PHYS-CONST")
-    {
-        iopParam.mKind = EParamKind::ePhysConst;
-        readDop();
-        const VOdxElement constant = element.Child("PHYS-CONSTANT-VALUE");
-        iopParam.mPhysicalText = constant.Text();
-        try
-        {
-            iopParam.mConstants.push_back(
-                InternalOf(*iopParam.mpDop, ParsePhysical(*iopParam.mpDop, constant.Text())));
-        }
-        catch (const VCodingError& error)
-        {
-            constant.Fail(error.mReason);
-        }
-    }
-    else if (kind == "VALUE")
-    {
-        iopParam.mKind = EParamKind::eValue;
-        readDop();
-        if (const std::optional<VOdxElement> fallback =
-                element.OptionalChild("PHYSICAL-DEFAULT-VALUE"))
-            iopParam.mPhysicalText = fallback->Text();
-    }
-    else if (kind == "RESERVED")
-    {
-        iopParam.mKind = EParamKind::eReserved;
-        iopParam.mCoded.mBitLength = static_cast<unsigned>(ReadCount(element.Child("BIT-LENGTH")));
-        if (iopParam.mCoded.mBitLength == 0 || iopParam.mCoded.mBitLength > 64)
-            element.Fail("RESERVED BIT-LENGTH of " + std::to_string(iopParam.mCoded.mBitLength) +
-                         "; expected 1 to 64");
-    }
-    else if (kind == "MATCHING-REQUEST-PARAM" && bResponse)
-    {
-        iopParam.mKind = EParamKind::eMatchingRequest;
-        iopParam.mRequestBytePosition = ReadCount(element.Child("REQUEST-BYTE-POS"));
-        iopParam.mByteLength = ReadCount(element.Child("BYTE-LENGTH"));
-    }
-    else if (kind == "NRC-CONST" && bResponse)
-    {
-        iopParam.mKind = EParamKind::eNrcConst;
-        iopParam.mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"));
-        for (const VOdxElement& value : element.Items("CODED-VALUES", "CODED-VALUE"))
-            iopParam.mConstants.push_back(ReadCodedValue(iopParam.mCoded, value));
-        if (iopParam.mConstants.empty())
-            element.Fail("NRC-CONST without CODED-VALUES");
-    }
-    else
-        element.Fail("a parameter of xsi:type " + Quoted(kind) + " is not supported" +
-                     (bResponse ? "" : " in a request"));
-}
-
-VParam VServiceReader::ReadParam(const VOdxElement& element, bool bResponse)
-{
-    VParam param;
-    param.mName = element.ShortName();
-    if (const std::optional<VOdxElement> byte = element.OptionalChild("BYTE-POSITION"))
-        param.mBytePosition = ReadCount(*byte);
-    if (const std::optional<VOdxElement> bit = element.OptionalChild("BIT-POSITION"))
-        param.mBitPosition = static_cast<unsigned>(ReadCount(*bit));
-    ReadTyped(element, param, bResponse);
-    if (param.mKind != EParamKind::eReserved && param.mKind != EParamKind::eMatchingRequest)
-        CheckBitPosition(param.mCoded, param.mBitPosition, element);
-    else if (param.mBitPosition > 7 ||
-             (param.mKind == EParamKind::eMatchingRequest && param.mBitPosition != 0))
-        element.Fail("BIT-POSITION " + std::to_string(param.mBitPosition) + " does not fit");
-    return param;
 }
 
 VMessage VServiceReader::ReadMessage(const VOdxElement& element, bool bResponse)
@@ -142,7 +39,7 @@ VMessage VServiceReader::ReadMessage(const VOdxElement& element, bool bResponse)
     {
         try
         {
-            message.mParams.push_back(ReadParam(paramElement, bResponse));
+            message.mParams.push_back(mParams.Param(paramElement, bResponse));
         }
         catch (const VOdxError& error)
         {

@@ -3,8 +3,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "DopReader.h"
 #include "LayerAncestry.h"
+#include "ParamReader.h"
 #include "ServiceModel.h"
 
 // The services of diagnostic layers with their messages, as far as they can be coded: what
@@ -21,13 +21,11 @@ public:
 private:
     VService ReadService(const VOdxElement& comm);
     VMessage ReadMessage(const VOdxElement& message, bool bResponse);
-    VParam ReadParam(const VOdxElement& param, bool bResponse);
-    void ReadTyped(const VOdxElement& element, VParam& iopParam, bool bResponse);
     std::vector<VMessage> GlobalNegatives(const std::vector<VLayerVisit>& visits);
 
     const VOdxDatabase& mDatabase;
     VLayerGraph mGraph;
-    VDopReader mDops;
+    VParamReader mParams;
 };
 
 // "FLXC1000.odx-d: line 12: problem"

@@ -24,11 +24,13 @@ public:
 // The kind of a decoded value, for hosts that print it typed (JSON).
 enum class EOdxValueKind
 {
-    eUnsigned, // a whole number, mText in decimal
-    eSigned,   // a whole number that may be negative, mText in decimal
-    eFloat,    // a floating-point number, mText in its shortest exact form
-    eText,     // a text, mText in UTF-8
-    eBytes     // bytes, mText as hex digits
+    eUnsigned,  // a whole number, mText in decimal
+    eSigned,    // a whole number that may be negative, mText in decimal
+    eFloat,     // a floating-point number, mText in its shortest exact form
+    eText,      // a text, mText in UTF-8
+    eBytes,     // bytes, mText as hex digits
+    eStructure, // named values in mChildren: a structure, a MUX's case, a DTC
+    eArray      // the items of a field in mChildren, each a structure
 };
 
 // A parameter of a request or response as the data describes it.
@@ -85,10 +87,12 @@ struct VOdxValue
     std::string mName;
     // What mText holds.
     EOdxValueKind mKind = EOdxValueKind::eText;
-    // The physical value as text.
+    // The physical value as text; empty for a structure or an array.
     std::string mText;
     // The unit's display name, if the value has a unit.
     std::string mUnit;
+    // The values of a structure or the items of an array.
+    std::vector<VOdxValue> mChildren;
 };
 
 // A response matched to one of its service's responses and decoded.

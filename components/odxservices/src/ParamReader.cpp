@@ -1,0 +1,276 @@
+#include "ParamReader.h"
+
+#include "CodedValue.h"
+#include "CodingError.h"
+#include "CompuMethod.h"
+#include "OdxNumber.h"
+
+namespace
+{
+
+const std::initializer_list<const char*> kDopTags = {"DATA-OBJECT-PROP",
+                                                     "STRUCTURE",
+                                                     "END-OF-PDU-FIELD",
+                                                     "STATIC-FIELD",
+                                                     "DYNAMIC-LENGTH-FIELD",
+                                                     "MUX",
+                                                     "DTC-DOP",
+                                                     "ENV-DATA-DESC",
+                                                     "ENV-DATA",
+                                                     "TABLE"};
+
+std::optional<std::size_t> OptionalCount(const VOdxElement& element, const char* tag)
+{
+    const std::optional<VOdxElement> child = element.OptionalChild(tag);
+    if (!child)
+        return std::nullopt;
+    return ReadCount(*child);
+}
+
+double ReadLimitValue(const VOdxElement& limit)
+{
+    const std::optional<std::uint64_t> value = UnsignedValue(limit.Text());
+    if (!value)
+        limit.Fail(Quoted(limit.Text()) + " is not a whole number; expected a case's limit");
+    return static_cast<double>(*value);
+}
+
+} // namespace
+
+std::shared_ptr<const VDop> VParamReader::IntegerDop(const VOdxElement& holder, const char* what)
+{
+    const VOdxElement dop =
+        mDatabase.Resolve(holder.Child("DATA-OBJECT-PROP-REF"), {"DATA-OBJECT-PROP"});
+    std::shared_ptr<const VDop> pDop = mDops.Dop(dop);
+    if (!IsIntegerType(pDop->mCoded.mBase) || pDop->mCompu.mCategory != ECompuCategory::eIdentical)
+        dop.Fail(std::string(what) + " of a DOP other than an IDENTICAL integer is not supported");
+    return pDop;
+}
+
+std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& element)
+{
+    const auto known = mStructures.find(element.Identity());
+    if (known != mStructures.end())
+        return known->second;
+    if (!mOpen.insert(element.Identity()).second)
+        element.Fail("the STRUCTURE holds itself; expected structures that end");
+    auto pStructure = std::make_shared<VStructure>();
+    pStructure->mName = element.ShortName();
+    pStructure->mByteSize = OptionalCount(element, "BYTE-SIZE");
+    for (const VOdxElement& param : element.Items("PARAMS", "PARAM"))
+        pStructure->mParams.push_back(Param(param, true));
+    mOpen.erase(element.Identity());
+    return mStructures.emplace(element.Identity(), std::move(pStructure)).first->second;
+}
+
+std::shared_ptr<const VStructure> VParamReader::StructureOf(const VOdxElement& holder)
+{
+    if (holder.OptionalChild("BASIC-STRUCTURE-SNREF") || holder.OptionalChild("ENV-DATA-DESC-REF"))
+        holder.Fail("a field of other than a BASIC-STRUCTURE-REF is not supported");
+    return Structure(mDatabase.Resolve(holder.Child("BASIC-STRUCTURE-REF"), {"STRUCTURE"}));
+}
+
+std::shared_ptr<const VField> VParamReader::Field(const VOdxElement& element)
+{
+    const auto known = mFields.find(element.Identity());
+    if (known != mFields.end())
+        return known->second;
+    auto pField = std::make_shared<VField>();
+    pField->mName = element.ShortName();
+    pField->mpItem = StructureOf(element);
+    const std::string tag = element.Tag();
+    if (tag == "END-OF-PDU-FIELD")
+    {
+        pField->mMinItems = OptionalCount(element, "MIN-NUMBER-OF-ITEMS").value_or(0);
+        pField->mMaxItems = OptionalCount(element, "MAX-NUMBER-OF-ITEMS");
+    }
+    else if (tag == "DYNAMIC-LENGTH-FIELD")
+    {
+        pField->mKind = EFieldKind::eDynamicLength;
+        pField->mOffset = ReadCount(element.Child("OFFSET"));
+        const VOdxElement count = element.Child("DETERMINE-NUMBER-OF-ITEMS");
+        pField->mCountByte = ReadCount(count.Child("BYTE-POSITION"));
+        pField->mCountBit = static_cast<unsigned>(OptionalCount(count, "BIT-POSITION").value_or(0));
+        pField->mpCountDop = IntegerDop(count, "DETERMINE-NUMBER-OF-ITEMS");
+        CheckBitPosition(pField->mpCountDop->mCoded, pField->mCountBit, count);
+    }
+    else
+    {
+        pField->mKind = EFieldKind::eStatic;
+        pField->mMinItems = ReadCount(element.Child("FIXED-NUMBER-OF-ITEMS"));
+        pField->mMaxItems = pField->mMinItems;
+        pField->mItemByteSize = ReadCount(element.Child("ITEM-BYTE-SIZE"));
+        if (pField->mItemByteSize == 0)
+            element.Fail("ITEM-BYTE-SIZE of 0; expected items that take bytes");
+    }
+    return mFields.emplace(element.Identity(), std::move(pField)).first->second;
+}
+
+std::shared_ptr<const VMux> VParamReader::Mux(const VOdxElement& element)
+{
+    const auto known = mMuxes.find(element.Identity());
+    if (known != mMuxes.end())
+        return known->second;
+    auto pMux = std::make_shared<VMux>();
+    pMux->mName = element.ShortName();
+    pMux->mCaseByte = ReadCount(element.Child("BYTE-POSITION"));
+    const VOdxElement key = element.Child("SWITCH-KEY");
+    pMux->mKeyByte = ReadCount(key.Child("BYTE-POSITION"));
+    pMux->mKeyBit = static_cast<unsigned>(OptionalCount(key, "BIT-POSITION").value_or(0));
+    pMux->mpKeyDop = IntegerDop(key, "a SWITCH-KEY");
+    CheckBitPosition(pMux->mpKeyDop->mCoded, pMux->mKeyBit, key);
+    const auto readCase = [this](const VOdxElement& caseElement)
+    {
+        VMuxCase muxCase;
+        muxCase.mName = caseElement.ShortName();
+        if (const std::optional<VOdxElement> ref = caseElement.OptionalChild("STRUCTURE-REF"))
+            muxCase.mpStructure = Structure(mDatabase.Resolve(*ref, {"STRUCTURE"}));
+        else if (caseElement.OptionalChild("STRUCTURE-SNREF"))
+            caseElement.Fail("a case's STRUCTURE-SNREF is not supported; expected STRUCTURE-REF");
+        return muxCase;
+    };
+    for (const VOdxElement& caseElement : element.Items("CASES", "CASE"))
+    {
+        VMuxCase muxCase = readCase(caseElement);
+        muxCase.mLower = ReadLimitValue(caseElement.Child("LOWER-LIMIT"));
+        muxCase.mUpper = ReadLimitValue(caseElement.Child("UPPER-LIMIT"));
+        pMux->mCases.push_back(std::move(muxCase));
+    }
+    if (const std::optional<VOdxElement> fallback = element.OptionalChild("DEFAULT-CASE"))
+        pMux->mDefault = readCase(*fallback);
+    return mMuxes.emplace(element.Identity(), std::move(pMux)).first->second;
+}
+
+std::shared_ptr<const std::vector<VDtc>> VParamReader::Dtcs(const VOdxElement& element)
+{
+    const auto known = mDtcs.find(element.Identity());
+    if (known != mDtcs.end())
+        return known->second;
+    auto pDtcs = std::make_shared<std::vector<VDtc>>();
+    const std::optional<VOdxElement> list = element.OptionalChild("DTCS");
+    for (const VOdxElement& item : list ? list->Elements() : std::vector<VOdxElement>{})
+    {
+        if (item.Tag() != "DTC")
+            item.Fail("a " + item.Tag() + " in DTCS is not supported; expected DTC");
+        VDtc dtc;
+        dtc.mName = item.ShortName();
+        const std::optional<std::uint64_t> code = UnsignedValue(item.Child("TROUBLE-CODE").Text());
+        if (!code)
+            item.Fail("TROUBLE-CODE is not a whole number");
+        dtc.mTroubleCode = *code;
+        if (const std::optional<VOdxElement> display = item.OptionalChild("DISPLAY-TROUBLE-CODE"))
+            dtc.mDisplayCode = display->Text();
+        if (const std::optional<VOdxElement> text = item.OptionalChild("TEXT"))
+            dtc.mText = text->Text();
+        pDtcs->push_back(std::move(dtc));
+    }
+    return mDtcs.emplace(element.Identity(), std::move(pDtcs)).first->second;
+}
+
+void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)
+{
+    if (element.OptionalChild("DOP-SNREF"))
+        element.Fail("DOP-SNREF is not supported; expected a DOP-REF");
+    const VOdxElement dop = mDatabase.Resolve(element.Child("DOP-REF"), kDopTags);
+    const std::string tag = dop.Tag();
+    if (tag == "DATA-OBJECT-PROP" || tag == "DTC-DOP")
+    {
+        iopParam.mpDop = mDops.Dop(dop);
+        iopParam.mCoded = iopParam.mpDop->mCoded;
+        if (tag == "DTC-DOP")
+        {
+            if (!IsIntegerType(iopParam.mCoded.mBase))
+                dop.Fail("a DTC-DOP of a coded value that is no integer is not supported");
+            iopParam.mpDtcs = Dtcs(dop);
+        }
+    }
+    else if (tag == "STRUCTURE")
+        iopParam.mpStructure = Structure(dop);
+    else if (tag == "END-OF-PDU-FIELD" || tag == "DYNAMIC-LENGTH-FIELD" || tag == "STATIC-FIELD")
+        iopParam.mpField = Field(dop);
+    else if (tag == "MUX")
+        iopParam.mpMux = Mux(dop);
+    else
+        dop.Fail("a " + tag + " is not supported yet");
+}
+
+void VParamReader::ReadTyped(const VOdxElement& element, VParam& iopParam, bool bResponse)
+{
+    const std::string kind = element.OptionalAttribute("xsi:type");
+    if (kind == "CODED-CONST")
+    {
+        iopParam.mKind = EParamKind::eCodedConst;
+        iopParam.mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"));
+        iopParam.mConstants.push_back(
+            ReadCodedValue(iopParam.mCoded, element.Child("CODED-VALUE")));
+    }
+    else if (kind == "PHYS-CONST")
+    {
+        iopParam.mKind = EParamKind::ePhysConst;
+        ReadValueDop(element, iopParam);
+        if (!iopParam.mpDop || iopParam.mpDtcs)
+            element.Fail("a PHYS-CONST of other than a DATA-OBJECT-PROP is not supported");
+        const VOdxElement constant = element.Child("PHYS-CONSTANT-VALUE");
+        iopParam.mPhysicalText = constant.Text();
+        try
+        {
+            iopParam.mConstants.push_back(
+                InternalOf(*iopParam.mpDop, ParsePhysical(*iopParam.mpDop, constant.Text())));
+        }
+        catch (const VCodingError& error)
+        {
+            constant.Fail(error.mReason);
+        }
+    }
+    else if (kind == "VALUE")
+    {
+        iopParam.mKind = EParamKind::eValue;
+        ReadValueDop(element, iopParam);
+        if (const std::optional<VOdxElement> fallback =
+                element.OptionalChild("PHYSICAL-DEFAULT-VALUE"))
+            iopParam.mPhysicalText = fallback->Text();
+    }
+    else if (kind == "RESERVED")
+    {
+        iopParam.mKind = EParamKind::eReserved;
+        iopParam.mCoded.mBitLength = static_cast<unsigned>(ReadCount(element.Child("BIT-LENGTH")));
+        if (iopParam.mCoded.mBitLength == 0 || iopParam.mCoded.mBitLength > 64)
+            element.Fail("RESERVED BIT-LENGTH of " + std::to_string(iopParam.mCoded.mBitLength) +
+                         "; expected 1 to 64");
+    }
+    else if (kind == "MATCHING-REQUEST-PARAM" && bResponse)
+    {
+        iopParam.mKind = EParamKind::eMatchingRequest;
+        iopParam.mRequestBytePosition = ReadCount(element.Child("REQUEST-BYTE-POS"));
+        iopParam.mByteLength = ReadCount(element.Child("BYTE-LENGTH"));
+    }
+    else if (kind == "NRC-CONST" && bResponse)
+    {
+        iopParam.mKind = EParamKind::eNrcConst;
+        iopParam.mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"));
+        for (const VOdxElement& value : element.Items("CODED-VALUES", "CODED-VALUE"))
+            iopParam.mConstants.push_back(ReadCodedValue(iopParam.mCoded, value));
+        if (iopParam.mConstants.empty())
+            element.Fail("NRC-CONST without CODED-VALUES");
+    }
+    else
+        element.Fail("a parameter of xsi:type " + Quoted(kind) + " is not supported" +
+                     (bResponse ? "" : " in a request"));
+}
+
+VParam VParamReader::Param(const VOdxElement& element, bool bResponse)
+{
+    VParam param;
+    param.mName = element.ShortName();
+    param.mBytePosition = OptionalCount(element, "BYTE-POSITION");
+    param.mBitPosition = static_cast<unsigned>(OptionalCount(element, "BIT-POSITION").value_or(0));
+    ReadTyped(element, param, bResponse);
+    const bool bCoded = param.mpDop || param.mKind == EParamKind::eCodedConst ||
+                        param.mKind == EParamKind::eNrcConst;
+    if (bCoded)
+        CheckBitPosition(param.mCoded, param.mBitPosition, element);
+    else if (param.mBitPosition > 7 ||
+             (param.mKind != EParamKind::eReserved && param.mBitPosition != 0))
+        element.Fail("BIT-POSITION " + std::to_string(param.mBitPosition) + " does not fit");
+    return param;
+}

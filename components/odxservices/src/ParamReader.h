@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "DopReader.h"
+#include "ServiceModel.h"
+
+// The PARAMs of messages and structures with what they refer to: DOPs, DTC-DOPs, STRUCTUREs,
+// fields and MUXs, each read once. Throws VOdxError at the element of what it cannot code.
+class VParamReader
+{
+public:
+    explicit VParamReader(const VOdxDatabase& database) : mDatabase(database), mDops(database) {}
+
+    VParam Param(const VOdxElement& param, bool bResponse);
+
+private:
+    void ReadTyped(const VOdxElement& element, VParam& iopParam, bool bResponse);
+    void ReadValueDop(const VOdxElement& element, VParam& iopParam);
+    std::shared_ptr<const VStructure> Structure(const VOdxElement& structure);
+    std::shared_ptr<const VField> Field(const VOdxElement& field);
+    std::shared_ptr<const VMux> Mux(const VOdxElement& mux);
+    std::shared_ptr<const std::vector<VDtc>> Dtcs(const VOdxElement& dtcDop);
+    std::shared_ptr<const VStructure> StructureOf(const VOdxElement& reference);
+    std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
+
+    const VOdxDatabase& mDatabase;
+    VDopReader mDops;
+    std::unordered_map<std::size_t, std::shared_ptr<const VStructure>> mStructures;
+    std::unordered_map<std::size_t, std::shared_ptr<const VField>> mFields;
+    std::unordered_map<std::size_t, std::shared_ptr<const VMux>> mMuxes;
+    std::unordered_map<std::size_t, std::shared_ptr<const std::vector<VDtc>>> mDtcs;
+    // The structures being read, so that one that holds itself is refused, not read forever.
+    std::unordered_set<std::size_t> mOpen;
+};
