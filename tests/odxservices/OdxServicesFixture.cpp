@@ -32,6 +32,36 @@ std::string OdxServicesTest::Hex(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
+namespace
+{
+
+std::string Joined(const std::vector<VOdxValue>& values, bool bNamed);
+
+std::string Rendered(const VOdxValue& value, bool bNamed)
+{
+    const std::string name = bNamed ? value.mName + "=" : "";
+    if (value.mKind == EOdxValueKind::eStructure)
+        return name + "{" + Joined(value.mChildren, true) + "}";
+    if (value.mKind == EOdxValueKind::eArray)
+        return name + "[" + Joined(value.mChildren, false) + "]";
+    return name + value.mText;
+}
+
+std::string Joined(const std::vector<VOdxValue>& values, bool bNamed)
+{
+    std::string text;
+    for (const VOdxValue& value : values)
+        text += (text.empty() ? "" : ", ") + Rendered(value, bNamed);
+    return text;
+}
+
+} // namespace
+
+std::string OdxServicesTest::Rendered(const VOdxDecoded& decoded)
+{
+    return Joined(decoded.mValues, true);
+}
+
 std::vector<std::string> OdxServicesTest::Values(const VOdxDecoded& decoded)
 {
     std::vector<std::string> values;

@@ -39,6 +39,8 @@ protected:
     static std::string Hex(const std::vector<std::uint8_t>& bytes);
     // "name=text [unit]" of each decoded value, in order.
     static std::vector<std::string> Values(const VOdxDecoded& decoded);
+    // The values with structures as {...} and arrays as [...]: "A=1, S={B=2}, F=[{C=3}]".
+    static std::string Rendered(const VOdxDecoded& decoded);
 
     VTempDirectory mDirectory;
     std::unique_ptr<VOdxServiceCatalog> mpCatalog;

@@ -94,11 +94,78 @@ std::string Dop(const std::string& id, const std::string& codedType, const std::
            "<PHYSICAL-TYPE BASE-DATA-TYPE=\"" + physical + "\"/>" + extra + "</DATA-OBJECT-PROP>\n";
 }
 
-std::string Dictionary(const std::string& dops, const std::string& units)
+std::string Dictionary(const std::string& dops, const std::string& units, const std::string& others)
 {
-    return "<DIAG-DATA-DICTIONARY-SPEC>" + List("DATA-OBJECT-PROPS", dops) +
+    return "<DIAG-DATA-DICTIONARY-SPEC>" + List("DATA-OBJECT-PROPS", dops) + others +
            (units.empty() ? "" : "<UNIT-SPEC>" + List("UNITS", units) + "</UNIT-SPEC>") +
            "</DIAG-DATA-DICTIONARY-SPEC>\n";
+}
+
+std::string Structure(const std::string& id, const std::string& params, unsigned byteSize)
+{
+    return "<STRUCTURE ID=\"" + id + "\"><SHORT-NAME>" + id + "</SHORT-NAME>" +
+           (byteSize == 0 ? "" : "<BYTE-SIZE>" + std::to_string(byteSize) + "</BYTE-SIZE>") +
+           "<PARAMS>" + params + "</PARAMS></STRUCTURE>\n";
+}
+
+std::string EndOfPduField(const std::string& id, const std::string& structureId,
+                          const std::string& extra)
+{
+    return "<END-OF-PDU-FIELD ID=\"" + id + "\"><SHORT-NAME>" + id +
+           "</SHORT-NAME><BASIC-STRUCTURE-REF ID-REF=\"" + structureId + "\"/>" + extra +
+           "</END-OF-PDU-FIELD>\n";
+}
+
+std::string DynamicField(const std::string& id, const std::string& structureId, unsigned offset,
+                         unsigned countByte, const std::string& countDopId)
+{
+    return "<DYNAMIC-LENGTH-FIELD ID=\"" + id + "\"><SHORT-NAME>" + id +
+           "</SHORT-NAME><BASIC-STRUCTURE-REF ID-REF=\"" + structureId + "\"/><OFFSET>" +
+           std::to_string(offset) + "</OFFSET><DETERMINE-NUMBER-OF-ITEMS>" + At(countByte) +
+           "<DATA-OBJECT-PROP-REF ID-REF=\"" + countDopId +
+           "\"/></DETERMINE-NUMBER-OF-ITEMS></DYNAMIC-LENGTH-FIELD>\n";
+}
+
+std::string StaticField(const std::string& id, const std::string& structureId, unsigned items,
+                        unsigned itemSize)
+{
+    return "<STATIC-FIELD ID=\"" + id + "\"><SHORT-NAME>" + id +
+           "</SHORT-NAME><BASIC-STRUCTURE-REF ID-REF=\"" + structureId +
+           "\"/><FIXED-NUMBER-OF-ITEMS>" + std::to_string(items) +
+           "</FIXED-NUMBER-OF-ITEMS><ITEM-BYTE-SIZE>" + std::to_string(itemSize) +
+           "</ITEM-BYTE-SIZE></STATIC-FIELD>\n";
+}
+
+std::string Mux(const std::string& id, unsigned caseByte, unsigned keyByte,
+                const std::string& keyDopId, const std::string& cases,
+                const std::string& defaultCase)
+{
+    return "<MUX ID=\"" + id + "\"><SHORT-NAME>" + id + "</SHORT-NAME>" + At(caseByte) +
+           "<SWITCH-KEY>" + At(keyByte) + "<DATA-OBJECT-PROP-REF ID-REF=\"" + keyDopId +
+           "\"/></SWITCH-KEY>" + defaultCase + "<CASES>" + cases + "</CASES></MUX>\n";
+}
+
+std::string Case(const std::string& name, const std::string& structureId, const std::string& lower,
+                 const std::string& upper)
+{
+    return "<CASE><SHORT-NAME>" + name + "</SHORT-NAME><STRUCTURE-REF ID-REF=\"" + structureId +
+           "\"/>" + Limits(lower, upper) + "</CASE>";
+}
+
+std::string DtcDop(const std::string& id, const std::string& codedType, const std::string& dtcs)
+{
+    return "<DTC-DOP ID=\"" + id + "\"><SHORT-NAME>" + id + "</SHORT-NAME>" + codedType +
+           "<PHYSICAL-TYPE BASE-DATA-TYPE=\"A_UINT32\"/>" + Compu("IDENTICAL", "") + "<DTCS>" +
+           dtcs + "</DTCS></DTC-DOP>\n";
+}
+
+std::string Dtc(const std::string& name, const std::string& code, const std::string& display,
+                const std::string& text)
+{
+    return "<DTC ID=\"DTC." + name + "\"><SHORT-NAME>" + name + "</SHORT-NAME><TROUBLE-CODE>" +
+           code + "</TROUBLE-CODE>" +
+           (display.empty() ? "" : "<DISPLAY-TROUBLE-CODE>" + display + "</DISPLAY-TROUBLE-CODE>") +
+           "<TEXT>" + text + "</TEXT></DTC>";
 }
 
 std::string Compu(const std::string& category, const std::string& scales,

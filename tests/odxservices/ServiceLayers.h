@@ -41,7 +41,28 @@ std::string Matching(const std::string& name, unsigned byte, unsigned requestByt
 // A DATA-OBJECT-PROP, its coded type, physical base type and compu method (IDENTICAL if empty).
 std::string Dop(const std::string& id, const std::string& codedType, const std::string& physical,
                 const std::string& compu = "", const std::string& extra = "");
-std::string Dictionary(const std::string& dops, const std::string& units = "");
+// The dictionary: DATA-OBJECT-PROPS, units, then other lists (STRUCTURES, ...) as they are.
+std::string Dictionary(const std::string& dops, const std::string& units = "",
+                       const std::string& others = "");
+// A STRUCTURE of the params; byteSize 0: none.
+std::string Structure(const std::string& id, const std::string& params, unsigned byteSize = 0);
+std::string EndOfPduField(const std::string& id, const std::string& structureId,
+                          const std::string& extra = "");
+// A DYNAMIC-LENGTH-FIELD whose count the DOP codes at countByte, items from the offset.
+std::string DynamicField(const std::string& id, const std::string& structureId, unsigned offset,
+                         unsigned countByte, const std::string& countDopId);
+std::string StaticField(const std::string& id, const std::string& structureId, unsigned items,
+                        unsigned itemSize);
+// A MUX with cases from caseByte, its key of the DOP at keyByte; cases made with Case().
+std::string Mux(const std::string& id, unsigned caseByte, unsigned keyByte,
+                const std::string& keyDopId, const std::string& cases,
+                const std::string& defaultCase = "");
+std::string Case(const std::string& name, const std::string& structureId, const std::string& lower,
+                 const std::string& upper);
+// A DTC-DOP of the coded type with the DTC elements.
+std::string DtcDop(const std::string& id, const std::string& codedType, const std::string& dtcs);
+std::string Dtc(const std::string& name, const std::string& code, const std::string& display,
+                const std::string& text);
 // A COMPU-METHOD of the category with the scales.
 std::string Compu(const std::string& category, const std::string& scales,
                   const std::string& defaultValue = "");

@@ -35,6 +35,15 @@ double ReadLimitValue(const VOdxElement& limit)
     return static_cast<double>(*value);
 }
 
+// A structure being read, until its reading ends, however it ends.
+struct VOpened
+{
+    std::unordered_set<std::size_t>& mOpen;
+    std::size_t mIdentity;
+
+    ~VOpened() { mOpen.erase(mIdentity); }
+};
+
 } // namespace
 
 std::shared_ptr<const VDop> VParamReader::IntegerDop(const VOdxElement& holder, const char* what)
@@ -54,12 +63,12 @@ std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& ele
         return known->second;
     if (!mOpen.insert(element.Identity()).second)
         element.Fail("the STRUCTURE holds itself; expected structures that end");
+    const VOpened opened{mOpen, element.Identity()};
     auto pStructure = std::make_shared<VStructure>();
     pStructure->mName = element.ShortName();
     pStructure->mByteSize = OptionalCount(element, "BYTE-SIZE");
     for (const VOdxElement& param : element.Items("PARAMS", "PARAM"))
         pStructure->mParams.push_back(Param(param, true));
-    mOpen.erase(element.Identity());
     return mStructures.emplace(element.Identity(), std::move(pStructure)).first->second;
 }
 

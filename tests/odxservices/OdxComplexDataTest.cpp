@@ -1,0 +1,215 @@
+// Structures, fields, MUXs and DTC-DOPs in responses: positions inside an absolute message, item
+// counts, cases, and trouble codes named by their DTCs.
+#include "OdxServicesFixture.h"
+#include "OdxTestFiles.h"
+#include "ServiceLayers.h"
+
+using namespace ServiceText;
+
+namespace
+{
+
+const std::string kDops = Dop("U8", Standard("A_UINT32", 8), "A_UINT32") +
+                          Dop("U16", Standard("A_UINT32", 16), "A_UINT32");
+
+// A DTC-DOP of 24 bits, DTC at byte 0 and Status at byte 3 of each record.
+const std::string kDtcs = List("DTC-DOPS", DtcDop("DTCDOP", Standard("A_UINT32", 24),
+                                                  Dtc("Lamp", "1193046", "P1234", "Lamp broken") +
+                                                      Dtc("Fuse", "2", "", "Fuse")));
+
+std::string Structures()
+{
+    return List(
+        "STRUCTURES",
+        Structure("DTCRecord", Value("DTC", "DTCDOP", At(0)) + Value("Status", "U8", At(3))) +
+            Structure("Entry", Value("Did", "U16", "") + Value("Data", "U8", "")) +
+            Structure("Cell", Value("V", "U8", At(0))) +
+            Structure("CaseA", Value("X", "U16", At(0))) +
+            Structure("CaseB", Value("Y", "U8", At(0))) +
+            Structure("Sized", Value("A", "U8", At(0)), 3));
+}
+
+std::string Fields()
+{
+    return List("END-OF-PDU-FIELDS", EndOfPduField("Records", "DTCRecord")) +
+           List("DYNAMIC-LENGTH-FIELDS", DynamicField("Entries", "Entry", 1, 0, "U8")) +
+           List("STATIC-FIELDS", StaticField("Cells", "Cell", 2, 3)) +
+           List("MUXS", Mux("Choice", 1, 0, "U8",
+                            Case("A", "CaseA", "1", "1") + Case("B", "CaseB", "2", "3"),
+                            "<DEFAULT-CASE><SHORT-NAME>Other</SHORT-NAME></DEFAULT-CASE>"));
+}
+
+// A service of the name whose request is the SID and whose response is the response SID and
+// the parameters.
+struct VServiceText
+{
+    std::string mComm;
+    std::string mRequest;
+    std::string mResponse;
+};
+
+VServiceText ServiceOf(const std::string& name, const std::string& sid,
+                       const std::string& requestParams, const std::string& responseSid,
+                       const std::string& responseParams)
+{
+    return {
+        Service(name, "RQ." + name, "PR." + name),
+        Message("REQUEST", "RQ." + name, CodedConst("SID", 0, sid) + requestParams),
+        Message("POS-RESPONSE", "PR." + name, CodedConst("SID", 0, responseSid) + responseParams)};
+}
+
+std::string Layers()
+{
+    const std::vector<VServiceText> services = {
+        ServiceOf("Faults", "25", CodedConst("Sub", 1, "2") + Value("Mask", "U8", At(2)), "89",
+                  Matching("Sub", 1, 1, 1) + Value("Mask", "U8", At(2)) +
+                      Value("Records", "Records", At(3))),
+        ServiceOf("Snapshot", "25", CodedConst("Sub", 1, "4") + Value("Code", "DTCDOP", At(2)),
+                  "89",
+                  Matching("Sub", 1, 1, 1) + Value("Entries", "Entries", At(2)) +
+                      Value("Tail", "U8", "")),
+        ServiceOf("Static", "34", "", "98",
+                  Value("Cells", "Cells", At(1)) + Value("End", "U8", "")),
+        ServiceOf("Muxed", "34", "", "98", Value("Choice", "Choice", At(1))),
+        ServiceOf("Sized", "34", "", "98", Value("S", "Sized", At(1)) + Value("B", "U8", "")),
+    };
+    std::string comms, requests, responses;
+    for (const VServiceText& service : services)
+    {
+        comms += service.mComm;
+        requests += service.mRequest;
+        responses += service.mResponse;
+    }
+    const std::string content = Dictionary(kDops, "", kDtcs + Structures() + Fields()) +
+                                DiagComms(comms) + List("REQUESTS", requests) +
+                                List("POS-RESPONSES", responses);
+    return OdxText::Bases(Layer("BASE-VARIANT", "ECU", content));
+}
+
+struct VComplexCase
+{
+    const char* mName;
+    const char* mService;
+    std::string mResponse;
+    std::string mDecoded; // as OdxServicesTest::Rendered gives it
+    std::string mTrailing;
+
+    friend void PrintTo(const VComplexCase& shown, std::ostream* pOut) { *pOut << shown.mName; }
+};
+
+std::vector<VComplexCase> ComplexCases()
+{
+    return {
+        {"EndOfPduFieldWithoutItems", "Faults", "5902FF", "SID=89, Sub=2, Mask=255, Records=[]",
+         ""},
+        // The status of each record is at byte 3 of the record, not of the message.
+        {"EndOfPduFieldOfDtcs", "Faults", "5902FF1234562F00000208",
+         "SID=89, Sub=2, Mask=255, Records=[{DTC={code=1193046, name=Lamp, display=P1234, "
+         "text=Lamp broken}, Status=47}, {DTC={code=2, name=Fuse, text=Fuse}, Status=8}]",
+         ""},
+        {"DtcNotListed", "Faults", "590201000009AA",
+         "SID=89, Sub=2, Mask=1, Records=[{DTC={code=9}, Status=170}]", ""},
+        // Items of parameters without byte positions, from the field's offset; the count is at
+        // the field's first byte; the next parameter follows the last item.
+        {"DynamicLengthField", "Snapshot", "590402F19001F19102AA",
+         "SID=89, Sub=4, Entries=[{Did=61840, Data=1}, {Did=61841, Data=2}], Tail=170", ""},
+        {"DynamicLengthFieldWithoutItems", "Snapshot", "590400AA",
+         "SID=89, Sub=4, Entries=[], Tail=170", ""},
+        {"StaticField", "Static", "62010000020000FF", "SID=98, Cells=[{V=1}, {V=2}], End=255", ""},
+        {"MuxCase", "Muxed", "62011234", "SID=98, Choice={A={X=4660}}", ""},
+        {"MuxRange", "Muxed", "620307", "SID=98, Choice={B={Y=7}}", ""},
+        {"MuxDefault", "Muxed", "6209", "SID=98, Choice={Other={}}", ""},
+        // The structure takes its BYTE-SIZE, whatever its parameters take.
+        {"StructureByteSize", "Sized", "6205000007EE", "SID=98, S={A=5}, B=7", "EE"},
+    };
+}
+
+class OdxComplexTest : public OdxServicesTest, public testing::WithParamInterface<VComplexCase>
+{
+};
+
+} // namespace
+
+TEST_P(OdxComplexTest, DecodesEachPartAtItsPlace)
+{
+    const VComplexCase& complexCase = GetParam();
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    const VOdxDecoded decoded =
+        catalog.Decode("ECU", complexCase.mService, Bytes(complexCase.mResponse));
+    EXPECT_EQ(Rendered(decoded), complexCase.mDecoded);
+    EXPECT_EQ(decoded.mTrailing, complexCase.mTrailing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, OdxComplexTest, testing::ValuesIn(ComplexCases()),
+                         [](const testing::TestParamInfo<VComplexCase>& testInfo)
+                         { return testInfo.param.mName; });
+
+TEST_F(OdxServicesTest, ABrokenItemIsReportedWhereTheBytesEnd)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(ErrorOf([&] { catalog.Decode("ECU", "Faults", Bytes("5902FF1234")); }),
+              "service Faults: the bytes 5902FF1234 fit none of its responses; they first differ "
+              "at byte 5 from PR.Faults: parameter Records: parameter DTC: the message ends after "
+              "5 bytes; expected 3 at byte 3");
+    EXPECT_EQ(ErrorOf([&] { catalog.Decode("ECU", "Snapshot", Bytes("590402F19001")); }),
+              "service Snapshot: the bytes 590402F19001 fit none of its responses; they first "
+              "differ at byte 6 from PR.Snapshot: parameter Entries: parameter Did: the message "
+              "ends after 6 bytes; expected 2 at byte 6");
+}
+
+TEST_F(OdxServicesTest, ATroubleCodeIsEncodedByItsDtcsNameOrNumber)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "Snapshot", {{"Code", "Lamp"}})), "1904123456");
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "Snapshot", {{"Code", "7"}})), "1904000007");
+}
+
+TEST_F(OdxServicesTest, AStructureThatHoldsItselfIsRefused)
+{
+    const std::string structures =
+        List("STRUCTURES", Structure("Loop", Value("Inner", "Loop", At(0))));
+    const std::string content =
+        Dictionary("", "", structures) + DiagComms(Service("S", "RQ", "PR")) +
+        List("REQUESTS", Message("REQUEST", "RQ", CodedConst("SID", 0, "34"))) +
+        List("POS-RESPONSES",
+             Message("POS-RESPONSE", "PR", CodedConst("SID", 0, "98") + Value("L", "Loop", At(1))));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(Layer("BASE-VARIANT", "ECU", content)));
+
+    const std::vector<VOdxServiceInfo> services = catalog.Services("ECU");
+    ASSERT_EQ(services.size(), 1u);
+    ASSERT_EQ(services[0].mResponses.size(), 1u);
+    EXPECT_NE(services[0].mResponses[0].mRefusal.find("the STRUCTURE holds itself"),
+              std::string::npos)
+        << services[0].mResponses[0].mRefusal;
+    EXPECT_NE(ErrorOf([&] { catalog.Decode("ECU", "S", Bytes("6200")); }).find("holds itself"),
+              std::string::npos);
+}
+
+TEST_F(OdxServicesTest, AStructureThatCannotBeReadGivesItsReasonWhereverItIsUsed)
+{
+    const std::string dops =
+        Dop("RAT", Standard("A_UINT32", 8), "A_FLOAT64", Compu("RAT-FUNC", LinearScale("0", "1")));
+    const std::string structures = List("STRUCTURES", Structure("Outer", Value("R", "RAT", At(0))));
+    const std::string responses =
+        Message("POS-RESPONSE", "PR1", CodedConst("SID", 0, "98") + Value("O", "Outer", At(1))) +
+        Message("POS-RESPONSE", "PR2", CodedConst("SID", 0, "98") + Value("O", "Outer", At(1)));
+    const std::string content =
+        Dictionary(dops, "", structures) +
+        DiagComms(Service("S1", "RQ", "PR1") + Service("S2", "RQ", "PR2")) +
+        List("REQUESTS", Message("REQUEST", "RQ", CodedConst("SID", 0, "34"))) +
+        List("POS-RESPONSES", responses);
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(Layer("BASE-VARIANT", "ECU", content)));
+
+    const std::vector<VOdxServiceInfo> services = catalog.Services("ECU");
+    ASSERT_EQ(services.size(), 2u);
+    for (const VOdxServiceInfo& service : services)
+    {
+        ASSERT_EQ(service.mResponses.size(), 1u) << service.mName;
+        EXPECT_NE(service.mResponses[0].mRefusal.find("\"RAT-FUNC\" is not supported"),
+                  std::string::npos)
+            << service.mName << ": " << service.mResponses[0].mRefusal;
+    }
+}
