@@ -213,3 +213,95 @@ TEST_F(OdxServicesTest, AStructureThatCannotBeReadGivesItsReasonWhereverItIsUsed
             << service.mName << ": " << service.mResponses[0].mRefusal;
     }
 }
+
+namespace
+{
+
+// Service "Travel": 31 01, a TABLE-KEY Method of rows Now (key 0, nothing), Manual (key 1, a
+// structure of Year and Month) and Level (key 2, a DOP), then the TABLE-STRUCT Data after it;
+// the positive response repeats both.
+std::string TableLayers()
+{
+    const std::string table =
+        "<TABLES><TABLE ID=\"TB\"><SHORT-NAME>TB</SHORT-NAME><KEY-DOP-REF ID-REF=\"U8\"/>"
+        "<TABLE-ROW ID=\"TB.Now\"><SHORT-NAME>Now</SHORT-NAME><KEY>0</KEY></TABLE-ROW>"
+        "<TABLE-ROW ID=\"TB.Manual\"><SHORT-NAME>Manual</SHORT-NAME><KEY>1</KEY>"
+        "<STRUCTURE-REF ID-REF=\"Date\"/></TABLE-ROW>"
+        "<TABLE-ROW ID=\"TB.Level\"><SHORT-NAME>Level</SHORT-NAME><KEY>2</KEY>"
+        "<DATA-OBJECT-PROP-REF ID-REF=\"U16\"/></TABLE-ROW></TABLE></TABLES>";
+    const std::string structures =
+        List("STRUCTURES",
+             Structure("Date", Value("Year", "U16", At(0)) + Value("Month", "U8", At(2)), 4));
+    const auto params = [](const char* keyId)
+    {
+        return "<PARAM ID=\"" + std::string(keyId) +
+               "\" xsi:type=\"TABLE-KEY\"><SHORT-NAME>Method</SHORT-NAME>" + At(2) +
+               "<TABLE-REF ID-REF=\"TB\"/></PARAM>"
+               "<PARAM xsi:type=\"TABLE-STRUCT\"><SHORT-NAME>Data</SHORT-NAME>"
+               "<TABLE-KEY-REF ID-REF=\"" +
+               keyId + "\"/></PARAM>\n";
+    };
+    const std::string content =
+        Dictionary(kDops, "", structures + table) + DiagComms(Service("Travel", "RQ", "PR")) +
+        List("REQUESTS",
+             Message("REQUEST", "RQ",
+                     CodedConst("SID", 0, "49") + CodedConst("Type", 1, "1") + params("KEY.RQ"))) +
+        List("POS-RESPONSES",
+             Message("POS-RESPONSE", "PR",
+                     CodedConst("SID", 0, "113") + Matching("Type", 1, 1, 1) + params("KEY.PR")));
+    return OdxText::Bases(Layer("BASE-VARIANT", "ECU", content));
+}
+
+} // namespace
+
+TEST_F(OdxServicesTest, ATableKeyPicksTheRowThatTheTableStructCodes)
+{
+    const VOdxServiceCatalog& catalog = Read(TableLayers());
+
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "Travel", {{"Method", "Now"}})), "310100");
+    // The structure takes its BYTE-SIZE of 4, its parameters 3 of them.
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "Travel",
+                                 {{"Method", "Manual"}, {"Data", R"({"Year":1955,"Month":11})"}})),
+              "31010107A30B00");
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "Travel", {{"Method", "Level"}, {"Data", "0x102"}})),
+              "3101020102");
+
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Travel", Bytes("71010107A30B00"))),
+              "SID=113, Type=1, Method=Manual, Data={Manual={Year=1955, Month=11}}");
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Travel", Bytes("7101020102"))),
+              "SID=113, Type=1, Method=Level, Data={Level=258}");
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Travel", Bytes("710100"))),
+              "SID=113, Type=1, Method=Now, Data={Now={}}");
+}
+
+TEST_F(OdxServicesTest, ATableKeyOrStructureValueOutsideTheDataIsRefused)
+{
+    const VOdxServiceCatalog& catalog = Read(TableLayers());
+
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.Encode("ECU", "Travel", {{"Method", "Later"}});
+                  }),
+              "service Travel: parameter Method: unknown row \"Later\"; expected one of Now, "
+              "Manual, Level");
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.Encode("ECU", "Travel", {{"Method", "Now"}, {"Data", "1"}});
+                  }),
+              "service Travel: parameter Data: row Now takes no value");
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.Encode("ECU", "Travel", {{"Method", "Manual"}, {"Data", "[1]"}});
+                  }),
+              "service Travel: parameter Data: \"[1]\" is of the wrong type: expected a JSON "
+              "object of the structure's parameters");
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.Encode("ECU", "Travel",
+                                     {{"Method", "Manual"}, {"Data", R"({"Year":1955,"Day":1})"}});
+                  }),
+              "service Travel: parameter Data: no parameter Day takes a value");
+    EXPECT_EQ(ErrorOf([&] { catalog.Decode("ECU", "Travel", Bytes("710109")); }),
+              "service Travel: the bytes 710109 fit none of its responses; they first differ at "
+              "byte 2 from PR: parameter Method: the key 9 is no row of TABLE TB");
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "CodedValue.h"
 #include "CodingError.h"
 #include "CompuMethod.h"
@@ -44,7 +46,8 @@ private:
 
 bool IsComplex(const VParam& param)
 {
-    return param.mpStructure || param.mpField || param.mpMux;
+    return param.mpStructure || param.mpField || param.mpMux ||
+           param.mKind == EParamKind::eTableStruct;
 }
 
 std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values)
@@ -67,8 +70,94 @@ VOdxAny DtcInternal(const VParam& param, const std::string& text)
     return InternalOf(*param.mpDop, ParsePhysical(*param.mpDop, text));
 }
 
-std::size_t EncodeParam(const VParam& param, const std::map<std::string, std::string>& values,
-                        VBytes& iopBytes, std::size_t start)
+using VValues = std::map<std::string, std::string>;
+// The rows that the TABLE-KEYs of one list of parameters chose, by the keys' names.
+using VRows = std::map<std::string, const VTableRow*>;
+
+std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
+                         std::size_t origin);
+
+// The values of a structure's parameters from a JSON object of them.
+VValues StructureValues(const std::string& text)
+{
+    const nlohmann::json object = nlohmann::json::parse(text, nullptr, false);
+    if (!object.is_object())
+        FailCoding("\"" + text +
+                   "\" is of the wrong type: expected a JSON object of the "
+                   "structure's parameters");
+    VValues values;
+    for (const auto& [name, value] : object.items())
+    {
+        if (!value.is_string() && !value.is_number() && !value.is_object())
+            FailCoding("the value of " + name +
+                       " is of the wrong type: expected a number, a "
+                       "text or an object");
+        values.emplace(name, value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    return values;
+}
+
+std::size_t EncodeStructure(const VStructure& structure, const std::string& text, VBytes& iopBytes,
+                            std::size_t start)
+{
+    std::size_t length =
+        EncodeParams(structure.mParams, StructureValues(text), iopBytes, start) - start;
+    if (structure.mByteSize && *structure.mByteSize > length)
+    {
+        length = *structure.mByteSize;
+        iopBytes.resize(std::max(iopBytes.size(), start + length), 0);
+    }
+    return length;
+}
+
+std::string RowNames(const VTable& table)
+{
+    std::string names;
+    for (const VTableRow& row : table.mRows)
+        names += (names.empty() ? "" : ", ") + row.mName;
+    return names;
+}
+
+std::size_t EncodeTableKey(const VParam& param, const VValues& values, VBytes& iopBytes,
+                           std::size_t start, VRows& iopRows)
+{
+    const std::string name = ValueText(param, values);
+    for (const VTableRow& row : param.mpTable->mRows)
+        if (row.mName == name)
+        {
+            iopRows[param.mName] = &row;
+            return WriteCoded(param.mCoded, row.mKey, iopBytes, start, param.mBitPosition);
+        }
+    FailCoding("unknown row \"" + name + "\"; expected one of " + RowNames(*param.mpTable));
+}
+
+const VTableRow& ChosenRow(const VParam& param, const VRows& rows)
+{
+    const auto chosen = rows.find(param.mTableKey);
+    if (chosen == rows.end())
+        FailCoding("its TABLE-KEY " + param.mTableKey + " comes after it or not at all");
+    return *chosen->second;
+}
+
+std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes& iopBytes,
+                              std::size_t start, const VRows& rows)
+{
+    const VTableRow& row = ChosenRow(param, rows);
+    if (!row.mpStructure && !row.mpDop)
+    {
+        if (values.count(param.mName) != 0)
+            FailCoding("row " + row.mName + " takes no value");
+        return 0;
+    }
+    const std::string text = ValueText(param, values);
+    if (row.mpStructure)
+        return EncodeStructure(*row.mpStructure, text, iopBytes, start);
+    return WriteCoded(row.mpDop->mCoded, InternalOf(*row.mpDop, ParsePhysical(*row.mpDop, text)),
+                      iopBytes, start, param.mBitPosition);
+}
+
+std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopBytes,
+                        std::size_t start, VRows& iopRows)
 {
     switch (param.mKind)
     {
@@ -78,9 +167,11 @@ std::size_t EncodeParam(const VParam& param, const std::map<std::string, std::st
                           param.mBitPosition);
     case EParamKind::eValue:
     {
-        if (IsComplex(param))
-            FailCoding("a value of a STRUCTURE, field or MUX cannot be encoded yet");
+        if (param.mpField || param.mpMux)
+            FailCoding("a value of a field or MUX cannot be encoded yet");
         const std::string text = ValueText(param, values);
+        if (param.mpStructure)
+            return EncodeStructure(*param.mpStructure, text, iopBytes, start);
         const VDop& dop = *param.mpDop;
         const VOdxAny internal =
             param.mpDtcs ? DtcInternal(param, text) : InternalOf(dop, ParsePhysical(dop, text));
@@ -92,9 +183,44 @@ std::size_t EncodeParam(const VParam& param, const std::map<std::string, std::st
         iopBytes.resize(std::max(iopBytes.size(), start + length), 0);
         return length;
     }
+    case EParamKind::eTableKey:
+        return EncodeTableKey(param, values, iopBytes, start, iopRows);
+    case EParamKind::eTableStruct:
+        return EncodeTableStruct(param, values, iopBytes, start, iopRows);
     default:
         FailCoding("a request cannot hold it");
     }
+}
+
+bool TakesValue(const VParam& param)
+{
+    return param.mKind == EParamKind::eValue || param.mKind == EParamKind::eTableKey ||
+           param.mKind == EParamKind::eTableStruct;
+}
+
+std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
+                         std::size_t origin)
+{
+    for (const auto& [name, value] : values)
+        if (std::none_of(params.begin(), params.end(),
+                         [&name = name](const VParam& param)
+                         { return param.mName == name && TakesValue(param); }))
+            FailCoding("no parameter " + name + " takes a value");
+    VCursor cursor(origin);
+    VRows rows;
+    for (const VParam& param : params)
+    {
+        const std::size_t start = cursor.Start(param);
+        try
+        {
+            cursor.Took(start, EncodeParam(param, values, iopBytes, start, rows));
+        }
+        catch (const VCodingError& error)
+        {
+            FailParam(param, error);
+        }
+    }
+    return cursor.End();
 }
 
 std::string ConstantsText(const std::vector<VOdxAny>& constants)
@@ -280,9 +406,38 @@ VDecodedParam DtcValue(const VParam& param, const VOdxAny& code)
     return decoded;
 }
 
-std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t start,
-                          const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
+std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::size_t start,
+                              const VRequestBytes& request, const VRows& rows,
+                              std::vector<VDecodedParam>& iopParams)
 {
+    const VTableRow& row = ChosenRow(param, rows);
+    VDecodedParam decoded = Branch(param.mName, EDecodedShape::eStructure);
+    std::size_t length = 0;
+    if (row.mpDop)
+    {
+        const VCodedRead read = ReadCoded(row.mpDop->mCoded, bytes, start, param.mBitPosition);
+        decoded.mChildren.push_back(Leaf(row.mName, PhysicalOf(*row.mpDop, read.mValue),
+                                         row.mpDop->mUnit,
+                                         row.mpDop->mPhysical == EBaseType::eFloat32));
+        length = read.mLength;
+    }
+    else
+    {
+        VDecodedParam rowValue = Branch(row.mName, EDecodedShape::eStructure);
+        if (row.mpStructure)
+            length = DecodeStructure(*row.mpStructure, bytes, start, request, rowValue);
+        decoded.mChildren.push_back(std::move(rowValue));
+    }
+    iopParams.push_back(std::move(decoded));
+    return length;
+}
+
+std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t start,
+                          const VRequestBytes& request, const VRows& rows,
+                          std::vector<VDecodedParam>& iopParams)
+{
+    if (param.mKind == EParamKind::eTableStruct)
+        return DecodeTableStruct(param, bytes, start, request, rows, iopParams);
     VDecodedParam decoded =
         Branch(param.mName, param.mpField ? EDecodedShape::eArray : EDecodedShape::eStructure);
     const std::size_t length =
@@ -293,8 +448,16 @@ std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t 
     return length;
 }
 
+const VTableRow& RowOfKey(const VParam& param, const VOdxAny& key, std::size_t start)
+{
+    for (const VTableRow& row : param.mpTable->mRows)
+        if (row.mKey == key)
+            return row;
+    FailCoding("the key " + NumberText(key) + " is no row of TABLE " + param.mpTable->mName, start);
+}
+
 std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequestBytes& request,
-                        std::size_t start, std::vector<VDecodedParam>& iopParams)
+                        std::size_t start, VRows& iopRows, std::vector<VDecodedParam>& iopParams)
 {
     if (param.mKind == EParamKind::eMatchingRequest)
         return DecodeEcho(param, bytes, request, start, iopParams);
@@ -307,8 +470,15 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequest
         return length;
     }
     if (IsComplex(param))
-        return DecodeComplex(param, bytes, start, request, iopParams);
+        return DecodeComplex(param, bytes, start, request, iopRows, iopParams);
     const VCodedRead read = ReadCoded(param.mCoded, bytes, start, param.mBitPosition);
+    if (param.mKind == EParamKind::eTableKey)
+    {
+        const VTableRow& row = RowOfKey(param, read.mValue, start);
+        iopRows[param.mName] = &row;
+        iopParams.push_back(Leaf(param.mName, row.mName));
+        return read.mLength;
+    }
     const bool bConstant = param.mKind != EParamKind::eValue;
     if (bConstant &&
         std::none_of(param.mConstants.begin(), param.mConstants.end(),
@@ -340,12 +510,13 @@ std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes,
                          const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
 {
     VCursor cursor(origin);
+    VRows rows;
     for (const VParam& param : params)
     {
         const std::size_t start = cursor.Start(param);
         try
         {
-            cursor.Took(start, DecodeParam(param, bytes, request, start, iopParams));
+            cursor.Took(start, DecodeParam(param, bytes, request, start, rows, iopParams));
         }
         catch (const VCodingError& error)
         {
@@ -359,25 +530,8 @@ std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes,
 
 VBytes EncodeMessage(const VMessage& request, const std::map<std::string, std::string>& values)
 {
-    for (const auto& [name, value] : values)
-        if (std::none_of(request.mParams.begin(), request.mParams.end(),
-                         [&name](const VParam& param)
-                         { return param.mName == name && param.mKind == EParamKind::eValue; }))
-            FailCoding("no parameter " + name + " takes a value");
     VBytes bytes;
-    VCursor cursor;
-    for (const VParam& param : request.mParams)
-    {
-        const std::size_t start = cursor.Start(param);
-        try
-        {
-            cursor.Took(start, EncodeParam(param, values, bytes, start));
-        }
-        catch (const VCodingError& error)
-        {
-            FailParam(param, error);
-        }
-    }
+    EncodeParams(request.mParams, values, bytes, 0);
     return bytes;
 }
 

@@ -176,6 +176,41 @@ std::shared_ptr<const std::vector<VDtc>> VParamReader::Dtcs(const VOdxElement& e
     return mDtcs.emplace(element.Identity(), std::move(pDtcs)).first->second;
 }
 
+std::shared_ptr<const VTable> VParamReader::Table(const VOdxElement& element, const VDop& keyDop)
+{
+    const auto known = mTables.find(element.Identity());
+    if (known != mTables.end())
+        return known->second;
+    auto pTable = std::make_shared<VTable>();
+    pTable->mName = element.ShortName();
+    for (const VOdxElement& rowElement : element.Children("TABLE-ROW"))
+    {
+        VTableRow row;
+        row.mName = rowElement.ShortName();
+        const VOdxElement key = rowElement.Child("KEY");
+        try
+        {
+            row.mKey = InternalOf(keyDop, ParsePhysical(keyDop, key.Text()));
+        }
+        catch (const VCodingError& error)
+        {
+            key.Fail("KEY: " + error.mReason);
+        }
+        if (const std::optional<VOdxElement> ref = rowElement.OptionalChild("STRUCTURE-REF"))
+            row.mpStructure = Structure(mDatabase.Resolve(*ref, {"STRUCTURE"}));
+        else if (const std::optional<VOdxElement> dopRef =
+                     rowElement.OptionalChild("DATA-OBJECT-PROP-REF"))
+            row.mpDop = mDops.Dop(mDatabase.Resolve(*dopRef, {"DATA-OBJECT-PROP"}));
+        else if (rowElement.OptionalChild("STRUCTURE-SNREF") ||
+                 rowElement.OptionalChild("DATA-OBJECT-PROP-SNREF"))
+            rowElement.Fail("a TABLE-ROW's SNREF is not supported; expected an ID-REF");
+        pTable->mRows.push_back(std::move(row));
+    }
+    if (element.OptionalChild("TABLE-ROW-REF"))
+        element.Fail("TABLE-ROW-REF is not supported");
+    return mTables.emplace(element.Identity(), std::move(pTable)).first->second;
+}
+
 void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)
 {
     if (element.OptionalChild("DOP-SNREF"))
@@ -262,6 +297,26 @@ void VParamReader::ReadTyped(const VOdxElement& element, VParam& iopParam, bool 
         if (iopParam.mConstants.empty())
             element.Fail("NRC-CONST without CODED-VALUES");
     }
+    else if (kind == "TABLE-KEY")
+    {
+        iopParam.mKind = EParamKind::eTableKey;
+        if (!element.OptionalChild("TABLE-REF"))
+            element.Fail("a TABLE-KEY of other than a TABLE-REF is not supported");
+        const VOdxElement table = mDatabase.Resolve(element.Child("TABLE-REF"), {"TABLE"});
+        iopParam.mpDop =
+            mDops.Dop(mDatabase.Resolve(table.Child("KEY-DOP-REF"), {"DATA-OBJECT-PROP"}));
+        iopParam.mCoded = iopParam.mpDop->mCoded;
+        iopParam.mpTable = Table(table, *iopParam.mpDop);
+    }
+    else if (kind == "TABLE-STRUCT")
+    {
+        iopParam.mKind = EParamKind::eTableStruct;
+        if (const std::optional<VOdxElement> snRef = element.OptionalChild("TABLE-KEY-SNREF"))
+            iopParam.mTableKey = snRef->Attribute("SHORT-NAME");
+        else
+            iopParam.mTableKey =
+                mDatabase.Resolve(element.Child("TABLE-KEY-REF"), {"PARAM"}).ShortName();
+    }
     else
         element.Fail("a parameter of xsi:type " + Quoted(kind) + " is not supported" +
                      (bResponse ? "" : " in a request"));
@@ -275,6 +330,7 @@ VParam VParamReader::Param(const VOdxElement& element, bool bResponse)
     param.mBitPosition = static_cast<unsigned>(OptionalCount(element, "BIT-POSITION").value_or(0));
     ReadTyped(element, param, bResponse);
     const bool bCoded = param.mpDop || param.mKind == EParamKind::eCodedConst ||
+                        param.mKind == EParamKind::eTableKey ||
                         param.mKind == EParamKind::eNrcConst;
     if (bCoded)
         CheckBitPosition(param.mCoded, param.mBitPosition, element);

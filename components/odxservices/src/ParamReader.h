@@ -23,6 +23,7 @@ private:
     std::shared_ptr<const VField> Field(const VOdxElement& field);
     std::shared_ptr<const VMux> Mux(const VOdxElement& mux);
     std::shared_ptr<const std::vector<VDtc>> Dtcs(const VOdxElement& dtcDop);
+    std::shared_ptr<const VTable> Table(const VOdxElement& table, const VDop& keyDop);
     std::shared_ptr<const VStructure> StructureOf(const VOdxElement& reference);
     std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
 
@@ -32,6 +33,7 @@ private:
     std::unordered_map<std::size_t, std::shared_ptr<const VField>> mFields;
     std::unordered_map<std::size_t, std::shared_ptr<const VMux>> mMuxes;
     std::unordered_map<std::size_t, std::shared_ptr<const std::vector<VDtc>>> mDtcs;
+    std::unordered_map<std::size_t, std::shared_ptr<const VTable>> mTables;
     // The structures being read, so that one that holds itself is refused, not read forever.
     std::unordered_set<std::size_t> mOpen;
 };

@@ -17,9 +17,26 @@ const char* TypeName(EBaseType type)
 
 const char* KindName(EParamKind kind)
 {
-    static const char* const kNames[] = {
-        "CODED-CONST", "PHYS-CONST", "VALUE", "RESERVED", "MATCHING-REQUEST-PARAM", "NRC-CONST"};
-    return kNames[static_cast<int>(kind)];
+    switch (kind)
+    {
+    case EParamKind::eCodedConst:
+        return "CODED-CONST";
+    case EParamKind::ePhysConst:
+        return "PHYS-CONST";
+    case EParamKind::eValue:
+        return "VALUE";
+    case EParamKind::eReserved:
+        return "RESERVED";
+    case EParamKind::eMatchingRequest:
+        return "MATCHING-REQUEST-PARAM";
+    case EParamKind::eNrcConst:
+        return "NRC-CONST";
+    case EParamKind::eTableKey:
+        return "TABLE-KEY";
+    case EParamKind::eTableStruct:
+        return "TABLE-STRUCT";
+    }
+    return "";
 }
 
 VOdxParamInfo ParamInfo(const VParam& param)
@@ -35,12 +52,21 @@ VOdxParamInfo ParamInfo(const VParam& param)
         info.mType = "FIELD " + param.mpField->mName + " of " + param.mpField->mpItem->mName;
     else if (param.mpMux)
         info.mType = "MUX " + param.mpMux->mName;
+    else if (param.mKind == EParamKind::eTableStruct)
+        info.mType = "TABLE-STRUCT of " + param.mTableKey;
     else if (param.mpDop)
     {
         info.mType = TypeName(param.mpDop->mPhysical);
         info.mUnit = param.mpDop->mUnit;
         if (param.mpDtcs)
             info.mType = "DTC " + info.mType;
+        if (param.mpTable)
+        {
+            info.mType = "TABLE " + param.mpTable->mName;
+            info.mTexts.clear();
+            for (const VTableRow& row : param.mpTable->mRows)
+                info.mTexts.push_back(row.mName);
+        }
         if (param.mpDop->mCompu.mCategory == ECompuCategory::eTextTable)
             for (const VCompuScale& scale : param.mpDop->mCompu.mScales)
                 info.mTexts.push_back(scale.mText);

@@ -101,6 +101,7 @@ struct VDop
 struct VStructure;
 struct VField;
 struct VMux;
+struct VTable;
 
 // A diagnostic trouble code of a DTC-DOP.
 struct VDtc
@@ -118,7 +119,9 @@ enum class EParamKind
     eValue,
     eReserved,
     eMatchingRequest,
-    eNrcConst
+    eNrcConst,
+    eTableKey,
+    eTableStruct
 };
 
 struct VParam
@@ -135,6 +138,9 @@ struct VParam
     std::shared_ptr<const VField> mpField;
     std::shared_ptr<const VMux> mpMux;
     std::shared_ptr<const std::vector<VDtc>> mpDtcs;
+    // TABLE-KEY: the table, whose key DOP is mpDop; TABLE-STRUCT: the TABLE-KEY's short name.
+    std::shared_ptr<const VTable> mpTable;
+    std::string mTableKey;
     // CODED-CONST and PHYS-CONST: the coded value; NRC-CONST: every allowed one.
     std::vector<VOdxAny> mConstants;
     // VALUE: PHYSICAL-DEFAULT-VALUE as written; PHYS-CONST: the constant as written.
@@ -194,6 +200,21 @@ struct VMux
     std::shared_ptr<const VDop> mpKeyDop;
     std::vector<VMuxCase> mCases;
     std::optional<VMuxCase> mDefault;
+};
+
+// A TABLE-ROW: its key's coded value and what follows a TABLE-STRUCT of it, if anything.
+struct VTableRow
+{
+    std::string mName;
+    VOdxAny mKey;
+    std::shared_ptr<const VStructure> mpStructure;
+    std::shared_ptr<const VDop> mpDop;
+};
+
+struct VTable
+{
+    std::string mName;
+    std::vector<VTableRow> mRows;
 };
 
 // A REQUEST, POS-RESPONSE or NEG-RESPONSE; mRefusal names what of it cannot be coded.
