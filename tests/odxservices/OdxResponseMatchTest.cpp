@@ -174,9 +174,12 @@ namespace
 
 struct VHexCase
 {
+    const char* mName;
     const char* mText;
     std::vector<std::uint8_t> mBytes;
     std::string mError;
+
+    friend void PrintTo(const VHexCase& shown, std::ostream* pOut) { *pOut << shown.mName; }
 };
 
 class OdxHexTest : public testing::TestWithParam<VHexCase>
@@ -201,11 +204,22 @@ TEST_P(OdxHexTest, HexIsReadWholeByteByByteOrRefused)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, OdxHexTest,
-    testing::Values(
-        VHexCase{"62f190", {0x62, 0xF1, 0x90}, ""}, VHexCase{"0x62F190", {0x62, 0xF1, 0x90}, ""},
-        VHexCase{" 62 F1\t90 ", {0x62, 0xF1, 0x90}, ""},
-        VHexCase{"0x62 0xF190", {0x62, 0xF1, 0x90}, ""}, VHexCase{"", {}, ""},
-        VHexCase{"62F19", {}, "\"62F19\" is not hex of whole bytes: 5 digits at character 1"},
-        VHexCase{"6 2F1", {}, "\"6 2F1\" is not hex of whole bytes: 1 digits at character 1"},
-        VHexCase{"0x", {}, "\"0x\" is not hex of whole bytes: 0 digits at character 3"},
-        VHexCase{"62G1", {}, "\"62G1\" is not hex: 'G' at character 3"}));
+    testing::Values(VHexCase{"Plain", "62f190", {0x62, 0xF1, 0x90}, ""},
+                    VHexCase{"ZeroX", "0x62F190", {0x62, 0xF1, 0x90}, ""},
+                    VHexCase{"Whitespace", " 62 F1\t90 ", {0x62, 0xF1, 0x90}, ""},
+                    VHexCase{"ZeroXEachPart", "0x62 0xF190", {0x62, 0xF1, 0x90}, ""},
+                    VHexCase{"Empty", "", {}, ""},
+                    VHexCase{"OddDigits",
+                             "62F19",
+                             {},
+                             "\"62F19\" is not hex of whole bytes: 5 digits at character 1"},
+                    VHexCase{"SplitByte",
+                             "6 2F1",
+                             {},
+                             "\"6 2F1\" is not hex of whole bytes: 1 digits at character 1"},
+                    VHexCase{"ZeroXAlone",
+                             "0x",
+                             {},
+                             "\"0x\" is not hex of whole bytes: 0 digits at character 3"},
+                    VHexCase{"NotHex", "62G1", {}, "\"62G1\" is not hex: 'G' at character 3"}),
+    [](const testing::TestParamInfo<VHexCase>& testInfo) { return testInfo.param.mName; });
