@@ -57,15 +57,16 @@ VRequestBytes RequestOf(const VService& service, const std::optional<VBytes>& re
 
 } // namespace
 
-VOdxDecoded MatchResponse(const VService& service, const VBytes& response,
+VOdxDecoded MatchResponse(const VLayerService& layerService, const VBytes& response,
                           const std::optional<VBytes>& request)
 {
+    const VService& service = *layerService.mpService;
     const VRequestBytes requestBytes = RequestOf(service, request);
     // The response that fits furthest tells where the bytes differ.
     std::optional<VCodingError> closest;
     std::string closestName;
     const std::vector<VMessage>* lists[] = {&service.mPositive, &service.mNegative,
-                                            &service.mGlobalNegative};
+                                            layerService.mpGlobalNegative.get()};
     for (const std::vector<VMessage>* pList : lists)
         for (const VMessage& message : *pList)
         {

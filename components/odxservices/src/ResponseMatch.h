@@ -6,5 +6,5 @@
 // The response of the service that the bytes are: the positive responses are tried first, then
 // the negative, then the global negative ones. Throws VOdxServiceError when none fits, or when a
 // response that cannot be coded comes before the one that fits.
-VOdxDecoded MatchResponse(const VService& service, const VBytes& response,
+VOdxDecoded MatchResponse(const VLayerService& layerService, const VBytes& response,
                           const std::optional<VBytes>& request);

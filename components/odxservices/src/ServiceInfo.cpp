@@ -108,8 +108,9 @@ std::string RequestPrefix(const VMessage& request)
 
 } // namespace
 
-VOdxServiceInfo InfoOf(const VService& service)
+VOdxServiceInfo InfoOf(const VLayerService& layerService)
 {
+    const VService& service = *layerService.mpService;
     VOdxServiceInfo info;
     info.mName = service.mName;
     info.mLayer = service.mLayer;
@@ -121,7 +122,8 @@ VOdxServiceInfo InfoOf(const VService& service)
         if (service.mRequest->mRefusal.empty())
             info.mRequestPrefix = RequestPrefix(*service.mRequest);
     }
-    for (const auto* pList : {&service.mPositive, &service.mNegative, &service.mGlobalNegative})
+    for (const auto* pList :
+         {&service.mPositive, &service.mNegative, layerService.mpGlobalNegative.get()})
         for (const VMessage& message : *pList)
             info.mResponses.push_back(MessageInfo(message));
     return info;

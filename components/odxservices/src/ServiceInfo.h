@@ -4,4 +4,4 @@
 #include "ServiceModel.h"
 
 // What a host is shown of a service.
-VOdxServiceInfo InfoOf(const VService& service);
+VOdxServiceInfo InfoOf(const VLayerService& layerService);

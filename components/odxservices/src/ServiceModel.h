@@ -234,5 +234,12 @@ struct VService
     std::optional<VMessage> mRequest;
     std::vector<VMessage> mPositive;
     std::vector<VMessage> mNegative;
-    std::vector<VMessage> mGlobalNegative;
+};
+
+// A service as a layer has it: one read for every layer that inherits it, with the global
+// negative responses of the layer.
+struct VLayerService
+{
+    std::shared_ptr<const VService> mpService;
+    std::shared_ptr<const std::vector<VMessage>> mpGlobalNegative;
 };

@@ -85,6 +85,15 @@ VService VServiceReader::ReadService(const VOdxElement& comm)
     return service;
 }
 
+std::shared_ptr<const VService> VServiceReader::Service(const VOdxElement& comm)
+{
+    const auto known = mServices.find(comm.Identity());
+    if (known != mServices.end())
+        return known->second;
+    return mServices.emplace(comm.Identity(), std::make_shared<const VService>(ReadService(comm)))
+        .first->second;
+}
+
 std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVisit>& visits)
 {
     std::vector<VMessage> negatives;
@@ -100,11 +109,12 @@ std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVi
     return negatives;
 }
 
-std::vector<VService> VServiceReader::LayerServices(const VOdxElement& layer)
+std::vector<VLayerService> VServiceReader::LayerServices(const VOdxElement& layer)
 {
     const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
-    const std::vector<VMessage> globalNegatives = GlobalNegatives(visits);
-    std::vector<VService> services;
+    const auto pGlobalNegatives =
+        std::make_shared<const std::vector<VMessage>>(GlobalNegatives(visits));
+    std::vector<VLayerService> services;
     std::set<std::string> names;
     for (const VLayerVisit& visit : visits)
     {
@@ -127,19 +137,17 @@ std::vector<VService> VServiceReader::LayerServices(const VOdxElement& layer)
             catch (const VOdxError& error)
             {
                 // Listed by its reference, since it has no name that can be read.
-                VService broken;
-                broken.mName = tag + " " + Quoted(comm.OptionalAttribute("ID-REF"));
-                broken.mLayer = visit.mLayer.ShortName();
-                broken.mRefusal = ErrorText(error);
-                services.push_back(std::move(broken));
+                auto pBroken = std::make_shared<VService>();
+                pBroken->mName = tag + " " + Quoted(comm.OptionalAttribute("ID-REF"));
+                pBroken->mLayer = visit.mLayer.ShortName();
+                pBroken->mRefusal = ErrorText(error);
+                services.push_back(VLayerService{std::move(pBroken), pGlobalNegatives});
                 continue;
             }
             // A nearer layer's service of the name replaces the inherited one.
             if (visit.mpExcluded->Excludes(name) || !names.insert(name).second)
                 continue;
-            VService service = ReadService(*target);
-            service.mGlobalNegative = globalNegatives;
-            services.push_back(std::move(service));
+            services.push_back(VLayerService{Service(*target), pGlobalNegatives});
         }
     }
     return services;

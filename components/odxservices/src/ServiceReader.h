@@ -16,16 +16,19 @@ public:
     explicit VServiceReader(const VOdxDatabase& database);
 
     // The layer's own services and those it inherits, by short name, nearest first.
-    std::vector<VService> LayerServices(const VOdxElement& layer);
+    std::vector<VLayerService> LayerServices(const VOdxElement& layer);
 
 private:
     VService ReadService(const VOdxElement& comm);
+    // The service of the element, read once for all the layers that inherit it.
+    std::shared_ptr<const VService> Service(const VOdxElement& comm);
     VMessage ReadMessage(const VOdxElement& message, bool bResponse);
     std::vector<VMessage> GlobalNegatives(const std::vector<VLayerVisit>& visits);
 
     const VOdxDatabase& mDatabase;
     VLayerGraph mGraph;
     VParamReader mParams;
+    std::unordered_map<std::size_t, std::shared_ptr<const VService>> mServices;
 };
 
 // "FLXC1000.odx-d: line 12: problem"

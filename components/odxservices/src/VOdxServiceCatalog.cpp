@@ -59,7 +59,7 @@ struct VOdxServiceCatalog::VData
         return found.front();
     }
 
-    const std::vector<VService>& Services(const std::string& name)
+    const std::vector<VLayerService>& Services(const std::string& name)
     {
         const auto known = mServices.find(name);
         if (known != mServices.end())
@@ -68,21 +68,22 @@ struct VOdxServiceCatalog::VData
         return mServices.emplace(name, mReader.LayerServices(layer)).first->second;
     }
 
-    const VService& Service(const std::string& layer, const std::string& name)
+    const VLayerService& Service(const std::string& layer, const std::string& name)
     {
-        const std::vector<VService>& services = Services(layer);
+        const std::vector<VLayerService>& services = Services(layer);
         const auto found = std::find_if(services.begin(), services.end(),
-                                        [&name](const VService& s) { return s.mName == name; });
+                                        [&name](const VLayerService& service)
+                                        { return service.mpService->mName == name; });
         if (found == services.end())
             Fail("layer " + layer + " has no service " + Quoted(name));
-        if (!found->mRefusal.empty())
-            Fail("service " + name + ": " + found->mRefusal);
+        if (!found->mpService->mRefusal.empty())
+            Fail("service " + name + ": " + found->mpService->mRefusal);
         return *found;
     }
 
     VOdxDatabase mDatabase;
     VServiceReader mReader;
-    std::unordered_map<std::string, std::vector<VService>> mServices;
+    std::unordered_map<std::string, std::vector<VLayerService>> mServices;
 };
 
 VOdxServiceCatalog::VOdxServiceCatalog(const std::string& path)
@@ -147,7 +148,7 @@ std::vector<VOdxServiceInfo> VOdxServiceCatalog::Services(const std::string& lay
     std::vector<VOdxServiceInfo> infos;
     try
     {
-        for (const VService& service : mpData->Services(layer))
+        for (const VLayerService& service : mpData->Services(layer))
             infos.push_back(InfoOf(service));
     }
     catch (const VOdxError& error)
@@ -163,7 +164,7 @@ VOdxServiceCatalog::Encode(const std::string& layer, const std::string& service,
 {
     try
     {
-        const VService& found = mpData->Service(layer, service);
+        const VService& found = *mpData->Service(layer, service).mpService;
         if (!found.mRequest)
             Fail("service " + service + " has no request");
         if (!found.mRequest->mRefusal.empty())
@@ -188,13 +189,14 @@ VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
 {
     try
     {
-        const VService& found = mpData->Service(layer, service);
+        const VLayerService& layerService = mpData->Service(layer, service);
+        const VService& found = *layerService.mpService;
         if (!request && found.mRequest && !found.mRequest->mRefusal.empty())
             Fail("service " + service + ": request " + found.mRequest->mName + ": " +
                  found.mRequest->mRefusal);
         if (!found.mRequest)
             Fail("service " + service + " has no request");
-        return MatchResponse(found, response, request);
+        return MatchResponse(layerService, response, request);
     }
     catch (const VOdxError& error)
     {
