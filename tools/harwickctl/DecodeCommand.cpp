@@ -126,20 +126,18 @@ CLI::App* VDecodeCommand::Add(CLI::App& app)
 
 int VDecodeCommand::Run() const
 {
-    return RunRefusing(
-        [this]
-        {
-            const VOdxServiceCatalog catalog(mArguments.mPath);
-            const std::string layer = catalog.LayerOf(mArguments.mEcu, mArguments.mVariant);
-            std::optional<std::vector<std::uint8_t>> request;
-            if (!mRequest.empty())
-                request = OdxBytesOfHex(mRequest);
-            const VOdxDecoded decoded =
-                catalog.Decode(layer, mService, OdxBytesOfHex(Joined(mHex)), request);
-            if (mFormat == "json")
-                PrintJson(decoded);
-            else
-                PrintTree(decoded);
-            return ExitCode::kDone;
-        });
+    return RunOnLayer(mArguments,
+                      [this](const VOdxServiceCatalog& catalog, const std::string& layer)
+                      {
+                          std::optional<std::vector<std::uint8_t>> request;
+                          if (!mRequest.empty())
+                              request = OdxBytesOfHex(mRequest);
+                          const VOdxDecoded decoded =
+                              catalog.Decode(layer, mService, OdxBytesOfHex(Joined(mHex)), request);
+                          if (mFormat == "json")
+                              PrintJson(decoded);
+                          else
+                              PrintTree(decoded);
+                          return ExitCode::kDone;
+                      });
 }

@@ -16,18 +16,16 @@ CLI::App* VEncodeCommand::Add(CLI::App& app)
 
 int VEncodeCommand::Run() const
 {
-    return RunRefusing(
-        [this]
-        {
-            const VOdxServiceCatalog catalog(mArguments.mPath);
-            const std::string layer = catalog.LayerOf(mArguments.mEcu, mArguments.mVariant);
-            const std::vector<std::uint8_t> request =
-                catalog.Encode(layer, mService, NamedValues(mValues));
-            static const char kDigits[] = "0123456789ABCDEF";
-            std::string hex;
-            for (const std::uint8_t byte : request)
-                hex += std::string{kDigits[byte >> 4], kDigits[byte & 0xF]};
-            std::cout << hex << '\n';
-            return ExitCode::kDone;
-        });
+    return RunOnLayer(mArguments,
+                      [this](const VOdxServiceCatalog& catalog, const std::string& layer)
+                      {
+                          const std::vector<std::uint8_t> request =
+                              catalog.Encode(layer, mService, NamedValues(mValues));
+                          static const char kDigits[] = "0123456789ABCDEF";
+                          std::string hex;
+                          for (const std::uint8_t byte : request)
+                              hex += std::string{kDigits[byte >> 4], kDigits[byte & 0xF]};
+                          std::cout << hex << '\n';
+                          return ExitCode::kDone;
+                      });
 }

@@ -36,3 +36,14 @@ template <typename TRun> int RunRefusing(TRun run)
         return ExitCode::kBadUsage;
     }
 }
+
+// Runs the command on the ODX data and the layer of the arguments' ECU and variant.
+template <typename TRun> int RunOnLayer(const VOdxServiceArguments& arguments, TRun run)
+{
+    return RunRefusing(
+        [&arguments, &run]
+        {
+            const VOdxServiceCatalog catalog(arguments.mPath);
+            return run(catalog, catalog.LayerOf(arguments.mEcu, arguments.mVariant));
+        });
+}

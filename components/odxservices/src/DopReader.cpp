@@ -292,9 +292,8 @@ VOdxAny ReadCodedValue(const VCodedType& type, const VOdxElement& value)
 
 std::shared_ptr<const VDop> VDopReader::Dop(const VOdxElement& element)
 {
-    const auto known = mDops.find(element.Identity());
-    if (known != mDops.end())
-        return known->second;
+    if (const auto* pKnown = mDops.Find(element))
+        return *pKnown;
     auto pDop = std::make_shared<VDop>();
     pDop->mName = element.ShortName();
     for (const char* constraint : {"INTERNAL-CONSTR", "PHYS-CONSTR"})
@@ -309,5 +308,5 @@ std::shared_ptr<const VDop> VDopReader::Dop(const VOdxElement& element)
         const std::optional<VOdxElement> display = unit.OptionalChild("DISPLAY-NAME");
         pDop->mUnit = display ? display->Text() : unit.ShortName();
     }
-    return mDops.emplace(element.Identity(), std::move(pDop)).first->second;
+    return mDops.Keep(element, std::move(pDop));
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "ElementCache.h"
 #include "ServiceModel.h"
 #include "VOdxDatabase.h"
 
@@ -17,7 +18,7 @@ public:
 
 private:
     const VOdxDatabase& mDatabase;
-    std::unordered_map<std::size_t, std::shared_ptr<const VDop>> mDops;
+    VElementCache<VDop> mDops;
 };
 
 // The DIAG-CODED-TYPE, checked for the parameter's bit position.

@@ -58,9 +58,8 @@ std::shared_ptr<const VDop> VParamReader::IntegerDop(const VOdxElement& holder, 
 
 std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& element)
 {
-    const auto known = mStructures.find(element.Identity());
-    if (known != mStructures.end())
-        return known->second;
+    if (const auto* pKnown = mStructures.Find(element))
+        return *pKnown;
     if (!mOpen.insert(element.Identity()).second)
         element.Fail("the STRUCTURE holds itself; expected structures that end");
     const VOpened opened{mOpen, element.Identity()};
@@ -69,7 +68,7 @@ std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& ele
     pStructure->mByteSize = OptionalCount(element, "BYTE-SIZE");
     for (const VOdxElement& param : element.Items("PARAMS", "PARAM"))
         pStructure->mParams.push_back(Param(param, true));
-    return mStructures.emplace(element.Identity(), std::move(pStructure)).first->second;
+    return mStructures.Keep(element, std::move(pStructure));
 }
 
 std::shared_ptr<const VStructure> VParamReader::StructureOf(const VOdxElement& holder)
@@ -81,9 +80,8 @@ std::shared_ptr<const VStructure> VParamReader::StructureOf(const VOdxElement& h
 
 std::shared_ptr<const VField> VParamReader::Field(const VOdxElement& element)
 {
-    const auto known = mFields.find(element.Identity());
-    if (known != mFields.end())
-        return known->second;
+    if (const auto* pKnown = mFields.Find(element))
+        return *pKnown;
     auto pField = std::make_shared<VField>();
     pField->mName = element.ShortName();
     pField->mpItem = StructureOf(element);
@@ -112,14 +110,13 @@ std::shared_ptr<const VField> VParamReader::Field(const VOdxElement& element)
         if (pField->mItemByteSize == 0)
             element.Fail("ITEM-BYTE-SIZE of 0; expected items that take bytes");
     }
-    return mFields.emplace(element.Identity(), std::move(pField)).first->second;
+    return mFields.Keep(element, std::move(pField));
 }
 
 std::shared_ptr<const VMux> VParamReader::Mux(const VOdxElement& element)
 {
-    const auto known = mMuxes.find(element.Identity());
-    if (known != mMuxes.end())
-        return known->second;
+    if (const auto* pKnown = mMuxes.Find(element))
+        return *pKnown;
     auto pMux = std::make_shared<VMux>();
     pMux->mName = element.ShortName();
     pMux->mCaseByte = ReadCount(element.Child("BYTE-POSITION"));
@@ -147,14 +144,13 @@ std::shared_ptr<const VMux> VParamReader::Mux(const VOdxElement& element)
     }
     if (const std::optional<VOdxElement> fallback = element.OptionalChild("DEFAULT-CASE"))
         pMux->mDefault = readCase(*fallback);
-    return mMuxes.emplace(element.Identity(), std::move(pMux)).first->second;
+    return mMuxes.Keep(element, std::move(pMux));
 }
 
 std::shared_ptr<const std::vector<VDtc>> VParamReader::Dtcs(const VOdxElement& element)
 {
-    const auto known = mDtcs.find(element.Identity());
-    if (known != mDtcs.end())
-        return known->second;
+    if (const auto* pKnown = mDtcs.Find(element))
+        return *pKnown;
     auto pDtcs = std::make_shared<std::vector<VDtc>>();
     const std::optional<VOdxElement> list = element.OptionalChild("DTCS");
     for (const VOdxElement& item : list ? list->Elements() : std::vector<VOdxElement>{})
@@ -173,14 +169,13 @@ std::shared_ptr<const std::vector<VDtc>> VParamReader::Dtcs(const VOdxElement& e
             dtc.mText = text->Text();
         pDtcs->push_back(std::move(dtc));
     }
-    return mDtcs.emplace(element.Identity(), std::move(pDtcs)).first->second;
+    return mDtcs.Keep(element, std::move(pDtcs));
 }
 
 std::shared_ptr<const VTable> VParamReader::Table(const VOdxElement& element, const VDop& keyDop)
 {
-    const auto known = mTables.find(element.Identity());
-    if (known != mTables.end())
-        return known->second;
+    if (const auto* pKnown = mTables.Find(element))
+        return *pKnown;
     auto pTable = std::make_shared<VTable>();
     pTable->mName = element.ShortName();
     for (const VOdxElement& rowElement : element.Children("TABLE-ROW"))
@@ -208,7 +203,7 @@ std::shared_ptr<const VTable> VParamReader::Table(const VOdxElement& element, co
     }
     if (element.OptionalChild("TABLE-ROW-REF"))
         element.Fail("TABLE-ROW-REF is not supported");
-    return mTables.emplace(element.Identity(), std::move(pTable)).first->second;
+    return mTables.Keep(element, std::move(pTable));
 }
 
 void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)

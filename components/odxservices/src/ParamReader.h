@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "DopReader.h"
+#include "ElementCache.h"
 #include "ServiceModel.h"
 
 // The PARAMs of messages and structures with what they refer to: DOPs, DTC-DOPs, STRUCTUREs,
@@ -29,11 +30,11 @@ private:
 
     const VOdxDatabase& mDatabase;
     VDopReader mDops;
-    std::unordered_map<std::size_t, std::shared_ptr<const VStructure>> mStructures;
-    std::unordered_map<std::size_t, std::shared_ptr<const VField>> mFields;
-    std::unordered_map<std::size_t, std::shared_ptr<const VMux>> mMuxes;
-    std::unordered_map<std::size_t, std::shared_ptr<const std::vector<VDtc>>> mDtcs;
-    std::unordered_map<std::size_t, std::shared_ptr<const VTable>> mTables;
+    VElementCache<VStructure> mStructures;
+    VElementCache<VField> mFields;
+    VElementCache<VMux> mMuxes;
+    VElementCache<std::vector<VDtc>> mDtcs;
+    VElementCache<VTable> mTables;
     // The structures being read, so that one that holds itself is refused, not read forever.
     std::unordered_set<std::size_t> mOpen;
 };

@@ -87,11 +87,9 @@ VService VServiceReader::ReadService(const VOdxElement& comm)
 
 std::shared_ptr<const VService> VServiceReader::Service(const VOdxElement& comm)
 {
-    const auto known = mServices.find(comm.Identity());
-    if (known != mServices.end())
-        return known->second;
-    return mServices.emplace(comm.Identity(), std::make_shared<const VService>(ReadService(comm)))
-        .first->second;
+    if (const auto* pKnown = mServices.Find(comm))
+        return *pKnown;
+    return mServices.Keep(comm, std::make_shared<const VService>(ReadService(comm)));
 }
 
 std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVisit>& visits)

@@ -28,7 +28,7 @@ private:
     const VOdxDatabase& mDatabase;
     VLayerGraph mGraph;
     VParamReader mParams;
-    std::unordered_map<std::size_t, std::shared_ptr<const VService>> mServices;
+    VElementCache<VService> mServices;
 };
 
 // "FLXC1000.odx-d: line 12: problem"
