@@ -120,3 +120,27 @@ TEST_F(OdxServicesTest, AServiceThatCannotBeReadStaysInTheListWithItsReason)
     EXPECT_NE(ErrorOf([&] { catalog.Encode("BV", "Lost", {}); }).find("service Lost: "),
               std::string::npos);
 }
+
+TEST_F(OdxServicesTest, ADopByShortNameIsTheNearestOfTheEcusLayers)
+{
+    // BV's service Set codes Level by the DOP named "Level": one byte in BV, two in EV.
+    const auto named = [](std::string dop, const std::string& id)
+    { return dop.replace(dop.find("<SHORT-NAME>" + id), 12 + id.size(), "<SHORT-NAME>Level"); };
+    const std::string request = Message(
+        "REQUEST", "RQ",
+        CodedConst("SID", 0, "46") + "<PARAM xsi:type=\"VALUE\"><SHORT-NAME>Level</SHORT-NAME>" +
+            At(1) + "<DOP-SNREF SHORT-NAME=\"Level\"/></PARAM>\n");
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              Dictionary(named(Dop("BV.Level", Standard("A_UINT32", 8), "A_UINT32"), "BV.Level")) +
+                  DiagComms(Service("Set", "RQ")) + List("REQUESTS", request));
+    const std::string variant =
+        Layer("ECU-VARIANT", "EV",
+              Dictionary(named(Dop("EV.Level", Standard("A_UINT32", 16), "A_UINT32"), "EV.Level")),
+              OdxText::Parent("BV"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(base) + OdxText::Variants(variant));
+
+    // The variant's reading first: what it finds must not become the base variant's.
+    EXPECT_EQ(Hex(catalog.Encode("EV", "Set", {{"Level", "5"}})), "2E0005");
+    EXPECT_EQ(Hex(catalog.Encode("BV", "Set", {{"Level", "5"}})), "2E05");
+}

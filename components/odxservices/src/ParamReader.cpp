@@ -206,11 +206,32 @@ std::shared_ptr<const VTable> VParamReader::Table(const VOdxElement& element, co
     return mTables.Keep(element, std::move(pTable));
 }
 
+VOdxElement VParamReader::DopNamed(const VOdxElement& snRef) const
+{
+    if (!mpLayers)
+        throw VNeedsLayer{};
+    const std::string name = snRef.Attribute("SHORT-NAME");
+    for (const VLayerVisit& visit : *mpLayers)
+    {
+        if (visit.mpExcluded->Excludes(name))
+            continue;
+        const std::optional<VOdxElement> dictionary =
+            visit.mLayer.OptionalChild("DIAG-DATA-DICTIONARY-SPEC");
+        for (const VOdxElement& dop :
+             dictionary ? dictionary->Items("DATA-OBJECT-PROPS", "DATA-OBJECT-PROP")
+                        : std::vector<VOdxElement>{})
+            if (dop.ShortName() == name)
+                return dop;
+    }
+    snRef.Fail("DOP-SNREF " + Quoted(name) +
+               " names no DATA-OBJECT-PROP of the ECU's layers; expected the SHORT-NAME of one");
+}
+
 void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)
 {
-    if (element.OptionalChild("DOP-SNREF"))
-        element.Fail("DOP-SNREF is not supported; expected a DOP-REF");
-    const VOdxElement dop = mDatabase.Resolve(element.Child("DOP-REF"), kDopTags);
+    const std::optional<VOdxElement> snRef = element.OptionalChild("DOP-SNREF");
+    const VOdxElement dop =
+        snRef ? DopNamed(*snRef) : mDatabase.Resolve(element.Child("DOP-REF"), kDopTags);
     const std::string tag = dop.Tag();
     if (tag == "DATA-OBJECT-PROP" || tag == "DTC-DOP")
     {

@@ -6,14 +6,26 @@
 
 #include "DopReader.h"
 #include "ElementCache.h"
+#include "LayerAncestry.h"
 #include "ServiceModel.h"
+
+// A DOP-SNREF met without the layers to look it up in.
+struct VNeedsLayer
+{
+};
 
 // The PARAMs of messages and structures with what they refer to: DOPs, DTC-DOPs, STRUCTUREs,
 // fields and MUXs, each read once. Throws VOdxError at the element of what it cannot code.
 class VParamReader
 {
 public:
-    explicit VParamReader(const VOdxDatabase& database) : mDatabase(database), mDops(database) {}
+    // With the layers of an ECU, nearest first, in which a DOP-SNREF is looked up; without them a
+    // DOP-SNREF throws VNeedsLayer, since its DOP may differ from one ECU to the next.
+    explicit VParamReader(const VOdxDatabase& database,
+                          const std::vector<VLayerVisit>* pLayers = nullptr)
+        : mDatabase(database), mDops(database), mpLayers(pLayers)
+    {
+    }
 
     VParam Param(const VOdxElement& param, bool bResponse);
 
@@ -27,6 +39,7 @@ private:
     std::shared_ptr<const VTable> Table(const VOdxElement& table, const VDop& keyDop);
     std::shared_ptr<const VStructure> StructureOf(const VOdxElement& reference);
     std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
+    VOdxElement DopNamed(const VOdxElement& snRef) const;
 
     const VOdxDatabase& mDatabase;
     VDopReader mDops;
@@ -35,6 +48,7 @@ private:
     VElementCache<VMux> mMuxes;
     VElementCache<std::vector<VDtc>> mDtcs;
     VElementCache<VTable> mTables;
+    const std::vector<VLayerVisit>* mpLayers;
     // The structures being read, so that one that holds itself is refused, not read forever.
     std::unordered_set<std::size_t> mOpen;
 };

@@ -31,7 +31,8 @@ VServiceReader::VServiceReader(const VOdxDatabase& database)
 {
 }
 
-VMessage VServiceReader::ReadMessage(const VOdxElement& element, bool bResponse)
+VMessage VServiceReader::ReadMessage(const VOdxElement& element, bool bResponse,
+                                     VParamReader& params)
 {
     VMessage message;
     message.mName = element.ShortName();
@@ -39,7 +40,7 @@ VMessage VServiceReader::ReadMessage(const VOdxElement& element, bool bResponse)
     {
         try
         {
-            message.mParams.push_back(mParams.Param(paramElement, bResponse));
+            message.mParams.push_back(params.Param(paramElement, bResponse));
         }
         catch (const VOdxError& error)
         {
@@ -52,7 +53,7 @@ VMessage VServiceReader::ReadMessage(const VOdxElement& element, bool bResponse)
     return message;
 }
 
-VService VServiceReader::ReadService(const VOdxElement& comm)
+VService VServiceReader::ReadService(const VOdxElement& comm, VParamReader& params)
 {
     VService service;
     service.mName = comm.ShortName();
@@ -66,9 +67,9 @@ VService VServiceReader::ReadService(const VOdxElement& comm)
     try
     {
         const VOdxElement request = mDatabase.Resolve(comm.Child("REQUEST-REF"), {"REQUEST"});
-        service.mRequest = ReadMessage(request, false);
-        const auto readResponse = [this](const VOdxElement& element)
-        { return ReadMessage(element, true); };
+        service.mRequest = ReadMessage(request, false, params);
+        const auto readResponse = [this, &params](const VOdxElement& element)
+        { return ReadMessage(element, true, params); };
         std::vector<VOdxElement> positive;
         for (const VOdxElement& ref : comm.Items("POS-RESPONSE-REFS", "POS-RESPONSE-REF"))
             positive.push_back(mDatabase.Resolve(ref, {"POS-RESPONSE"}));
@@ -85,11 +86,21 @@ VService VServiceReader::ReadService(const VOdxElement& comm)
     return service;
 }
 
-std::shared_ptr<const VService> VServiceReader::Service(const VOdxElement& comm)
+std::shared_ptr<const VService> VServiceReader::Service(const VOdxElement& comm,
+                                                        const std::vector<VLayerVisit>& visits)
 {
     if (const auto* pKnown = mServices.Find(comm))
         return *pKnown;
-    return mServices.Keep(comm, std::make_shared<const VService>(ReadService(comm)));
+    try
+    {
+        return mServices.Keep(comm, std::make_shared<const VService>(ReadService(comm, mParams)));
+    }
+    catch (const VNeedsLayer&)
+    {
+        // Read for this layer alone, with what it refers to, none of it kept for others.
+        VParamReader params(mDatabase, &visits);
+        return std::make_shared<const VService>(ReadService(comm, params));
+    }
 }
 
 std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVisit>& visits)
@@ -100,7 +111,8 @@ std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVi
         for (const VOdxElement& element :
              visit.mLayer.Items("GLOBAL-NEG-RESPONSES", "GLOBAL-NEG-RESPONSE"))
         {
-            VMessage message = ReadMessage(element, true);
+            VParamReader params(mDatabase, &visits);
+            VMessage message = ReadMessage(element, true, params);
             if (names.insert(message.mName).second)
                 negatives.push_back(std::move(message));
         }
@@ -145,7 +157,7 @@ std::vector<VLayerService> VServiceReader::LayerServices(const VOdxElement& laye
             // A nearer layer's service of the name replaces the inherited one.
             if (visit.mpExcluded->Excludes(name) || !names.insert(name).second)
                 continue;
-            services.push_back(VLayerService{Service(*target), pGlobalNegatives});
+            services.push_back(VLayerService{Service(*target, visits), pGlobalNegatives});
         }
     }
     return services;

@@ -19,10 +19,12 @@ public:
     std::vector<VLayerService> LayerServices(const VOdxElement& layer);
 
 private:
-    VService ReadService(const VOdxElement& comm);
-    // The service of the element, read once for all the layers that inherit it.
-    std::shared_ptr<const VService> Service(const VOdxElement& comm);
-    VMessage ReadMessage(const VOdxElement& message, bool bResponse);
+    VService ReadService(const VOdxElement& comm, VParamReader& params);
+    // The service of the element, read once for all the layers that inherit it unless a short
+    // name in it must be looked up among the layers that the ECU's layer (visits) inherits from.
+    std::shared_ptr<const VService> Service(const VOdxElement& comm,
+                                            const std::vector<VLayerVisit>& visits);
+    VMessage ReadMessage(const VOdxElement& message, bool bResponse, VParamReader& params);
     std::vector<VMessage> GlobalNegatives(const std::vector<VLayerVisit>& visits);
 
     const VOdxDatabase& mDatabase;
