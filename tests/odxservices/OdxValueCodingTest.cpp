@@ -88,6 +88,16 @@ std::vector<VCodingCase> CodingCases()
          "02", "Off"},
         {"TextTableInverse", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING", kOnOff), "Off",
          "03", "03", "Off"},
+        {"BcdPacked",
+         Dop("D", Standard("A_UINT32", 16, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_UINT32"), "1234",
+         "1234", "0599", "599"},
+        {"BcdUnpacked",
+         Dop("D", Standard("A_UINT32", 16, "BASE-TYPE-ENCODING=\"BCD-UP\""), "A_UINT32"), "42",
+         "0402", "0009", "9"},
+        {"LeadingLengthBytes", Dop("D", LeadingLength("A_BYTEFIELD", 8), "A_BYTEFIELD"), "0xBEEF",
+         "02BEEF", "00", ""},
+        {"LeadingLengthText", Dop("D", LeadingLength("A_ASCIISTRING", 16), "A_UNICODE2STRING"),
+         "AB", "00024142", "000143", "C"},
         {"TextTableDefault", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING", kOnOff), "On",
          "01", "07", "Unknown"},
     };
@@ -165,6 +175,12 @@ std::vector<VRefusalCase> RefusalCases()
         {"LinearOutOfRange",
          Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("LINEAR", LinearScale("0", "1"))),
          "300", "service S: parameter P: 300 is out of range: expected at most 255 (8 bits)"},
+        {"BcdTooManyDigits",
+         Dop("D", Standard("A_UINT32", 8, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_UINT32"), "123",
+         "service S: parameter P: 123 is out of range: expected at most 2 decimal digits"},
+        {"LongerThanItsPrefixCounts",
+         Dop("D", LeadingLength("A_ASCIISTRING", 2), "A_UNICODE2STRING"), "ABCD",
+         "service S: parameter P: too long: 4 bytes; a length prefix of 2 bits counts at most 3"},
         {"NoScale",
          Dop("D", Standard("A_UINT32", 8), "A_UINT32",
              Compu("SCALE-LINEAR", LinearScale("0", "1", "", Limits("0", "10")))),
@@ -209,19 +225,22 @@ struct VUnsupportedCase
 std::vector<VUnsupportedCase> UnsupportedCases()
 {
     return {
-        {"Bcd", Dop("D", Standard("A_UINT32", 8, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_UINT32"),
+        {"SignMagnitude", Dop("D", Standard("A_INT32", 8, "BASE-TYPE-ENCODING=\"SM\""), "A_INT32"),
+         "BASE-TYPE-ENCODING \"SM\" is not supported"},
+        {"SignedBcd", Dop("D", Standard("A_INT32", 8, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_INT32"),
          "BASE-TYPE-ENCODING \"BCD-P\" is not supported"},
         {"RatFunc",
          Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("RAT-FUNC", LinearScale("0", "1"))),
          "COMPU-METHOD of CATEGORY \"RAT-FUNC\" is not supported"},
         {"CompuCode", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("COMPUCODE", "")),
          "COMPU-METHOD of CATEGORY \"COMPUCODE\" is not supported"},
-        {"LeadingLength",
+        {"ParamLength",
          Dop("D",
              "<DIAG-CODED-TYPE BASE-DATA-TYPE=\"A_BYTEFIELD\" "
-             "xsi:type=\"LEADING-LENGTH-INFO-TYPE\"><BIT-LENGTH>8</BIT-LENGTH></DIAG-CODED-TYPE>",
+             "xsi:type=\"PARAM-LENGTH-INFO-TYPE\"><LENGTH-KEY-REF ID-REF=\"K\"/>"
+             "</DIAG-CODED-TYPE>",
              "A_BYTEFIELD"),
-         "DIAG-CODED-TYPE of xsi:type \"LEADING-LENGTH-INFO-TYPE\" is not supported"},
+         "DIAG-CODED-TYPE of xsi:type \"PARAM-LENGTH-INFO-TYPE\" is not supported"},
         {"Condensed",
          Dop("D", Standard("A_UINT32", 8, "CONDENSED=\"true\"", "<BIT-MASK>0F</BIT-MASK>"),
              "A_UINT32"),
@@ -268,3 +287,18 @@ TEST_P(OdxUnsupportedTest, ListsTheServiceWithTheReasonAndRefusesToCodeIt)
 INSTANTIATE_TEST_SUITE_P(Data, OdxUnsupportedTest, testing::ValuesIn(UnsupportedCases()),
                          [](const testing::TestParamInfo<VUnsupportedCase>& testInfo)
                          { return testInfo.param.mName; });
+
+TEST_F(OdxServicesTest, ACodedValueThatIsNoBcdOrLongerThanTheMessageFitsNoResponse)
+{
+    const VOdxServiceCatalog& catalog =
+        OneValue(Dop("D", Standard("A_UINT32", 8, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_UINT32"));
+
+    EXPECT_EQ(ErrorOf([&] { catalog.Decode("ECU", "S", Bytes("621A")); }),
+              "service S: the bytes 621A fit none of its responses; they first differ at byte 1 "
+              "from PR: parameter P: the coded value is not binary-coded decimal");
+    const VOdxServiceCatalog& prefixed =
+        OneValue(Dop("D", LeadingLength("A_BYTEFIELD", 8), "A_BYTEFIELD"));
+    EXPECT_EQ(ErrorOf([&] { prefixed.Decode("ECU", "S", Bytes("6203AABB")); }),
+              "service S: the bytes 6203AABB fit none of its responses; they first differ at byte "
+              "4 from PR: parameter P: the message ends after 4 bytes; expected 3 at byte 2");
+}

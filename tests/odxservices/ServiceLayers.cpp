@@ -48,6 +48,13 @@ std::string Standard(const std::string& baseType, unsigned bits, const std::stri
            "</BIT-LENGTH>" + extra + "</DIAG-CODED-TYPE>";
 }
 
+std::string LeadingLength(const std::string& baseType, unsigned bits)
+{
+    return "<DIAG-CODED-TYPE BASE-DATA-TYPE=\"" + baseType +
+           "\" xsi:type=\"LEADING-LENGTH-INFO-TYPE\"><BIT-LENGTH>" + std::to_string(bits) +
+           "</BIT-LENGTH></DIAG-CODED-TYPE>";
+}
+
 std::string MinMax(const std::string& baseType, unsigned minLength, unsigned maxLength,
                    const std::string& termination)
 {

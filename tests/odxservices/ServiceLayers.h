@@ -25,6 +25,8 @@ std::string List(const char* tag, const std::string& items);
 // A STANDARD-LENGTH-TYPE of the base type and bit length; extra goes inside (a BIT-MASK).
 std::string Standard(const std::string& baseType, unsigned bits, const std::string& attributes = "",
                      const std::string& extra = "");
+// A LEADING-LENGTH-INFO-TYPE whose length prefix has the bits.
+std::string LeadingLength(const std::string& baseType, unsigned bits);
 // A MIN-MAX-LENGTH-TYPE; maxLength 0: none.
 std::string MinMax(const std::string& baseType, unsigned minLength, unsigned maxLength,
                    const std::string& termination);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Bcd.h"
 #include "CodingError.h"
 #include "TextCoding.h"
 
@@ -80,7 +81,9 @@ std::uint64_t RawOfInteger(const VCodedType& type, const VOdxAny& value)
         if (*pValue > LowBits(bits))
             FailCoding(std::to_string(*pValue) + " is out of range: expected at most " +
                        std::to_string(LowBits(bits)) + " (" + std::to_string(bits) + " bits)");
-        raw = *pValue;
+        raw = type.mEncoding == EIntegerEncoding::eBinary
+                  ? *pValue
+                  : BcdOf(*pValue, type.mEncoding == EIntegerEncoding::eBcdPacked, bits);
     }
     else
     {
@@ -102,8 +105,10 @@ std::uint64_t RawOfInteger(const VCodedType& type, const VOdxAny& value)
 
 VOdxAny IntegerOfRaw(const VCodedType& type, std::uint64_t raw)
 {
-    if (type.mBase == EBaseType::eUInt32)
+    if (type.mBase == EBaseType::eUInt32 && type.mEncoding == EIntegerEncoding::eBinary)
         return raw;
+    if (type.mBase == EBaseType::eUInt32)
+        return ValueOfBcd(raw, type.mEncoding == EIntegerEncoding::eBcdPacked, type.mBitLength);
     const std::uint64_t sign = std::uint64_t{1} << (type.mBitLength - 1);
     return static_cast<std::int64_t>((raw ^ sign) - sign);
 }
@@ -237,6 +242,42 @@ std::size_t WriteMinMax(const VCodedType& type, const VOdxAny& value, VBytes& io
     return bytes.size();
 }
 
+// The byte count before the bytes, in a prefix of the type's bit length.
+VCodedType PrefixType(const VCodedType& type)
+{
+    VCodedType prefix;
+    prefix.mbHighLow = type.mbHighLow;
+    prefix.mBitLength = type.mBitLength;
+    return prefix;
+}
+
+VCodedRead ReadLeadingLength(const VCodedType& type, const VBytes& message, std::size_t byte)
+{
+    const std::uint64_t length = ReadBits(PrefixType(type), message, byte, 0);
+    const std::size_t prefixBytes = StandardBytes(type.mBitLength, 0);
+    NeedBytes(message, byte + prefixBytes, static_cast<std::size_t>(length));
+    const auto begin = message.begin() + static_cast<std::ptrdiff_t>(byte + prefixBytes);
+    return VCodedRead{
+        ValueOfBytes(type, VBytes(begin, begin + static_cast<std::ptrdiff_t>(length))),
+        prefixBytes + static_cast<std::size_t>(length)};
+}
+
+std::size_t WriteLeadingLength(const VCodedType& type, const VOdxAny& value, VBytes& iopMessage,
+                               std::size_t byte)
+{
+    const VBytes bytes = BytesOfValue(type, value);
+    if (bytes.size() > LowBits(type.mBitLength))
+        FailCoding("too long: " + std::to_string(bytes.size()) + " bytes; a length prefix of " +
+                   std::to_string(type.mBitLength) + " bits counts at most " +
+                   std::to_string(LowBits(type.mBitLength)));
+    WriteBits(PrefixType(type), bytes.size(), iopMessage, byte, 0);
+    const std::size_t prefixBytes = StandardBytes(type.mBitLength, 0);
+    Grow(iopMessage, byte + prefixBytes + bytes.size());
+    std::copy(bytes.begin(), bytes.end(),
+              iopMessage.begin() + static_cast<std::ptrdiff_t>(byte + prefixBytes));
+    return prefixBytes + bytes.size();
+}
+
 } // namespace
 
 std::size_t StandardBytes(unsigned bitLength, unsigned bit)
@@ -256,11 +297,23 @@ bool IsTextType(EBaseType type)
 
 VCodedRead ReadCoded(const VCodedType& type, const VBytes& message, std::size_t byte, unsigned bit)
 {
-    if (type.mbMinMax)
+    if (type.mLength == ELengthKind::eMinMax)
         return ReadMinMax(type, message, byte);
+    if (type.mLength == ELengthKind::eLeadingLength)
+        return ReadLeadingLength(type, message, byte);
     const std::size_t count = StandardBytes(type.mBitLength, bit);
     if (IsIntegerType(type.mBase))
-        return VCodedRead{IntegerOfRaw(type, ReadBits(type, message, byte, bit)), count};
+    {
+        const std::uint64_t raw = ReadBits(type, message, byte, bit);
+        try
+        {
+            return VCodedRead{IntegerOfRaw(type, raw), count};
+        }
+        catch (const VCodingError& error)
+        {
+            FailCoding(error.mReason, byte);
+        }
+    }
     if (type.mBase == EBaseType::eFloat32 || type.mBase == EBaseType::eFloat64)
         return VCodedRead{FloatOfRaw(type, ReadBits(type, message, byte, bit)), count};
     NeedBytes(message, byte, count);
@@ -272,8 +325,10 @@ VCodedRead ReadCoded(const VCodedType& type, const VBytes& message, std::size_t 
 std::size_t WriteCoded(const VCodedType& type, const VOdxAny& value, VBytes& iopMessage,
                        std::size_t byte, unsigned bit)
 {
-    if (type.mbMinMax)
+    if (type.mLength == ELengthKind::eMinMax)
         return WriteMinMax(type, value, iopMessage, byte);
+    if (type.mLength == ELengthKind::eLeadingLength)
+        return WriteLeadingLength(type, value, iopMessage, byte);
     const std::size_t count = StandardBytes(type.mBitLength, bit);
     if (IsIntegerType(type.mBase))
         WriteBits(type, RawOfInteger(type, value), iopMessage, byte, bit);

@@ -25,18 +25,21 @@ EBaseType BaseTypeOf(const VOdxElement& element)
     element.Fail("BASE-DATA-TYPE " + Quoted(name) + " is unknown; expected one of ODX's eight");
 }
 
-// The encodings read as ODX's defaults are: two's complement, ISO 8859-1, UTF-8 and UCS-2.
-void CheckEncoding(const VOdxElement& element, EBaseType type)
+// Two's complement, ISO 8859-1, UTF-8 and UCS-2, as ODX has them by default, and BCD.
+EIntegerEncoding ReadEncoding(const VOdxElement& element, EBaseType type)
 {
     const std::string encoding = element.OptionalAttribute("BASE-TYPE-ENCODING");
     if (encoding.empty())
-        return;
+        return EIntegerEncoding::eBinary;
+    if (type == EBaseType::eUInt32 && (encoding == "BCD-P" || encoding == "BCD-UP"))
+        return encoding == "BCD-P" ? EIntegerEncoding::eBcdPacked : EIntegerEncoding::eBcdUnpacked;
     const bool bPlain = (type == EBaseType::eInt32 && encoding == "2C") ||
                         (type == EBaseType::eAscii && encoding == "ISO-8859-1") ||
                         (type == EBaseType::eUtf8 && encoding == "UTF-8") ||
                         (type == EBaseType::eUnicode2 && encoding == "UCS-2");
     if (!bPlain)
         element.Fail("BASE-TYPE-ENCODING " + Quoted(encoding) + " is not supported");
+    return EIntegerEncoding::eBinary;
 }
 
 bool ReadBoolean(const VOdxElement& element, const char* attribute, bool bDefault)
@@ -233,7 +236,7 @@ VCodedType ReadCodedType(const VOdxElement& codedType)
 {
     VCodedType type;
     type.mBase = BaseTypeOf(codedType);
-    CheckEncoding(codedType, type.mBase);
+    type.mEncoding = ReadEncoding(codedType, type.mBase);
     type.mbHighLow = ReadBoolean(codedType, "IS-HIGHLOW-BYTE-ORDER", true);
     const std::string kind = codedType.OptionalAttribute("xsi:type");
     if (kind == "STANDARD-LENGTH-TYPE")
@@ -246,11 +249,22 @@ VCodedType ReadCodedType(const VOdxElement& codedType)
         CheckStandardLength(type, codedType);
         return type;
     }
+    if (kind == "LEADING-LENGTH-INFO-TYPE")
+    {
+        if (type.mBase <= EBaseType::eFloat64)
+            codedType.Fail("LEADING-LENGTH-INFO-TYPE of a number is not supported");
+        type.mLength = ELengthKind::eLeadingLength;
+        type.mBitLength = static_cast<unsigned>(ReadCount(codedType.Child("BIT-LENGTH")));
+        if (type.mBitLength == 0 || type.mBitLength > 32)
+            codedType.Fail("a length prefix of " + std::to_string(type.mBitLength) +
+                           " bits; expected 1 to 32");
+        return type;
+    }
     if (kind != "MIN-MAX-LENGTH-TYPE")
         codedType.Fail("DIAG-CODED-TYPE of xsi:type " + Quoted(kind) + " is not supported");
     if (type.mBase <= EBaseType::eFloat64)
         codedType.Fail("MIN-MAX-LENGTH-TYPE of a number is not supported");
-    type.mbMinMax = true;
+    type.mLength = ELengthKind::eMinMax;
     type.mMinLength = ReadCount(codedType.Child("MIN-LENGTH"));
     if (const std::optional<VOdxElement> maxLength = codedType.OptionalChild("MAX-LENGTH"))
         type.mMaxLength = ReadCount(*maxLength);
@@ -265,7 +279,7 @@ void CheckBitPosition(const VCodedType& type, unsigned bit, const VOdxElement& p
     if (bit > 7)
         place.Fail("BIT-POSITION " + std::to_string(bit) + "; expected 0 to 7");
     const bool bBits = IsIntegerType(type.mBase) || type.mBase == EBaseType::eFloat32;
-    if (bit != 0 && (!bBits || type.mbMinMax))
+    if (bit != 0 && (!bBits || type.IsVariableLength()))
         place.Fail("a BIT-POSITION for a value that is not an integer of a standard length is "
                    "not supported");
 }

@@ -545,7 +545,7 @@ VRequestBytes KnownRequestBytes(const VMessage& request)
         const bool bConstant =
             param.mKind == EParamKind::eCodedConst || param.mKind == EParamKind::ePhysConst;
         // Past a value whose length is not known, nothing of the request is.
-        if (IsComplex(param) || (!bConstant && param.mCoded.mbMinMax))
+        if (IsComplex(param) || (!bConstant && param.mCoded.IsVariableLength()))
             break;
         VBytes bytes;
         const std::size_t length =

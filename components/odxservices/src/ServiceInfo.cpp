@@ -96,7 +96,7 @@ std::string RequestPrefix(const VMessage& request)
     std::size_t next = 0;
     for (const VParam& param : request.mParams)
     {
-        const bool bWholeBytes = param.mBitPosition == 0 && !param.mCoded.mbMinMax &&
+        const bool bWholeBytes = param.mBitPosition == 0 && !param.mCoded.IsVariableLength() &&
                                  param.mCoded.mBitLength % 8 == 0 && !param.mCoded.mBitMask;
         if (param.mKind != EParamKind::eCodedConst || !bWholeBytes ||
             param.mBytePosition.value_or(next) != next)

@@ -33,18 +33,35 @@ enum class ETermination
     eEndOfPdu
 };
 
-// How a value is laid out in the message: STANDARD-LENGTH-TYPE (mbMinMax false) or
-// MIN-MAX-LENGTH-TYPE.
+enum class ELengthKind
+{
+    eStandard,     // STANDARD-LENGTH-TYPE
+    eMinMax,       // MIN-MAX-LENGTH-TYPE
+    eLeadingLength // LEADING-LENGTH-INFO-TYPE: mBitLength is the length prefix's
+};
+
+enum class EIntegerEncoding
+{
+    eBinary, // two's complement for signed values
+    eBcdPacked,
+    eBcdUnpacked
+};
+
+// How a value is laid out in the message.
 struct VCodedType
 {
     EBaseType mBase = EBaseType::eUInt32;
     bool mbHighLow = true;
-    bool mbMinMax = false;
+    ELengthKind mLength = ELengthKind::eStandard;
+    EIntegerEncoding mEncoding = EIntegerEncoding::eBinary;
     unsigned mBitLength = 0;
     std::optional<std::uint64_t> mBitMask;
     std::size_t mMinLength = 0;
     std::optional<std::size_t> mMaxLength;
     ETermination mTermination = ETermination::eEndOfPdu;
+
+    // Whether the length depends on the value or the message, not on the type alone.
+    bool IsVariableLength() const { return mLength != ELengthKind::eStandard; }
 };
 
 enum class EIntervalType
