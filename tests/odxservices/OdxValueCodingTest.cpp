@@ -24,6 +24,14 @@ const std::string kOnOff =
     Compu("TEXTTABLE", TextScale("1", "1", "On") + TextScale("2", "3", "Off", "3"),
           "<COMPU-DEFAULT-VALUE><VT>Unknown</VT></COMPU-DEFAULT-VALUE>");
 
+// Physical values from 1 to below 100; the coded 50 is not available.
+const std::string kConstrained =
+    Dop("D", Standard("A_UINT32", 8), "A_UINT32", "",
+        "<INTERNAL-CONSTR><SCALE-CONSTRS><SCALE-CONSTR VALIDITY=\"NOT-AVAILABLE\">"
+        "<LOWER-LIMIT>50</LOWER-LIMIT></SCALE-CONSTR></SCALE-CONSTRS></INTERNAL-CONSTR>"
+        "<PHYS-CONSTR><LOWER-LIMIT>1</LOWER-LIMIT>"
+        "<UPPER-LIMIT INTERVAL-TYPE=\"OPEN\">100</UPPER-LIMIT></PHYS-CONSTR>");
+
 std::vector<VCodingCase> CodingCases()
 {
     return {
@@ -98,6 +106,7 @@ std::vector<VCodingCase> CodingCases()
          "02BEEF", "00", ""},
         {"LeadingLengthText", Dop("D", LeadingLength("A_ASCIISTRING", 16), "A_UNICODE2STRING"),
          "AB", "00024142", "000143", "C"},
+        {"WithinConstraints", kConstrained, "99", "63", "FF", "255"},
         {"TextTableDefault", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING", kOnOff), "On",
          "01", "07", "Unknown"},
     };
@@ -181,6 +190,14 @@ std::vector<VRefusalCase> RefusalCases()
         {"LongerThanItsPrefixCounts",
          Dop("D", LeadingLength("A_ASCIISTRING", 2), "A_UNICODE2STRING"), "ABCD",
          "service S: parameter P: too long: 4 bytes; a length prefix of 2 bits counts at most 3"},
+        {"AbovePhysicalConstraint", kConstrained, "101",
+         "service S: parameter P: 101 is out of range: expected 1 to 100 (open) by the "
+         "PHYS-CONSTR"},
+        {"AtOpenLimit", kConstrained, "100",
+         "service S: parameter P: 100 is out of range: expected 1 to 100 (open) by the "
+         "PHYS-CONSTR"},
+        {"NotAvailable", kConstrained, "50",
+         "service S: parameter P: 50 is NOT-AVAILABLE by the INTERNAL-CONSTR"},
         {"NoScale",
          Dop("D", Standard("A_UINT32", 8), "A_UINT32",
              Compu("SCALE-LINEAR", LinearScale("0", "1", "", Limits("0", "10")))),
@@ -245,10 +262,8 @@ std::vector<VUnsupportedCase> UnsupportedCases()
          Dop("D", Standard("A_UINT32", 8, "CONDENSED=\"true\"", "<BIT-MASK>0F</BIT-MASK>"),
              "A_UINT32"),
          "CONDENSED bit masks are not supported"},
-        {"Constraint",
-         Dop("D", Standard("A_UINT32", 8), "A_UINT32", "",
-             "<INTERNAL-CONSTR><LOWER-LIMIT>1</LOWER-LIMIT></INTERNAL-CONSTR>"),
-         "INTERNAL-CONSTR is not supported"},
+        {"TabIntp", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("TAB-INTP", "")),
+         "COMPU-METHOD of CATEGORY \"TAB-INTP\" is not supported"},
         {"IdenticalNumberToText", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING"),
          "IDENTICAL between coded and physical types of different kinds"},
         {"LinearWithoutInverse",

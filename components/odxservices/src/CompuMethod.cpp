@@ -30,15 +30,14 @@ double AsDouble(const VOdxAny& value)
 
 bool Within(const VCompuScale& scale, double value)
 {
-    const bool bAboveLower =
-        scale.mLower.mType == EIntervalType::eInfinite ||
-        (scale.mLower.mType == EIntervalType::eClosed ? value >= scale.mLower.mValue
-                                                      : value > scale.mLower.mValue);
-    const bool bBelowUpper =
-        scale.mUpper.mType == EIntervalType::eInfinite ||
-        (scale.mUpper.mType == EIntervalType::eClosed ? value <= scale.mUpper.mValue
-                                                      : value < scale.mUpper.mValue);
-    return bAboveLower && bBelowUpper;
+    return WithinLimits(scale.mLower, scale.mUpper, value);
+}
+
+std::string LimitText(const VLimit& limit, const char* infinite)
+{
+    if (limit.mType == EIntervalType::eInfinite)
+        return infinite;
+    return NumberText(limit.mValue) + (limit.mType == EIntervalType::eOpen ? " (open)" : "");
 }
 
 // A number as a value of the numeric type, exactly or not at all.
@@ -107,6 +106,32 @@ std::string TextsOf(const VCompuMethod& compu)
 }
 
 } // namespace
+
+bool WithinLimits(const VLimit& lower, const VLimit& upper, double value)
+{
+    const bool bAboveLower =
+        lower.mType == EIntervalType::eInfinite ||
+        (lower.mType == EIntervalType::eClosed ? value >= lower.mValue : value > lower.mValue);
+    const bool bBelowUpper =
+        upper.mType == EIntervalType::eInfinite ||
+        (upper.mType == EIntervalType::eClosed ? value <= upper.mValue : value < upper.mValue);
+    return bAboveLower && bBelowUpper;
+}
+
+void CheckConstraint(const std::optional<VConstraint>& constraint, const VOdxAny& value,
+                     const char* name)
+{
+    if (!constraint || !IsNumber(value))
+        return;
+    const double number = AsDouble(value);
+    if (!WithinLimits(constraint->mLower, constraint->mUpper, number))
+        FailCoding(NumberText(value) + " is out of range: expected " +
+                   LimitText(constraint->mLower, "any") + " to " +
+                   LimitText(constraint->mUpper, "any") + " by the " + name);
+    for (const VInvalidRange& range : constraint->mInvalid)
+        if (WithinLimits(range.mLower, range.mUpper, number))
+            FailCoding(NumberText(value) + " is " + range.mValidity + " by the " + name);
+}
 
 VOdxAny PhysicalOf(const VDop& dop, const VOdxAny& internal)
 {

@@ -4,6 +4,13 @@
 
 #include "ServiceModel.h"
 
+// Whether the number lies within the limits (an infinite limit bounds nothing).
+bool WithinLimits(const VLimit& lower, const VLimit& upper, double value);
+// Throws VCodingError naming the constraint (INTERNAL-CONSTR or PHYS-CONSTR) that the number
+// breaks; texts and bytes are not numbers it bounds.
+void CheckConstraint(const std::optional<VConstraint>& constraint, const VOdxAny& value,
+                     const char* name);
+
 // The physical value of a coded one through the DOP's compu method, in its physical type.
 VOdxAny PhysicalOf(const VDop& dop, const VOdxAny& internal);
 // The coded value of a physical one, in the coded type's kind of value; throws VCodingError.

@@ -222,6 +222,30 @@ VCompuMethod ReadCompu(const VOdxElement& method, const VDop& dop)
     return compu;
 }
 
+std::optional<VConstraint> ReadConstraint(const std::optional<VOdxElement>& element)
+{
+    if (!element)
+        return std::nullopt;
+    VConstraint constraint;
+    constraint.mLower = ReadLimit(element->OptionalChild("LOWER-LIMIT"));
+    constraint.mUpper = ReadLimit(element->OptionalChild("UPPER-LIMIT"));
+    for (const VOdxElement& scale : element->Items("SCALE-CONSTRS", "SCALE-CONSTR"))
+    {
+        const std::string validity = scale.Attribute("VALIDITY");
+        if (validity == "VALID")
+            continue;
+        if (validity != "NOT-VALID" && validity != "NOT-DEFINED" && validity != "NOT-AVAILABLE")
+            scale.Fail("VALIDITY " + Quoted(validity) +
+                       " is unknown; expected VALID, NOT-VALID, NOT-DEFINED or NOT-AVAILABLE");
+        const std::optional<VOdxElement> upper = scale.OptionalChild("UPPER-LIMIT");
+        VInvalidRange range{ReadLimit(scale.OptionalChild("LOWER-LIMIT")), {}, validity};
+        // A range without an upper limit is its lower limit alone.
+        range.mUpper = upper ? ReadLimit(upper) : range.mLower;
+        constraint.mInvalid.push_back(range);
+    }
+    return constraint;
+}
+
 } // namespace
 
 std::size_t ReadCount(const VOdxElement& element)
@@ -310,12 +334,11 @@ std::shared_ptr<const VDop> VDopReader::Dop(const VOdxElement& element)
         return *pKnown;
     auto pDop = std::make_shared<VDop>();
     pDop->mName = element.ShortName();
-    for (const char* constraint : {"INTERNAL-CONSTR", "PHYS-CONSTR"})
-        if (element.OptionalChild(constraint))
-            element.Fail(std::string(constraint) + " is not supported");
     pDop->mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"));
     pDop->mPhysical = BaseTypeOf(element.Child("PHYSICAL-TYPE"));
     pDop->mCompu = ReadCompu(element.Child("COMPU-METHOD"), *pDop);
+    pDop->mInternalConstraint = ReadConstraint(element.OptionalChild("INTERNAL-CONSTR"));
+    pDop->mPhysicalConstraint = ReadConstraint(element.OptionalChild("PHYS-CONSTR"));
     if (const std::optional<VOdxElement> unitRef = element.OptionalChild("UNIT-REF"))
     {
         const VOdxElement unit = mDatabase.Resolve(*unitRef, {"UNIT"});

@@ -60,14 +60,23 @@ std::string ValueText(const VParam& param, const std::map<std::string, std::stri
     FailCoding("no value given and no PHYSICAL-DEFAULT-VALUE; expected " + param.mName + "=VALUE");
 }
 
+// The coded value of the physical one, within the DOP's constraints.
+VOdxAny ConstrainedInternal(const VDop& dop, const VOdxAny& physical)
+{
+    CheckConstraint(dop.mPhysicalConstraint, physical, "PHYS-CONSTR");
+    const VOdxAny internal = InternalOf(dop, physical);
+    CheckConstraint(dop.mInternalConstraint, internal, "INTERNAL-CONSTR");
+    return internal;
+}
+
 // A trouble code by the short name of its DTC, or as a number.
 VOdxAny DtcInternal(const VParam& param, const std::string& text)
 {
     for (const VDtc& dtc : *param.mpDtcs)
         if (dtc.mName == text)
-            return InternalOf(*param.mpDop,
-                              ParsePhysical(*param.mpDop, std::to_string(dtc.mTroubleCode)));
-    return InternalOf(*param.mpDop, ParsePhysical(*param.mpDop, text));
+            return ConstrainedInternal(
+                *param.mpDop, ParsePhysical(*param.mpDop, std::to_string(dtc.mTroubleCode)));
+    return ConstrainedInternal(*param.mpDop, ParsePhysical(*param.mpDop, text));
 }
 
 using VValues = std::map<std::string, std::string>;
@@ -152,8 +161,9 @@ std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes
     const std::string text = ValueText(param, values);
     if (row.mpStructure)
         return EncodeStructure(*row.mpStructure, text, iopBytes, start);
-    return WriteCoded(row.mpDop->mCoded, InternalOf(*row.mpDop, ParsePhysical(*row.mpDop, text)),
-                      iopBytes, start, param.mBitPosition);
+    return WriteCoded(row.mpDop->mCoded,
+                      ConstrainedInternal(*row.mpDop, ParsePhysical(*row.mpDop, text)), iopBytes,
+                      start, param.mBitPosition);
 }
 
 std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopBytes,
@@ -173,8 +183,8 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
         if (param.mpStructure)
             return EncodeStructure(*param.mpStructure, text, iopBytes, start);
         const VDop& dop = *param.mpDop;
-        const VOdxAny internal =
-            param.mpDtcs ? DtcInternal(param, text) : InternalOf(dop, ParsePhysical(dop, text));
+        const VOdxAny internal = param.mpDtcs ? DtcInternal(param, text)
+                                              : ConstrainedInternal(dop, ParsePhysical(dop, text));
         return WriteCoded(param.mCoded, internal, iopBytes, start, param.mBitPosition);
     }
     case EParamKind::eReserved:

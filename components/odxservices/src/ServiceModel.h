@@ -105,6 +105,22 @@ struct VCompuMethod
     std::optional<std::string> mDefaultText;
 };
 
+// A range of an INTERNAL-CONSTR or PHYS-CONSTR that a value must not be in, with its VALIDITY.
+struct VInvalidRange
+{
+    VLimit mLower;
+    VLimit mUpper;
+    std::string mValidity;
+};
+
+// An INTERNAL-CONSTR or PHYS-CONSTR: what a value encoded must keep to.
+struct VConstraint
+{
+    VLimit mLower;
+    VLimit mUpper;
+    std::vector<VInvalidRange> mInvalid;
+};
+
 // A DATA-OBJECT-PROP: how a physical value becomes coded bytes.
 struct VDop
 {
@@ -113,6 +129,8 @@ struct VDop
     EBaseType mPhysical = EBaseType::eUInt32;
     VCompuMethod mCompu;
     std::string mUnit;
+    std::optional<VConstraint> mInternalConstraint;
+    std::optional<VConstraint> mPhysicalConstraint;
 };
 
 struct VStructure;
