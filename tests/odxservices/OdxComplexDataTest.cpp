@@ -72,6 +72,11 @@ std::string Layers()
                   Value("Cells", "Cells", At(1)) + Value("End", "U8", "")),
         ServiceOf("Muxed", "34", "", "98", Value("Choice", "Choice", At(1))),
         ServiceOf("Sized", "34", "", "98", Value("S", "Sized", At(1)) + Value("B", "U8", "")),
+        ServiceOf("PutRecords", "46", Value("Records", "Records", At(1)), "110", ""),
+        ServiceOf("PutEntries", "46", Value("Entries", "Entries", At(1)) + Value("End", "U8", ""),
+                  "110", ""),
+        ServiceOf("PutCells", "46", Value("Cells", "Cells", At(1)), "110", ""),
+        ServiceOf("PutChoice", "46", Value("Choice", "Choice", At(1)), "110", ""),
     };
     std::string comms, requests, responses;
     for (const VServiceText& service : services)
@@ -305,3 +310,80 @@ TEST_F(OdxServicesTest, ATableKeyOrStructureValueOutsideTheDataIsRefused)
               "service Travel: the bytes 710109 fit none of its responses; they first differ at "
               "byte 2 from PR: parameter Method: the key 9 is no row of TABLE TB");
 }
+
+namespace
+{
+
+struct VFieldEncoding
+{
+    const char* mName;
+    const char* mService;
+    std::map<std::string, std::string> mValues;
+    std::string mRequest; // hex, or the error
+
+    friend void PrintTo(const VFieldEncoding& shown, std::ostream* pOut) { *pOut << shown.mName; }
+};
+
+std::vector<VFieldEncoding> FieldEncodings()
+{
+    return {
+        {"EndOfPduField",
+         "PutRecords",
+         {{"Records", R"([{"DTC": "Lamp", "Status": 47}, {"DTC": 2, "Status": 8}])"}},
+         "2E1234562F00000208"},
+        {"EndOfPduFieldWithoutItems", "PutRecords", {{"Records", "[]"}}, "2E"},
+        {"DynamicLengthField",
+         "PutEntries",
+         {{"Entries", R"([{"Did": 61840, "Data": 1}, {"Did": 61841, "Data": 2}])"}, {"End", "9"}},
+         "2E02F19001F1910209"},
+        {"StaticField", "PutCells", {{"Cells", R"([{"V": 1}, {"V": 2}])"}}, "2E010000020000"},
+        {"MuxCase", "PutChoice", {{"Choice", R"({"B": {"Y": 7}})"}}, "2E0207"},
+        {"StaticFieldShort",
+         "PutCells",
+         {{"Cells", R"([{"V": 1}])"}},
+         "service PutCells: parameter Cells: 1 items; Cells takes 2 to 2"},
+        {"NotAnArray",
+         "PutRecords",
+         {{"Records", R"({"DTC": 1})"}},
+         "service PutRecords: parameter Records: \"{\"DTC\": 1}\" is of the wrong type: "
+         "expected a JSON array of the items of Records"},
+        {"ItemNotAnObject",
+         "PutRecords",
+         {{"Records", "[1]"}},
+         "service PutRecords: parameter Records: \"1\" is of the wrong type: expected a JSON "
+         "object of the structure's parameters"},
+        {"DefaultCase",
+         "PutChoice",
+         {{"Choice", R"({"Other": {}})"}},
+         "service PutChoice: parameter Choice: \"Other\" is no case of Choice whose key is known; "
+         "expected a CASE's SHORT-NAME"},
+    };
+}
+
+class OdxFieldEncodingTest : public OdxServicesTest,
+                             public testing::WithParamInterface<VFieldEncoding>
+{
+};
+
+} // namespace
+
+TEST_P(OdxFieldEncodingTest, EncodesTheItemsOrRefusesThem)
+{
+    const VFieldEncoding& encoding = GetParam();
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    std::string result;
+    try
+    {
+        result = Hex(catalog.Encode("ECU", encoding.mService, encoding.mValues));
+    }
+    catch (const VOdxServiceError& error)
+    {
+        result = error.what();
+    }
+    EXPECT_EQ(result, encoding.mRequest);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, OdxFieldEncodingTest, testing::ValuesIn(FieldEncodings()),
+                         [](const testing::TestParamInfo<VFieldEncoding>& testInfo)
+                         { return testInfo.param.mName; });

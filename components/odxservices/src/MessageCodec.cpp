@@ -97,10 +97,9 @@ VValues StructureValues(const std::string& text)
     VValues values;
     for (const auto& [name, value] : object.items())
     {
-        if (!value.is_string() && !value.is_number() && !value.is_object())
+        if (!value.is_string() && !value.is_number() && !value.is_object() && !value.is_array())
             FailCoding("the value of " + name +
-                       " is of the wrong type: expected a number, a "
-                       "text or an object");
+                       " is of the wrong type: expected a number, a text, an object or an array");
         values.emplace(name, value.is_string() ? value.get<std::string>() : value.dump());
     }
     return values;
@@ -117,6 +116,68 @@ std::size_t EncodeStructure(const VStructure& structure, const std::string& text
         iopBytes.resize(std::max(iopBytes.size(), start + length), 0);
     }
     return length;
+}
+
+std::size_t EncodeField(const VField& field, const std::string& text, VBytes& iopBytes,
+                        std::size_t start)
+{
+    const nlohmann::json items = nlohmann::json::parse(text, nullptr, false);
+    if (!items.is_array())
+        FailCoding("\"" + text + "\" is of the wrong type: expected a JSON array of the items of " +
+                   field.mName);
+    if (items.size() < field.mMinItems || (field.mMaxItems && items.size() > *field.mMaxItems))
+        FailCoding(std::to_string(items.size()) + " items; " + field.mName + " takes " +
+                   std::to_string(field.mMinItems) + " to " +
+                   (field.mMaxItems ? std::to_string(*field.mMaxItems) : "any number"));
+    std::size_t end = start;
+    std::size_t at = start;
+    if (field.mKind == EFieldKind::eDynamicLength)
+    {
+        const std::size_t countByte = start + field.mCountByte;
+        const VOdxAny count = field.mpCountDop->mCoded.mBase == EBaseType::eInt32
+                                  ? VOdxAny{static_cast<std::int64_t>(items.size())}
+                                  : VOdxAny{static_cast<std::uint64_t>(items.size())};
+        end = countByte +
+              WriteCoded(field.mpCountDop->mCoded, count, iopBytes, countByte, field.mCountBit);
+        at = start + field.mOffset;
+    }
+    for (const nlohmann::json& item : items)
+    {
+        const std::size_t length = EncodeStructure(*field.mpItem, item.dump(), iopBytes, at);
+        if (field.mKind == EFieldKind::eStatic && length > field.mItemByteSize)
+            FailCoding("an item of " + field.mName + " takes more than ITEM-BYTE-SIZE");
+        at += field.mKind == EFieldKind::eStatic ? field.mItemByteSize : length;
+    }
+    iopBytes.resize(std::max(iopBytes.size(), at), 0);
+    return std::max(at, end) - start;
+}
+
+// A MUX's value: {"case": {its structure's values}}, the key the case's LOWER-LIMIT.
+std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes, std::size_t start)
+{
+    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_object() || value.size() != 1)
+        FailCoding("\"" + text + "\" is of the wrong type: expected a JSON object of one case of " +
+                   mux.mName);
+    const std::string name = value.begin().key();
+    const auto found =
+        std::find_if(mux.mCases.begin(), mux.mCases.end(),
+                     [&name](const VMuxCase& muxCase) { return muxCase.mName == name; });
+    if (found == mux.mCases.end())
+        FailCoding("\"" + name + "\" is no case of " + mux.mName +
+                   " whose key is known; expected a CASE's SHORT-NAME");
+    const VCodedType& keyType = mux.mpKeyDop->mCoded;
+    const VOdxAny key = keyType.mBase == EBaseType::eInt32
+                            ? VOdxAny{static_cast<std::int64_t>(found->mLower)}
+                            : VOdxAny{static_cast<std::uint64_t>(found->mLower)};
+    const std::size_t keyByte = start + mux.mKeyByte;
+    const std::size_t keyEnd = keyByte + WriteCoded(keyType, key, iopBytes, keyByte, mux.mKeyBit);
+    std::size_t caseEnd = start + mux.mCaseByte;
+    if (found->mpStructure)
+        caseEnd +=
+            EncodeStructure(*found->mpStructure, value.begin().value().dump(), iopBytes, caseEnd);
+    iopBytes.resize(std::max(iopBytes.size(), caseEnd), 0);
+    return std::max(keyEnd, caseEnd) - start;
 }
 
 std::string RowNames(const VTable& table)
@@ -177,11 +238,13 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
                           param.mBitPosition);
     case EParamKind::eValue:
     {
-        if (param.mpField || param.mpMux)
-            FailCoding("a value of a field or MUX cannot be encoded yet");
         const std::string text = ValueText(param, values);
         if (param.mpStructure)
             return EncodeStructure(*param.mpStructure, text, iopBytes, start);
+        if (param.mpField)
+            return EncodeField(*param.mpField, text, iopBytes, start);
+        if (param.mpMux)
+            return EncodeMux(*param.mpMux, text, iopBytes, start);
         const VDop& dop = *param.mpDop;
         const VOdxAny internal = param.mpDtcs ? DtcInternal(param, text)
                                               : ConstrainedInternal(dop, ParsePhysical(dop, text));
