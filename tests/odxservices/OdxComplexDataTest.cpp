@@ -29,9 +29,31 @@ std::string Structures()
             Structure("Sized", Value("A", "U8", At(0)), 3));
 }
 
+// Odo for every DTC, Volt for Lamp's, Amp for Fuse's.
+std::string EnvData(const std::string& id, const std::string& params, const std::string& dtcs)
+{
+    return "<ENV-DATA ID=\"" + id + "\"><SHORT-NAME>" + id + "</SHORT-NAME><PARAMS>" + params +
+           "</PARAMS>" + (dtcs.empty() ? "<ALL-VALUE/>" : "<DTC-VALUES>" + dtcs + "</DTC-VALUES>") +
+           "</ENV-DATA>";
+}
+
+std::string EnvDatas()
+{
+    return List("ENV-DATAS",
+                EnvData("Common", Value("Odo", "U16", At(0)), "") +
+                    EnvData("LampData", Value("Volt", "U8", At(0)),
+                            "<DTC-VALUE>1193046</DTC-VALUE>") +
+                    EnvData("FuseData", Value("Amp", "U16", At(0)), "<DTC-VALUE>2</DTC-VALUE>")) +
+           List("ENV-DATA-DESCS",
+                "<ENV-DATA-DESC ID=\"Env\"><SHORT-NAME>Env</SHORT-NAME>"
+                "<PARAM-SNREF SHORT-NAME=\"DTC\"/><ENV-DATA-REFS>"
+                "<ENV-DATA-REF ID-REF=\"LampData\"/><ENV-DATA-REF ID-REF=\"Common\"/>"
+                "<ENV-DATA-REF ID-REF=\"FuseData\"/></ENV-DATA-REFS></ENV-DATA-DESC>");
+}
+
 std::string Fields()
 {
-    return List("END-OF-PDU-FIELDS", EndOfPduField("Records", "DTCRecord")) +
+    return EnvDatas() + List("END-OF-PDU-FIELDS", EndOfPduField("Records", "DTCRecord")) +
            List("DYNAMIC-LENGTH-FIELDS", DynamicField("Entries", "Entry", 1, 0, "U8")) +
            List("STATIC-FIELDS", StaticField("Cells", "Cell", 2, 3)) +
            List("MUXS", Mux("Choice", 1, 0, "U8",
@@ -72,6 +94,9 @@ std::string Layers()
                   Value("Cells", "Cells", At(1)) + Value("End", "U8", "")),
         ServiceOf("Muxed", "34", "", "98", Value("Choice", "Choice", At(1))),
         ServiceOf("Sized", "34", "", "98", Value("S", "Sized", At(1)) + Value("B", "U8", "")),
+        ServiceOf("Environment", "25", CodedConst("Sub", 1, "4"), "89",
+                  Matching("Sub", 1, 1, 1) + Value("DTC", "DTCDOP", At(2)) +
+                      Value("Env", "Env", "")),
         ServiceOf("PutRecords", "46", Value("Records", "Records", At(1)), "110", ""),
         ServiceOf("PutEntries", "46", Value("Entries", "Entries", At(1)) + Value("End", "U8", ""),
                   "110", ""),
@@ -124,6 +149,17 @@ std::vector<VComplexCase> ComplexCases()
         {"MuxCase", "Muxed", "62011234", "SID=98, Choice={A={X=4660}}", ""},
         {"MuxRange", "Muxed", "620307", "SID=98, Choice={B={Y=7}}", ""},
         {"MuxDefault", "Muxed", "6209", "SID=98, Choice={Other={}}", ""},
+        // The environment data for every DTC comes first, whatever the order of the list.
+        {"EnvironmentOfLamp", "Environment", "5904123456010207",
+         "SID=89, Sub=4, DTC={code=1193046, name=Lamp, display=P1234, text=Lamp broken}, "
+         "Env={Common={Odo=258}, LampData={Volt=7}}",
+         ""},
+        {"EnvironmentOfFuse", "Environment", "590400000201020A0B",
+         "SID=89, Sub=4, DTC={code=2, name=Fuse, text=Fuse}, Env={Common={Odo=258}, "
+         "FuseData={Amp=2571}}",
+         ""},
+        {"EnvironmentOfOtherDtc", "Environment", "5904000009010207",
+         "SID=89, Sub=4, DTC={code=9}, Env={Common={Odo=258}}", "07"},
         // The structure takes its BYTE-SIZE, whatever its parameters take.
         {"StructureByteSize", "Sized", "6205000007EE", "SID=98, S={A=5}, B=7", "EE"},
     };

@@ -217,12 +217,53 @@ std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::siz
     return length;
 }
 
+// The trouble code that the parameter of the name before it holds, as a DTC or a number.
+std::uint64_t DecodedDtc(const std::string& name, const std::vector<VDecodedParam>& decoded,
+                         std::size_t start)
+{
+    for (const VDecodedParam& param : decoded)
+    {
+        if (param.mName != name)
+            continue;
+        const VDecodedParam* pCode = &param;
+        if (param.mShape == EDecodedShape::eStructure && !param.mChildren.empty())
+            pCode = &param.mChildren.front();
+        if (const auto* pValue = std::get_if<std::uint64_t>(&pCode->mValue))
+            return *pValue;
+    }
+    FailCoding("no trouble code in a parameter " + name + " before it", start);
+}
+
+// The ENV-DATAs for every DTC first, then those of the DTC, each in the order listed.
+std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::size_t start,
+                          const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
+{
+    const std::uint64_t dtc = DecodedDtc(desc.mDtcParam, iopParams, start);
+    VDecodedParam decoded = Branch(desc.mName, EDecodedShape::eStructure);
+    std::size_t at = start;
+    for (const bool bAll : {true, false})
+        for (const VEnvData& envData : desc.mEnvDatas)
+        {
+            const bool bOfDtc = std::find(envData.mDtcValues.begin(), envData.mDtcValues.end(),
+                                          dtc) != envData.mDtcValues.end();
+            if (envData.mbAll != bAll || (!bAll && !bOfDtc))
+                continue;
+            VDecodedParam data = Branch(envData.mpStructure->mName, EDecodedShape::eStructure);
+            at += DecodeStructure(*envData.mpStructure, bytes, at, request, data);
+            decoded.mChildren.push_back(std::move(data));
+        }
+    iopParams.push_back(std::move(decoded));
+    return at - start;
+}
+
 std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t start,
                           const VRequestBytes& request, const VRows& rows,
                           std::vector<VDecodedParam>& iopParams)
 {
     if (param.mKind == EParamKind::eTableStruct)
         return DecodeTableStruct(param, bytes, start, request, rows, iopParams);
+    if (param.mpEnvData)
+        return DecodeEnvData(*param.mpEnvData, bytes, start, request, iopParams);
     VDecodedParam decoded =
         Branch(param.mName, param.mpField ? EDecodedShape::eArray : EDecodedShape::eStructure);
     const std::size_t length =

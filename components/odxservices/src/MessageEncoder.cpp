@@ -193,6 +193,8 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
             return EncodeField(*param.mpField, text, iopBytes, start);
         if (param.mpMux)
             return EncodeMux(*param.mpMux, text, iopBytes, start);
+        if (param.mpEnvData)
+            FailCoding("an ENV-DATA-DESC cannot be encoded yet");
         const VDop& dop = *param.mpDop;
         const VOdxAny internal = param.mpDtcs ? DtcInternal(param, text)
                                               : ConstrainedInternal(dop, ParsePhysical(dop, text));

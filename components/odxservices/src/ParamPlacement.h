@@ -41,7 +41,7 @@ private:
 
 inline bool IsComplex(const VParam& param)
 {
-    return param.mpStructure || param.mpField || param.mpMux ||
+    return param.mpStructure || param.mpField || param.mpMux || param.mpEnvData ||
            param.mKind == EParamKind::eTableStruct;
 }
 

@@ -227,6 +227,36 @@ VOdxElement VParamReader::DopNamed(const VOdxElement& snRef) const
                " names no DATA-OBJECT-PROP of the ECU's layers; expected the SHORT-NAME of one");
 }
 
+std::shared_ptr<const VEnvDataDesc> VParamReader::EnvDataDesc(const VOdxElement& element)
+{
+    if (const auto* pKnown = mEnvDataDescs.Find(element))
+        return *pKnown;
+    auto pDesc = std::make_shared<VEnvDataDesc>();
+    pDesc->mName = element.ShortName();
+    const std::optional<VOdxElement> snRef = element.OptionalChild("PARAM-SNREF");
+    if (!snRef)
+        element.Fail("an ENV-DATA-DESC without PARAM-SNREF is not supported");
+    pDesc->mDtcParam = snRef->Attribute("SHORT-NAME");
+    std::vector<VOdxElement> envDatas = element.Items("ENV-DATAS", "ENV-DATA");
+    for (const VOdxElement& ref : element.Items("ENV-DATA-REFS", "ENV-DATA-REF"))
+        envDatas.push_back(mDatabase.Resolve(ref, {"ENV-DATA"}));
+    for (const VOdxElement& envData : envDatas)
+    {
+        VEnvData data;
+        data.mpStructure = Structure(envData);
+        data.mbAll = envData.OptionalChild("ALL-VALUE").has_value();
+        for (const VOdxElement& value : envData.Items("DTC-VALUES", "DTC-VALUE"))
+        {
+            const std::optional<std::uint64_t> code = UnsignedValue(value.Text());
+            if (!code)
+                value.Fail("DTC-VALUE is not a whole number");
+            data.mDtcValues.push_back(*code);
+        }
+        pDesc->mEnvDatas.push_back(std::move(data));
+    }
+    return mEnvDataDescs.Keep(element, std::move(pDesc));
+}
+
 void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)
 {
     const std::optional<VOdxElement> snRef = element.OptionalChild("DOP-SNREF");
@@ -250,6 +280,8 @@ void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)
         iopParam.mpField = Field(dop);
     else if (tag == "MUX")
         iopParam.mpMux = Mux(dop);
+    else if (tag == "ENV-DATA-DESC")
+        iopParam.mpEnvData = EnvDataDesc(dop);
     else
         dop.Fail("a " + tag + " is not supported yet");
 }

@@ -37,6 +37,7 @@ private:
     std::shared_ptr<const VMux> Mux(const VOdxElement& mux);
     std::shared_ptr<const std::vector<VDtc>> Dtcs(const VOdxElement& dtcDop);
     std::shared_ptr<const VTable> Table(const VOdxElement& table, const VDop& keyDop);
+    std::shared_ptr<const VEnvDataDesc> EnvDataDesc(const VOdxElement& desc);
     std::shared_ptr<const VStructure> StructureOf(const VOdxElement& reference);
     std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
     VOdxElement DopNamed(const VOdxElement& snRef) const;
@@ -48,6 +49,7 @@ private:
     VElementCache<VMux> mMuxes;
     VElementCache<std::vector<VDtc>> mDtcs;
     VElementCache<VTable> mTables;
+    VElementCache<VEnvDataDesc> mEnvDataDescs;
     const std::vector<VLayerVisit>* mpLayers;
     // The structures being read, so that one that holds itself is refused, not read forever.
     std::unordered_set<std::size_t> mOpen;

@@ -52,6 +52,8 @@ VOdxParamInfo ParamInfo(const VParam& param)
         info.mType = "FIELD " + param.mpField->mName + " of " + param.mpField->mpItem->mName;
     else if (param.mpMux)
         info.mType = "MUX " + param.mpMux->mName;
+    else if (param.mpEnvData)
+        info.mType = "ENV-DATA-DESC " + param.mpEnvData->mName;
     else if (param.mKind == EParamKind::eTableStruct)
         info.mType = "TABLE-STRUCT of " + param.mTableKey;
     else if (param.mpDop)

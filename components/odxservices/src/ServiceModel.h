@@ -137,6 +137,7 @@ struct VStructure;
 struct VField;
 struct VMux;
 struct VTable;
+struct VEnvDataDesc;
 
 // A diagnostic trouble code of a DTC-DOP.
 struct VDtc
@@ -172,6 +173,7 @@ struct VParam
     std::shared_ptr<const VStructure> mpStructure;
     std::shared_ptr<const VField> mpField;
     std::shared_ptr<const VMux> mpMux;
+    std::shared_ptr<const VEnvDataDesc> mpEnvData;
     std::shared_ptr<const std::vector<VDtc>> mpDtcs;
     // TABLE-KEY: the table, whose key DOP is mpDop; TABLE-STRUCT: the TABLE-KEY's short name.
     std::shared_ptr<const VTable> mpTable;
@@ -235,6 +237,23 @@ struct VMux
     std::shared_ptr<const VDop> mpKeyDop;
     std::vector<VMuxCase> mCases;
     std::optional<VMuxCase> mDefault;
+};
+
+// An ENV-DATA: parameters that follow for every DTC (ALL-VALUE) or for those listed.
+struct VEnvData
+{
+    std::shared_ptr<const VStructure> mpStructure;
+    bool mbAll = false;
+    std::vector<std::uint64_t> mDtcValues;
+};
+
+// An ENV-DATA-DESC: the environment data of the DTC that the parameter before it of that name
+// holds.
+struct VEnvDataDesc
+{
+    std::string mName;
+    std::string mDtcParam;
+    std::vector<VEnvData> mEnvDatas;
 };
 
 // A TABLE-ROW: its key's coded value and what follows a TABLE-STRUCT of it, if anything.
