@@ -32,6 +32,19 @@ const std::string kConstrained =
         "<PHYS-CONSTR><LOWER-LIMIT>1</LOWER-LIMIT>"
         "<UPPER-LIMIT INTERVAL-TYPE=\"OPEN\">100</UPPER-LIMIT></PHYS-CONSTR>");
 
+// physical = 100 / coded, and back.
+std::string RatioCompu(bool bInverse)
+{
+    const std::string scale = "<COMPU-SCALES><COMPU-SCALE><COMPU-RATIONAL-COEFFS><COMPU-NUMERATOR>"
+                              "<V>100</V></COMPU-NUMERATOR><COMPU-DENOMINATOR><V>0</V><V>1</V>"
+                              "</COMPU-DENOMINATOR></COMPU-RATIONAL-COEFFS></COMPU-SCALE>"
+                              "</COMPU-SCALES>";
+    return "<COMPU-METHOD><CATEGORY>RAT-FUNC</CATEGORY><COMPU-INTERNAL-TO-PHYS>" + scale +
+           "</COMPU-INTERNAL-TO-PHYS>" +
+           (bInverse ? "<COMPU-PHYS-TO-INTERNAL>" + scale + "</COMPU-PHYS-TO-INTERNAL>" : "") +
+           "</COMPU-METHOD>";
+}
+
 std::vector<VCodingCase> CodingCases()
 {
     return {
@@ -107,6 +120,8 @@ std::vector<VCodingCase> CodingCases()
         {"LeadingLengthText", Dop("D", LeadingLength("A_ASCIISTRING", 16), "A_UNICODE2STRING"),
          "AB", "00024142", "000143", "C"},
         {"WithinConstraints", kConstrained, "99", "63", "FF", "255"},
+        {"RatFunc", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", RatioCompu(true)), "4", "19",
+         "32", "2"},
         {"TextTableDefault", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING", kOnOff), "On",
          "01", "07", "Unknown"},
     };
@@ -198,6 +213,9 @@ std::vector<VRefusalCase> RefusalCases()
          "PHYS-CONSTR"},
         {"NotAvailable", kConstrained, "50",
          "service S: parameter P: 50 is NOT-AVAILABLE by the INTERNAL-CONSTR"},
+        {"RatFuncWithoutInverse", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", RatioCompu(false)),
+         "4",
+         "service S: parameter P: a RAT-FUNC without COMPU-PHYS-TO-INTERNAL cannot be encoded"},
         {"NoScale",
          Dop("D", Standard("A_UINT32", 8), "A_UINT32",
              Compu("SCALE-LINEAR", LinearScale("0", "1", "", Limits("0", "10")))),
@@ -246,9 +264,6 @@ std::vector<VUnsupportedCase> UnsupportedCases()
          "BASE-TYPE-ENCODING \"SM\" is not supported"},
         {"SignedBcd", Dop("D", Standard("A_INT32", 8, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_INT32"),
          "BASE-TYPE-ENCODING \"BCD-P\" is not supported"},
-        {"RatFunc",
-         Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("RAT-FUNC", LinearScale("0", "1"))),
-         "COMPU-METHOD of CATEGORY \"RAT-FUNC\" is not supported"},
         {"CompuCode", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("COMPUCODE", "")),
          "COMPU-METHOD of CATEGORY \"COMPUCODE\" is not supported"},
         {"ParamLength",
@@ -311,6 +326,11 @@ TEST_F(OdxServicesTest, ACodedValueThatIsNoBcdOrLongerThanTheMessageFitsNoRespon
     EXPECT_EQ(ErrorOf([&] { catalog.Decode("ECU", "S", Bytes("621A")); }),
               "service S: the bytes 621A fit none of its responses; they first differ at byte 1 "
               "from PR: parameter P: the coded value is not binary-coded decimal");
+    const VOdxServiceCatalog& ratio =
+        OneValue(Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", RatioCompu(true)));
+    EXPECT_EQ(ErrorOf([&] { ratio.Decode("ECU", "S", Bytes("6200")); }),
+              "service S: the bytes 6200 fit none of its responses; they first differ at byte 1 "
+              "from PR: parameter P: the COMPU-DENOMINATOR is 0 at 0");
     const VOdxServiceCatalog& prefixed =
         OneValue(Dop("D", LeadingLength("A_BYTEFIELD", 8), "A_BYTEFIELD"));
     EXPECT_EQ(ErrorOf([&] { prefixed.Decode("ECU", "S", Bytes("6203AABB")); }),

@@ -79,22 +79,40 @@ VOdxAny ComputedPhysical(EBaseType type, double value)
     return value;
 }
 
-VOdxAny LinearPhysical(const VCompuScale& scale, EBaseType physical, double internal)
+double Polynomial(const std::vector<double>& coefficients, double x)
 {
-    return ComputedPhysical(physical, (scale.mNumerator0 + scale.mNumerator1 * internal) /
-                                          scale.mDenominator);
+    double value = 0;
+    for (auto it = coefficients.rbegin(); it != coefficients.rend(); ++it)
+        value = value * x + *it;
+    return value;
 }
 
-// The internal value of a LINEAR scale, rounded to the integer an integer coding holds.
-VOdxAny LinearInternal(const VCompuScale& scale, EBaseType coded, double physical)
+// The quotient of the scale's polynomials at x.
+double Rational(const VCompuScale& scale, double x)
 {
-    const double internal = (physical * scale.mDenominator - scale.mNumerator0) / scale.mNumerator1;
+    const double denominator = Polynomial(scale.mDenominators, x);
+    if (denominator == 0)
+        FailCoding("the COMPU-DENOMINATOR is 0 at " + NumberText(x));
+    return Polynomial(scale.mNumerators, x) / denominator;
+}
+
+// A computed internal value, rounded to the integer an integer coding holds.
+VOdxAny RoundedInternal(EBaseType coded, double internal, double physical)
+{
     if (!IsIntegerType(coded))
         return internal;
     const double rounded = std::round(internal);
     if (std::fabs(rounded) > 9.0e15)
         FailCoding(NumberText(physical) + " is out of range");
     return NumberAs(coded, rounded);
+}
+
+// The internal value of a LINEAR scale: the inverse of its line.
+VOdxAny LinearInternal(const VCompuScale& scale, EBaseType coded, double physical)
+{
+    const double internal =
+        (physical * scale.mDenominators[0] - scale.mNumerators[0]) / scale.mNumerators[1];
+    return RoundedInternal(coded, internal, physical);
 }
 
 std::string TextsOf(const VCompuMethod& compu)
@@ -142,9 +160,11 @@ VOdxAny PhysicalOf(const VDop& dop, const VOdxAny& internal)
         return IsNumber(internal) ? NumberAs(dop.mPhysical, internal) : internal;
     case ECompuCategory::eLinear:
     case ECompuCategory::eScaleLinear:
+    case ECompuCategory::eRatFunc:
+    case ECompuCategory::eScaleRatFunc:
         for (const VCompuScale& scale : compu.mScales)
             if (Within(scale, AsDouble(internal)))
-                return LinearPhysical(scale, dop.mPhysical, AsDouble(internal));
+                return ComputedPhysical(dop.mPhysical, Rational(scale, AsDouble(internal)));
         FailCoding("the coded value " + NumberText(internal) + " lies in no COMPU-SCALE");
     case ECompuCategory::eTextTable:
         for (const VCompuScale& scale : compu.mScales)
@@ -174,6 +194,19 @@ VOdxAny InternalOf(const VDop& dop, const VOdxAny& physical)
                 return internal;
         }
         FailCoding(NumberText(physical) + " is out of range: no COMPU-SCALE gives it");
+    case ECompuCategory::eRatFunc:
+    case ECompuCategory::eScaleRatFunc:
+        if (compu.mInverse.empty())
+            FailCoding("a " +
+                       std::string(compu.mCategory == ECompuCategory::eRatFunc ? "RAT-FUNC"
+                                                                               : "SCALE-RAT-FUNC") +
+                       " without COMPU-PHYS-TO-INTERNAL cannot be encoded");
+        for (const VCompuScale& scale : compu.mInverse)
+            if (Within(scale, AsDouble(physical)))
+                return RoundedInternal(coded, Rational(scale, AsDouble(physical)),
+                                       AsDouble(physical));
+        FailCoding(NumberText(physical) + " is out of range: no COMPU-SCALE of "
+                                          "COMPU-PHYS-TO-INTERNAL gives it");
     case ECompuCategory::eTextTable:
     {
         const std::string& text = std::get<std::string>(physical);

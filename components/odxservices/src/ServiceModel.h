@@ -81,10 +81,10 @@ struct VCompuScale
 {
     VLimit mLower;
     VLimit mUpper;
-    // LINEAR: physical = (mNumerator0 + mNumerator1 * internal) / mDenominator.
-    double mNumerator0 = 0;
-    double mNumerator1 = 1;
-    double mDenominator = 1;
+    // LINEAR and RAT-FUNC: the polynomials of the quotient, lowest power first; for LINEAR two
+    // numerator coefficients over one denominator.
+    std::vector<double> mNumerators;
+    std::vector<double> mDenominators{1};
     // TEXTTABLE: the text and the internal value that the text encodes to.
     std::string mText;
     double mInverse = 0;
@@ -95,13 +95,18 @@ enum class ECompuCategory
     eIdentical,
     eLinear,
     eScaleLinear,
-    eTextTable
+    eTextTable,
+    eRatFunc,
+    eScaleRatFunc
 };
 
 struct VCompuMethod
 {
     ECompuCategory mCategory = ECompuCategory::eIdentical;
     std::vector<VCompuScale> mScales;
+    // RAT-FUNC and SCALE-RAT-FUNC: COMPU-PHYS-TO-INTERNAL, scales of physical values; none if
+    // the data gives none.
+    std::vector<VCompuScale> mInverse;
     std::optional<std::string> mDefaultText;
 };
 
