@@ -232,7 +232,7 @@ TEST_F(OdxServicesTest, AStructureThatHoldsItselfIsRefused)
 TEST_F(OdxServicesTest, AStructureThatCannotBeReadGivesItsReasonWhereverItIsUsed)
 {
     const std::string dops =
-        Dop("RAT", Standard("A_UINT32", 8), "A_FLOAT64", Compu("TAB-INTP", ""));
+        Dop("RAT", Standard("A_UINT32", 8), "A_FLOAT64", Compu("COMPUCODE", ""));
     const std::string structures = List("STRUCTURES", Structure("Outer", Value("R", "RAT", At(0))));
     const std::string responses =
         Message("POS-RESPONSE", "PR1", CodedConst("SID", 0, "98") + Value("O", "Outer", At(1))) +
@@ -249,7 +249,7 @@ TEST_F(OdxServicesTest, AStructureThatCannotBeReadGivesItsReasonWhereverItIsUsed
     for (const VOdxServiceInfo& service : services)
     {
         ASSERT_EQ(service.mResponses.size(), 1u) << service.mName;
-        EXPECT_NE(service.mResponses[0].mRefusal.find("\"TAB-INTP\" is not supported"),
+        EXPECT_NE(service.mResponses[0].mRefusal.find("\"COMPUCODE\" is not supported"),
                   std::string::npos)
             << service.mName << ": " << service.mResponses[0].mRefusal;
     }

@@ -45,6 +45,20 @@ std::string RatioCompu(bool bInverse)
            "</COMPU-METHOD>";
 }
 
+// Points of coded value to physical value.
+std::string Interpolation(const std::vector<std::pair<int, int>>& points)
+{
+    std::string scales;
+    for (const auto& [coded, physical] : points)
+        scales += "<COMPU-SCALE><LOWER-LIMIT>" + std::to_string(coded) +
+                  "</LOWER-LIMIT><COMPU-CONST><V>" + std::to_string(physical) +
+                  "</V></COMPU-CONST></COMPU-SCALE>";
+    return Compu("TAB-INTP", scales);
+}
+
+const std::string kInterpolated =
+    Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Interpolation({{0, 0}, {10, 100}, {20, 150}}));
+
 std::vector<VCodingCase> CodingCases()
 {
     return {
@@ -122,6 +136,8 @@ std::vector<VCodingCase> CodingCases()
         {"WithinConstraints", kConstrained, "99", "63", "FF", "255"},
         {"RatFunc", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", RatioCompu(true)), "4", "19",
          "32", "2"},
+        {"TabIntp", kInterpolated, "125", "0F", "05", "50"},
+        {"TabIntpAtPoint", kInterpolated, "100", "0A", "14", "150"},
         {"TextTableDefault", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING", kOnOff), "On",
          "01", "07", "Unknown"},
     };
@@ -216,6 +232,12 @@ std::vector<VRefusalCase> RefusalCases()
         {"RatFuncWithoutInverse", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", RatioCompu(false)),
          "4",
          "service S: parameter P: a RAT-FUNC without COMPU-PHYS-TO-INTERNAL cannot be encoded"},
+        {"OutsideTabIntp", kInterpolated, "200",
+         "service S: parameter P: 200 is out of range: no TAB-INTP segment gives it"},
+        {"TabIntpTwice",
+         Dop("D", Standard("A_UINT32", 8), "A_FLOAT64",
+             Interpolation({{0, 0}, {10, 100}, {20, 0}})),
+         "50", "service S: parameter P: 50 is given by several coded values of TAB-INTP"},
         {"NoScale",
          Dop("D", Standard("A_UINT32", 8), "A_UINT32",
              Compu("SCALE-LINEAR", LinearScale("0", "1", "", Limits("0", "10")))),
@@ -277,8 +299,6 @@ std::vector<VUnsupportedCase> UnsupportedCases()
          Dop("D", Standard("A_UINT32", 8, "CONDENSED=\"true\"", "<BIT-MASK>0F</BIT-MASK>"),
              "A_UINT32"),
          "CONDENSED bit masks are not supported"},
-        {"TabIntp", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("TAB-INTP", "")),
-         "COMPU-METHOD of CATEGORY \"TAB-INTP\" is not supported"},
         {"IdenticalNumberToText", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING"),
          "IDENTICAL between coded and physical types of different kinds"},
         {"LinearWithoutInverse",

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "CodedValue.h"
 #include "CodingError.h"
@@ -115,6 +116,48 @@ VOdxAny LinearInternal(const VCompuScale& scale, EBaseType coded, double physica
     return RoundedInternal(coded, internal, physical);
 }
 
+// Between two points of TAB-INTP, the value at x of the line through them; a and b are the
+// points' coordinates as (from, to).
+double Between(double from0, double to0, double from1, double to1, double x)
+{
+    return to0 + (to1 - to0) * (x - from0) / (from1 - from0);
+}
+
+double Interpolated(const std::vector<VCompuScale>& points, double internal)
+{
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const VCompuScale& a = points[i];
+        const VCompuScale& b = points[i + 1];
+        if (internal >= a.mLower.mValue && internal <= b.mLower.mValue)
+            return Between(a.mLower.mValue, a.mPoint, b.mLower.mValue, b.mPoint, internal);
+    }
+    FailCoding("the coded value " + NumberText(internal) + " lies outside the TAB-INTP points");
+}
+
+// The internal value whose interpolation gives the physical one, if exactly one segment does.
+double InverseInterpolated(const std::vector<VCompuScale>& points, double physical)
+{
+    std::optional<double> found;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i)
+    {
+        const VCompuScale& a = points[i];
+        const VCompuScale& b = points[i + 1];
+        const bool bIn = (physical >= a.mPoint && physical <= b.mPoint) ||
+                         (physical <= a.mPoint && physical >= b.mPoint);
+        if (!bIn || a.mPoint == b.mPoint)
+            continue;
+        const double internal =
+            Between(a.mPoint, a.mLower.mValue, b.mPoint, b.mLower.mValue, physical);
+        if (found && *found != internal)
+            FailCoding(NumberText(physical) + " is given by several coded values of TAB-INTP");
+        found = internal;
+    }
+    if (!found)
+        FailCoding(NumberText(physical) + " is out of range: no TAB-INTP segment gives it");
+    return *found;
+}
+
 std::string TextsOf(const VCompuMethod& compu)
 {
     std::string texts;
@@ -166,6 +209,8 @@ VOdxAny PhysicalOf(const VDop& dop, const VOdxAny& internal)
             if (Within(scale, AsDouble(internal)))
                 return ComputedPhysical(dop.mPhysical, Rational(scale, AsDouble(internal)));
         FailCoding("the coded value " + NumberText(internal) + " lies in no COMPU-SCALE");
+    case ECompuCategory::eTabIntp:
+        return ComputedPhysical(dop.mPhysical, Interpolated(compu.mScales, AsDouble(internal)));
     case ECompuCategory::eTextTable:
         for (const VCompuScale& scale : compu.mScales)
             if (Within(scale, AsDouble(internal)))
@@ -207,6 +252,9 @@ VOdxAny InternalOf(const VDop& dop, const VOdxAny& physical)
                                        AsDouble(physical));
         FailCoding(NumberText(physical) + " is out of range: no COMPU-SCALE of "
                                           "COMPU-PHYS-TO-INTERNAL gives it");
+    case ECompuCategory::eTabIntp:
+        return RoundedInternal(coded, InverseInterpolated(compu.mScales, AsDouble(physical)),
+                               AsDouble(physical));
     case ECompuCategory::eTextTable:
     {
         const std::string& text = std::get<std::string>(physical);

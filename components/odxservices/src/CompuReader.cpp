@@ -59,6 +59,24 @@ void ReadText(const VOdxElement& scaleElement, VCompuScale& iopScale)
         iopScale.mInverse = iopScale.mLower.mValue;
 }
 
+// TAB-INTP's points: each scale's LOWER-LIMIT and the COMPU-CONST/V there, in rising order.
+std::vector<VCompuScale> ReadPoints(const VOdxElement& toPhysical)
+{
+    std::vector<VCompuScale> points;
+    for (const VOdxElement& scaleElement : toPhysical.Items("COMPU-SCALES", "COMPU-SCALE"))
+    {
+        VCompuScale point;
+        point.mLower = ReadLimit(scaleElement.Child("LOWER-LIMIT"));
+        point.mPoint = ReadNumber(scaleElement.Child("COMPU-CONST").Child("V"));
+        if (!points.empty() && !(point.mLower.mValue > points.back().mLower.mValue))
+            scaleElement.Fail("TAB-INTP points out of order; expected rising LOWER-LIMITs");
+        points.push_back(point);
+    }
+    if (points.size() < 2)
+        toPhysical.Fail("TAB-INTP with fewer than two points");
+    return points;
+}
+
 } // namespace
 
 double ReadNumber(const VOdxElement& element)
@@ -105,7 +123,8 @@ VCompuMethod ReadCompu(const VOdxElement& method, const VDop& dop)
         {"SCALE-LINEAR", ECompuCategory::eScaleLinear},
         {"TEXTTABLE", ECompuCategory::eTextTable},
         {"RAT-FUNC", ECompuCategory::eRatFunc},
-        {"SCALE-RAT-FUNC", ECompuCategory::eScaleRatFunc}};
+        {"SCALE-RAT-FUNC", ECompuCategory::eScaleRatFunc},
+        {"TAB-INTP", ECompuCategory::eTabIntp}};
     const auto known =
         std::find_if(std::begin(kCategories), std::end(kCategories),
                      [&category](const auto& entry) { return category == entry.first; });
@@ -119,6 +138,11 @@ VCompuMethod ReadCompu(const VOdxElement& method, const VDop& dop)
         method.Fail(category + " between types that are not numbers");
     if (bText && !IsIntegerType(dop.mCoded.mBase))
         method.Fail("TEXTTABLE of a coded value that is no integer is not supported");
+    if (compu.mCategory == ECompuCategory::eTabIntp)
+    {
+        compu.mScales = ReadPoints(method.Child("COMPU-INTERNAL-TO-PHYS"));
+        return compu;
+    }
     const VOdxElement toPhysical = method.Child("COMPU-INTERNAL-TO-PHYS");
     for (const VOdxElement& scaleElement : toPhysical.Items("COMPU-SCALES", "COMPU-SCALE"))
     {

@@ -88,6 +88,8 @@ struct VCompuScale
     // TEXTTABLE: the text and the internal value that the text encodes to.
     std::string mText;
     double mInverse = 0;
+    // TAB-INTP: the physical value at the point LOWER-LIMIT.
+    double mPoint = 0;
 };
 
 enum class ECompuCategory
@@ -97,7 +99,8 @@ enum class ECompuCategory
     eScaleLinear,
     eTextTable,
     eRatFunc,
-    eScaleRatFunc
+    eScaleRatFunc,
+    eTabIntp
 };
 
 struct VCompuMethod
