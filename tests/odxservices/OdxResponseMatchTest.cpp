@@ -223,3 +223,43 @@ INSTANTIATE_TEST_SUITE_P(
                              "\"0x\" is not hex of whole bytes: 0 digits at character 3"},
                     VHexCase{"NotHex", "62G1", {}, "\"62G1\" is not hex: 'G' at character 3"}),
     [](const testing::TestParamInfo<VHexCase>& testInfo) { return testInfo.param.mName; });
+
+TEST_F(OdxServicesTest, AResponseIsEncodedFromValuesAndTheRequestItRepeats)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+    const std::vector<std::uint8_t> request = Bytes("22F190A33FFC0007");
+
+    const std::vector<std::uint8_t> positive =
+        catalog.EncodeResponse("ECU", "Read", "PR", {{"State", "On"}, {"Supply", "12.5"}}, request);
+    EXPECT_EQ(Hex(positive), "62F190011901");
+    EXPECT_EQ(Values(catalog.Decode("ECU", "Read", positive, request)),
+              (std::vector<std::string>{"SID_PR=98", "DID_PR=61840", "State=On", "Supply=12.5 V",
+                                        "Mode=On"}));
+    EXPECT_EQ(Hex(catalog.EncodeResponse("ECU", "Read", "NR", {{"NRC", "51"}}, request)), "7F2233");
+    EXPECT_EQ(Hex(catalog.EncodeResponse("ECU", "Read", "GNR", {{"SIDRQ_NR", "34"}, {"NRC", "120"}},
+                                         request)),
+              "7F2278");
+}
+
+TEST_F(OdxServicesTest, AResponseThatCannotBeMadeIsRefusedNamingWhy)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.EncodeResponse("ECU", "Read", "NR", {{"NRC", "52"}}, Bytes("22"));
+                  }),
+              "service Read: response NR: parameter NRC: \"52\" is none of its CODED-VALUES");
+    EXPECT_EQ(ErrorOf([&] { catalog.EncodeResponse("ECU", "Read", "NR", {}, Bytes("22")); }),
+              "service Read: response NR: parameter NRC: no value given; expected NRC=one of its "
+              "CODED-VALUES");
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.EncodeResponse("ECU", "Read", "PR",
+                                             {{"State", "On"}, {"Supply", "1"}}, Bytes("22"));
+                  }),
+              "service Read: response PR: parameter DID_PR: the request of 1 bytes has no bytes 1 "
+              "to 2");
+    EXPECT_EQ(ErrorOf([&] { catalog.EncodeResponse("ECU", "Read", "XX", {}, Bytes("22")); }),
+              "service Read has no response \"XX\"");
+}

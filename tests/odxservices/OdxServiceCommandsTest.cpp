@@ -76,6 +76,14 @@ TEST_F(OdxServiceCommandsTest, EncodePrintsTheRequestAsHex)
     EXPECT_EQ(run.mOut, "2EF19041424344\n");
 }
 
+TEST_F(OdxServiceCommandsTest, EncodeMakesAResponseThatRepeatsTheRequestGiven)
+{
+    const VRun run =
+        Run("encode", {"ECU", "Read", "--response", "PR.R", "--request", "22F190", "Name=WXYZ"});
+    EXPECT_EQ(run.mExitCode, 0) << run.mErr;
+    EXPECT_EQ(run.mOut, "62F1905758595A\n");
+}
+
 TEST_F(OdxServiceCommandsTest, DecodeJsonNamesTheResponseAndEachValue)
 {
     const VRun run = Run("decode", {"ECU", "Read", "62 F1 90", "0x41424344", "--format", "json"});

@@ -33,9 +33,11 @@ struct VRequestBytes
     std::vector<bool> mbKnown;
 };
 
-// The request of the physical values by parameter name, each as a user writes it; a parameter
-// left out takes its default. Throws VCodingError naming the parameter.
-VBytes EncodeMessage(const VMessage& request, const std::map<std::string, std::string>& values);
+// The message of the physical values by parameter name, each as a user writes it; a parameter
+// left out takes its default. A response repeats the bytes of the request, which it then needs.
+// Throws VCodingError naming the parameter.
+VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::string>& values,
+                     const VBytes* pRequest = nullptr);
 
 // The constants of the request, where it has them, for checking a response without its request.
 VRequestBytes KnownRequestBytes(const VMessage& request);

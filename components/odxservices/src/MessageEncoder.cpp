@@ -3,6 +3,7 @@
 #include "CodedValue.h"
 #include "CompuMethod.h"
 #include "MessageCodec.h"
+#include "NumberText.h"
 #include "ParamPlacement.h"
 
 namespace
@@ -40,7 +41,7 @@ VOdxAny DtcInternal(const VParam& param, const std::string& text)
 }
 
 std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
-                         std::size_t origin);
+                         const VBytes* pRequest, std::size_t origin);
 
 // The values of a structure's parameters from a JSON object of them.
 VValues StructureValues(const std::string& text)
@@ -62,10 +63,10 @@ VValues StructureValues(const std::string& text)
 }
 
 std::size_t EncodeStructure(const VStructure& structure, const std::string& text, VBytes& iopBytes,
-                            std::size_t start)
+                            const VBytes* pRequest, std::size_t start)
 {
     std::size_t length =
-        EncodeParams(structure.mParams, StructureValues(text), iopBytes, start) - start;
+        EncodeParams(structure.mParams, StructureValues(text), iopBytes, pRequest, start) - start;
     if (structure.mByteSize && *structure.mByteSize > length)
     {
         length = *structure.mByteSize;
@@ -75,7 +76,7 @@ std::size_t EncodeStructure(const VStructure& structure, const std::string& text
 }
 
 std::size_t EncodeField(const VField& field, const std::string& text, VBytes& iopBytes,
-                        std::size_t start)
+                        const VBytes* pRequest, std::size_t start)
 {
     const nlohmann::json items = nlohmann::json::parse(text, nullptr, false);
     if (!items.is_array())
@@ -99,7 +100,8 @@ std::size_t EncodeField(const VField& field, const std::string& text, VBytes& io
     }
     for (const nlohmann::json& item : items)
     {
-        const std::size_t length = EncodeStructure(*field.mpItem, item.dump(), iopBytes, at);
+        const std::size_t length =
+            EncodeStructure(*field.mpItem, item.dump(), iopBytes, pRequest, at);
         if (field.mKind == EFieldKind::eStatic && length > field.mItemByteSize)
             FailCoding("an item of " + field.mName + " takes more than ITEM-BYTE-SIZE");
         at += field.mKind == EFieldKind::eStatic ? field.mItemByteSize : length;
@@ -109,7 +111,8 @@ std::size_t EncodeField(const VField& field, const std::string& text, VBytes& io
 }
 
 // A MUX's value: {"case": {its structure's values}}, the key the case's LOWER-LIMIT.
-std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes, std::size_t start)
+std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes,
+                      const VBytes* pRequest, std::size_t start)
 {
     const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (!value.is_object() || value.size() != 1)
@@ -130,8 +133,8 @@ std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes
     const std::size_t keyEnd = keyByte + WriteCoded(keyType, key, iopBytes, keyByte, mux.mKeyBit);
     std::size_t caseEnd = start + mux.mCaseByte;
     if (found->mpStructure)
-        caseEnd +=
-            EncodeStructure(*found->mpStructure, value.begin().value().dump(), iopBytes, caseEnd);
+        caseEnd += EncodeStructure(*found->mpStructure, value.begin().value().dump(), iopBytes,
+                                   pRequest, caseEnd);
     iopBytes.resize(std::max(iopBytes.size(), caseEnd), 0);
     return std::max(keyEnd, caseEnd) - start;
 }
@@ -158,7 +161,7 @@ std::size_t EncodeTableKey(const VParam& param, const VValues& values, VBytes& i
 }
 
 std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes& iopBytes,
-                              std::size_t start, const VRows& rows)
+                              const VBytes* pRequest, std::size_t start, const VRows& rows)
 {
     const VTableRow& row = ChosenRow(param, rows);
     if (!row.mpStructure && !row.mpDop)
@@ -169,14 +172,48 @@ std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes
     }
     const std::string text = ValueText(param, values);
     if (row.mpStructure)
-        return EncodeStructure(*row.mpStructure, text, iopBytes, start);
+        return EncodeStructure(*row.mpStructure, text, iopBytes, pRequest, start);
     return WriteCoded(row.mpDop->mCoded,
                       ConstrainedInternal(*row.mpDop, ParsePhysical(*row.mpDop, text)), iopBytes,
                       start, param.mBitPosition);
 }
 
+// A response's repetition of request bytes, which must be given.
+std::size_t EncodeEcho(const VParam& param, VBytes& iopBytes, const VBytes* pRequest,
+                       std::size_t start)
+{
+    if (!pRequest)
+        FailCoding("the request whose bytes it repeats is not given");
+    if (param.mRequestBytePosition + param.mByteLength > pRequest->size())
+        FailCoding("the request of " + std::to_string(pRequest->size()) + " bytes has no bytes " +
+                   std::to_string(param.mRequestBytePosition) + " to " +
+                   std::to_string(param.mRequestBytePosition + param.mByteLength - 1));
+    iopBytes.resize(std::max(iopBytes.size(), start + param.mByteLength), 0);
+    const auto from = pRequest->begin() + static_cast<std::ptrdiff_t>(param.mRequestBytePosition);
+    std::copy(from, from + static_cast<std::ptrdiff_t>(param.mByteLength),
+              iopBytes.begin() + static_cast<std::ptrdiff_t>(start));
+    return param.mByteLength;
+}
+
+// The NRC given, which must be one of the parameter's, or its only one.
+VOdxAny NrcOf(const VParam& param, const VValues& values)
+{
+    const auto given = values.find(param.mName);
+    if (given == values.end())
+    {
+        if (param.mConstants.size() != 1)
+            FailCoding("no value given; expected " + param.mName + "=one of its CODED-VALUES");
+        return param.mConstants.front();
+    }
+    const std::optional<VOdxAny> nrc = ParseNumber(given->second, param.mCoded.mBase);
+    if (!nrc ||
+        std::find(param.mConstants.begin(), param.mConstants.end(), *nrc) == param.mConstants.end())
+        FailCoding("\"" + given->second + "\" is none of its CODED-VALUES");
+    return *nrc;
+}
+
 std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopBytes,
-                        std::size_t start, VRows& iopRows)
+                        const VBytes* pRequest, std::size_t start, VRows& iopRows)
 {
     switch (param.mKind)
     {
@@ -188,11 +225,11 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
     {
         const std::string text = ValueText(param, values);
         if (param.mpStructure)
-            return EncodeStructure(*param.mpStructure, text, iopBytes, start);
+            return EncodeStructure(*param.mpStructure, text, iopBytes, pRequest, start);
         if (param.mpField)
-            return EncodeField(*param.mpField, text, iopBytes, start);
+            return EncodeField(*param.mpField, text, iopBytes, pRequest, start);
         if (param.mpMux)
-            return EncodeMux(*param.mpMux, text, iopBytes, start);
+            return EncodeMux(*param.mpMux, text, iopBytes, pRequest, start);
         if (param.mpEnvData)
             FailCoding("an ENV-DATA-DESC cannot be encoded yet");
         const VDop& dop = *param.mpDop;
@@ -209,20 +246,23 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
     case EParamKind::eTableKey:
         return EncodeTableKey(param, values, iopBytes, start, iopRows);
     case EParamKind::eTableStruct:
-        return EncodeTableStruct(param, values, iopBytes, start, iopRows);
-    default:
-        FailCoding("a request cannot hold it");
+        return EncodeTableStruct(param, values, iopBytes, pRequest, start, iopRows);
+    case EParamKind::eMatchingRequest:
+        return EncodeEcho(param, iopBytes, pRequest, start);
+    case EParamKind::eNrcConst:
+        return WriteCoded(param.mCoded, NrcOf(param, values), iopBytes, start, param.mBitPosition);
     }
+    FailCoding("unknown parameter");
 }
 
 bool TakesValue(const VParam& param)
 {
     return param.mKind == EParamKind::eValue || param.mKind == EParamKind::eTableKey ||
-           param.mKind == EParamKind::eTableStruct;
+           param.mKind == EParamKind::eTableStruct || param.mKind == EParamKind::eNrcConst;
 }
 
 std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
-                         std::size_t origin)
+                         const VBytes* pRequest, std::size_t origin)
 {
     for (const auto& [name, value] : values)
         if (std::none_of(params.begin(), params.end(),
@@ -236,7 +276,7 @@ std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& value
         const std::size_t start = cursor.Start(param);
         try
         {
-            cursor.Took(start, EncodeParam(param, values, iopBytes, start, rows));
+            cursor.Took(start, EncodeParam(param, values, iopBytes, pRequest, start, rows));
         }
         catch (const VCodingError& error)
         {
@@ -248,10 +288,11 @@ std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& value
 
 } // namespace
 
-VBytes EncodeMessage(const VMessage& request, const std::map<std::string, std::string>& values)
+VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::string>& values,
+                     const VBytes* pRequest)
 {
     VBytes bytes;
-    EncodeParams(request.mParams, values, bytes, 0);
+    EncodeParams(message.mParams, values, bytes, pRequest, 0);
     return bytes;
 }
 

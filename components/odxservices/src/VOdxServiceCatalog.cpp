@@ -182,6 +182,38 @@ VOdxServiceCatalog::Encode(const std::string& layer, const std::string& service,
     }
 }
 
+std::vector<std::uint8_t>
+VOdxServiceCatalog::EncodeResponse(const std::string& layer, const std::string& service,
+                                   const std::string& response,
+                                   const std::map<std::string, std::string>& values,
+                                   const std::vector<std::uint8_t>& request) const
+{
+    try
+    {
+        const VLayerService& found = mpData->Service(layer, service);
+        const VService& described = *found.mpService;
+        for (const auto* pList :
+             {&described.mPositive, &described.mNegative, found.mpGlobalNegative.get()})
+            for (const VMessage& message : *pList)
+            {
+                if (message.mName != response)
+                    continue;
+                if (!message.mRefusal.empty())
+                    Fail("service " + service + ": response " + response + ": " + message.mRefusal);
+                return EncodeMessage(message, values, &request);
+            }
+        Fail("service " + service + " has no response " + Quoted(response));
+    }
+    catch (const VCodingError& error)
+    {
+        Fail("service " + service + ": response " + response + ": " + error.mReason);
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+}
+
 VOdxDecoded
 VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
                            const std::vector<std::uint8_t>& response,

@@ -137,6 +137,14 @@ public:
     std::vector<std::uint8_t> Encode(const std::string& layer, const std::string& service,
                                      const std::map<std::string, std::string>& values) const;
 
+    // A response of the service by its short name (a positive, negative or global negative one)
+    // from physical values as Encode takes them; the bytes it repeats are the request's. An
+    // NRC-CONST takes a value of its CODED-VALUES, or its only one.
+    std::vector<std::uint8_t> EncodeResponse(const std::string& layer, const std::string& service,
+                                             const std::string& response,
+                                             const std::map<std::string, std::string>& values,
+                                             const std::vector<std::uint8_t>& request) const;
+
     // The response matched to the service's positive, negative or global negative responses by
     // its constants and by the request bytes it must repeat: those of the request if given,
     // else those of the request's constants. Bytes that fit no response throw VOdxServiceError
