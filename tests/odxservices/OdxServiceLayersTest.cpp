@@ -144,3 +144,35 @@ TEST_F(OdxServicesTest, ADopByShortNameIsTheNearestOfTheEcusLayers)
     EXPECT_EQ(Hex(catalog.Encode("EV", "Set", {{"Level", "5"}})), "2E0005");
     EXPECT_EQ(Hex(catalog.Encode("BV", "Set", {{"Level", "5"}})), "2E05");
 }
+
+TEST_F(OdxServicesTest, AStructureByShortNameIsTheNearestOfTheEcusLayers)
+{
+    // BV's response of Get holds a field of "Item"s: one byte each in BV, two in EV.
+    const auto item = [](const std::string& id, unsigned bits)
+    {
+        std::string structure = Structure(id, Value("V", id + ".D", At(0)));
+        structure.replace(structure.find("<SHORT-NAME>" + id), 12 + id.size(), "<SHORT-NAME>Item");
+        return Dictionary(Dop(id + ".D", Standard("A_UINT32", bits), "A_UINT32"), "",
+                          List("STRUCTURES", structure));
+    };
+    const std::string field = "<END-OF-PDU-FIELDS><END-OF-PDU-FIELD ID=\"F\"><SHORT-NAME>F"
+                              "</SHORT-NAME><BASIC-STRUCTURE-SNREF SHORT-NAME=\"Item\"/>"
+                              "</END-OF-PDU-FIELD></END-OF-PDU-FIELDS>";
+    std::string dictionary = item("BV.Item", 8);
+    dictionary.insert(dictionary.find("</DIAG-DATA-DICTIONARY-SPEC>"), field);
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              dictionary + DiagComms(Service("Get", "RQ", "PR")) +
+                  List("REQUESTS", Message("REQUEST", "RQ", CodedConst("SID", 0, "34"))) +
+                  List("POS-RESPONSES",
+                       Message("POS-RESPONSE", "PR",
+                               CodedConst("SID", 0, "98") + Value("Items", "F", At(1)))));
+    const std::string variant =
+        Layer("ECU-VARIANT", "EV", item("EV.Item", 16), OdxText::Parent("BV"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(base) + OdxText::Variants(variant));
+
+    EXPECT_EQ(Rendered(catalog.Decode("EV", "Get", Bytes("6201020304"))),
+              "SID=98, Items=[{V=258}, {V=772}]");
+    EXPECT_EQ(Rendered(catalog.Decode("BV", "Get", Bytes("6201020304"))),
+              "SID=98, Items=[{V=1}, {V=2}, {V=3}, {V=4}]");
+}

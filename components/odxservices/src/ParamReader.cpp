@@ -73,8 +73,10 @@ std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& ele
 
 std::shared_ptr<const VStructure> VParamReader::StructureOf(const VOdxElement& holder)
 {
-    if (holder.OptionalChild("BASIC-STRUCTURE-SNREF") || holder.OptionalChild("ENV-DATA-DESC-REF"))
-        holder.Fail("a field of other than a BASIC-STRUCTURE-REF is not supported");
+    if (holder.OptionalChild("ENV-DATA-DESC-REF") || holder.OptionalChild("ENV-DATA-DESC-SNREF"))
+        holder.Fail("a field of ENV-DATA-DESCs is not supported");
+    if (const std::optional<VOdxElement> snRef = holder.OptionalChild("BASIC-STRUCTURE-SNREF"))
+        return Structure(Named(*snRef, {{"STRUCTURES", "STRUCTURE"}}));
     return Structure(mDatabase.Resolve(holder.Child("BASIC-STRUCTURE-REF"), {"STRUCTURE"}));
 }
 
@@ -131,8 +133,9 @@ std::shared_ptr<const VMux> VParamReader::Mux(const VOdxElement& element)
         muxCase.mName = caseElement.ShortName();
         if (const std::optional<VOdxElement> ref = caseElement.OptionalChild("STRUCTURE-REF"))
             muxCase.mpStructure = Structure(mDatabase.Resolve(*ref, {"STRUCTURE"}));
-        else if (caseElement.OptionalChild("STRUCTURE-SNREF"))
-            caseElement.Fail("a case's STRUCTURE-SNREF is not supported; expected STRUCTURE-REF");
+        else if (const std::optional<VOdxElement> snRef =
+                     caseElement.OptionalChild("STRUCTURE-SNREF"))
+            muxCase.mpStructure = Structure(Named(*snRef, {{"STRUCTURES", "STRUCTURE"}}));
         return muxCase;
     };
     for (const VOdxElement& caseElement : element.Items("CASES", "CASE"))
@@ -206,7 +209,9 @@ std::shared_ptr<const VTable> VParamReader::Table(const VOdxElement& element, co
     return mTables.Keep(element, std::move(pTable));
 }
 
-VOdxElement VParamReader::DopNamed(const VOdxElement& snRef) const
+VOdxElement
+VParamReader::Named(const VOdxElement& snRef,
+                    std::initializer_list<std::pair<const char*, const char*>> lists) const
 {
     if (!mpLayers)
         throw VNeedsLayer{};
@@ -217,14 +222,15 @@ VOdxElement VParamReader::DopNamed(const VOdxElement& snRef) const
             continue;
         const std::optional<VOdxElement> dictionary =
             visit.mLayer.OptionalChild("DIAG-DATA-DICTIONARY-SPEC");
-        for (const VOdxElement& dop :
-             dictionary ? dictionary->Items("DATA-OBJECT-PROPS", "DATA-OBJECT-PROP")
-                        : std::vector<VOdxElement>{})
-            if (dop.ShortName() == name)
-                return dop;
+        for (const auto& [list, item] : lists)
+            for (const VOdxElement& element :
+                 dictionary ? dictionary->Items(list, item) : std::vector<VOdxElement>{})
+                if (element.ShortName() == name)
+                    return element;
     }
-    snRef.Fail("DOP-SNREF " + Quoted(name) +
-               " names no DATA-OBJECT-PROP of the ECU's layers; expected the SHORT-NAME of one");
+    snRef.Fail(snRef.Tag() + " " + Quoted(name) +
+               " names nothing of the ECU's layers; expected the SHORT-NAME of " +
+               TagList({lists.begin()->second}));
 }
 
 std::shared_ptr<const VEnvDataDesc> VParamReader::EnvDataDesc(const VOdxElement& element)
@@ -260,8 +266,16 @@ std::shared_ptr<const VEnvDataDesc> VParamReader::EnvDataDesc(const VOdxElement&
 void VParamReader::ReadValueDop(const VOdxElement& element, VParam& iopParam)
 {
     const std::optional<VOdxElement> snRef = element.OptionalChild("DOP-SNREF");
-    const VOdxElement dop =
-        snRef ? DopNamed(*snRef) : mDatabase.Resolve(element.Child("DOP-REF"), kDopTags);
+    const VOdxElement dop = snRef
+                                ? Named(*snRef, {{"DATA-OBJECT-PROPS", "DATA-OBJECT-PROP"},
+                                                 {"STRUCTURES", "STRUCTURE"},
+                                                 {"END-OF-PDU-FIELDS", "END-OF-PDU-FIELD"},
+                                                 {"DYNAMIC-LENGTH-FIELDS", "DYNAMIC-LENGTH-FIELD"},
+                                                 {"STATIC-FIELDS", "STATIC-FIELD"},
+                                                 {"MUXS", "MUX"},
+                                                 {"DTC-DOPS", "DTC-DOP"},
+                                                 {"ENV-DATA-DESCS", "ENV-DATA-DESC"}})
+                                : mDatabase.Resolve(element.Child("DOP-REF"), kDopTags);
     const std::string tag = dop.Tag();
     if (tag == "DATA-OBJECT-PROP" || tag == "DTC-DOP")
     {

@@ -40,7 +40,10 @@ private:
     std::shared_ptr<const VEnvDataDesc> EnvDataDesc(const VOdxElement& desc);
     std::shared_ptr<const VStructure> StructureOf(const VOdxElement& reference);
     std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
-    VOdxElement DopNamed(const VOdxElement& snRef) const;
+    // The element of the SNREF's SHORT-NAME in the lists of the nearest of the ECU's layers'
+    // DIAG-DATA-DICTIONARY-SPECs.
+    VOdxElement Named(const VOdxElement& snRef,
+                      std::initializer_list<std::pair<const char*, const char*>> lists) const;
 
     const VOdxDatabase& mDatabase;
     VDopReader mDops;
