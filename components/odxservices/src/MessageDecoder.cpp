@@ -8,6 +8,14 @@
 namespace
 {
 
+// What the decoding of one message carries from parameter to parameter: the request, and the
+// lengths in bits that its LENGTH-KEYs gave, by the keys' identities.
+struct VDecodeState
+{
+    const VRequestBytes& mRequest;
+    std::map<std::size_t, std::uint64_t> mLengths;
+};
+
 std::string ConstantsText(const std::vector<VOdxAny>& constants)
 {
     std::string text;
@@ -48,9 +56,9 @@ VDecodedParam Branch(const std::string& name, EDecodedShape shape)
 
 // Decodes parameters from the origin; returns where the last of them ends.
 std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes, std::size_t origin,
-                         const VRequestBytes& request, std::vector<VDecodedParam>& iopParams);
+                         VDecodeState& iopState, std::vector<VDecodedParam>& iopParams);
 
-std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, const VRequestBytes& request,
+std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, VDecodeState& iopState,
                        std::size_t start, std::vector<VDecodedParam>& iopParams)
 {
     if (start + param.mByteLength > bytes.size())
@@ -60,10 +68,10 @@ std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, const VRequestB
     for (std::size_t i = 0; i < param.mByteLength; ++i)
     {
         const std::size_t asked = param.mRequestBytePosition + i;
-        if (asked >= request.mBytes.size())
+        if (asked >= iopState.mRequest.mBytes.size())
             FailCoding("the request has no byte " + std::to_string(asked) + " to repeat",
                        start + i);
-        if (request.mbKnown[asked] && request.mBytes[asked] != bytes[start + i])
+        if (iopState.mRequest.mbKnown[asked] && iopState.mRequest.mBytes[asked] != bytes[start + i])
             FailCoding("byte " + std::to_string(start + i) + " differs from the request's byte " +
                            std::to_string(asked),
                        start + i);
@@ -77,10 +85,10 @@ std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, const VRequestB
 
 // A structure's parameters from its start, and the bytes it takes.
 std::size_t DecodeStructure(const VStructure& structure, const VBytes& bytes, std::size_t start,
-                            const VRequestBytes& request, VDecodedParam& iopDecoded)
+                            VDecodeState& iopState, VDecodedParam& iopDecoded)
 {
     const std::size_t end =
-        DecodeParams(structure.mParams, bytes, start, request, iopDecoded.mChildren);
+        DecodeParams(structure.mParams, bytes, start, iopState, iopDecoded.mChildren);
     if (!structure.mByteSize)
         return end - start;
     if (start + *structure.mByteSize > bytes.size())
@@ -102,7 +110,7 @@ std::uint64_t ItemCount(const VDop& dop, const VBytes& bytes, std::size_t byte, 
 }
 
 std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t start,
-                        const VRequestBytes& request, VDecodedParam& iopDecoded)
+                        VDecodeState& iopState, VDecodedParam& iopDecoded)
 {
     std::size_t at = start;
     std::size_t end = start;
@@ -122,7 +130,7 @@ std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t st
         if (field.mMaxItems && item >= *field.mMaxItems)
             break;
         VDecodedParam decoded = Branch(field.mpItem->mName, EDecodedShape::eStructure);
-        std::size_t length = DecodeStructure(*field.mpItem, bytes, at, request, decoded);
+        std::size_t length = DecodeStructure(*field.mpItem, bytes, at, iopState, decoded);
         if (field.mKind == EFieldKind::eStatic)
         {
             if (length > field.mItemByteSize)
@@ -145,7 +153,7 @@ std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t st
 }
 
 std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
-                      const VRequestBytes& request, VDecodedParam& iopDecoded)
+                      VDecodeState& iopState, VDecodedParam& iopDecoded)
 {
     const std::size_t keyByte = start + mux.mKeyByte;
     const VOdxAny key = ReadCoded(mux.mpKeyDop->mCoded, bytes, keyByte, mux.mKeyBit).mValue;
@@ -168,7 +176,7 @@ std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
     VDecodedParam decoded = Branch(pCase->mName, EDecodedShape::eStructure);
     std::size_t caseEnd = start + mux.mCaseByte;
     if (pCase->mpStructure)
-        caseEnd += DecodeStructure(*pCase->mpStructure, bytes, caseEnd, request, decoded);
+        caseEnd += DecodeStructure(*pCase->mpStructure, bytes, caseEnd, iopState, decoded);
     iopDecoded.mChildren.push_back(std::move(decoded));
     return std::max(keyEnd, caseEnd) - start;
 }
@@ -192,7 +200,7 @@ VDecodedParam DtcValue(const VParam& param, const VOdxAny& code)
 }
 
 std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::size_t start,
-                              const VRequestBytes& request, const VRows& rows,
+                              VDecodeState& iopState, const VRows& rows,
                               std::vector<VDecodedParam>& iopParams)
 {
     const VTableRow& row = ChosenRow(param, rows);
@@ -210,7 +218,7 @@ std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::siz
     {
         VDecodedParam rowValue = Branch(row.mName, EDecodedShape::eStructure);
         if (row.mpStructure)
-            length = DecodeStructure(*row.mpStructure, bytes, start, request, rowValue);
+            length = DecodeStructure(*row.mpStructure, bytes, start, iopState, rowValue);
         decoded.mChildren.push_back(std::move(rowValue));
     }
     iopParams.push_back(std::move(decoded));
@@ -236,7 +244,7 @@ std::uint64_t DecodedDtc(const std::string& name, const std::vector<VDecodedPara
 
 // The ENV-DATAs for every DTC first, then those of the DTC, each in the order listed.
 std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::size_t start,
-                          const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
+                          VDecodeState& iopState, std::vector<VDecodedParam>& iopParams)
 {
     const std::uint64_t dtc = DecodedDtc(desc.mDtcParam, iopParams, start);
     VDecodedParam decoded = Branch(desc.mName, EDecodedShape::eStructure);
@@ -249,7 +257,7 @@ std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::si
             if (envData.mbAll != bAll || (!bAll && !bOfDtc))
                 continue;
             VDecodedParam data = Branch(envData.mpStructure->mName, EDecodedShape::eStructure);
-            at += DecodeStructure(*envData.mpStructure, bytes, at, request, data);
+            at += DecodeStructure(*envData.mpStructure, bytes, at, iopState, data);
             decoded.mChildren.push_back(std::move(data));
         }
     iopParams.push_back(std::move(decoded));
@@ -257,19 +265,19 @@ std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::si
 }
 
 std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t start,
-                          const VRequestBytes& request, const VRows& rows,
+                          VDecodeState& iopState, const VRows& rows,
                           std::vector<VDecodedParam>& iopParams)
 {
     if (param.mKind == EParamKind::eTableStruct)
-        return DecodeTableStruct(param, bytes, start, request, rows, iopParams);
+        return DecodeTableStruct(param, bytes, start, iopState, rows, iopParams);
     if (param.mpEnvData)
-        return DecodeEnvData(*param.mpEnvData, bytes, start, request, iopParams);
+        return DecodeEnvData(*param.mpEnvData, bytes, start, iopState, iopParams);
     VDecodedParam decoded =
         Branch(param.mName, param.mpField ? EDecodedShape::eArray : EDecodedShape::eStructure);
     const std::size_t length =
-        param.mpStructure ? DecodeStructure(*param.mpStructure, bytes, start, request, decoded)
-        : param.mpField   ? DecodeField(*param.mpField, bytes, start, request, decoded)
-                          : DecodeMux(*param.mpMux, bytes, start, request, decoded);
+        param.mpStructure ? DecodeStructure(*param.mpStructure, bytes, start, iopState, decoded)
+        : param.mpField   ? DecodeField(*param.mpField, bytes, start, iopState, decoded)
+                          : DecodeMux(*param.mpMux, bytes, start, iopState, decoded);
     iopParams.push_back(std::move(decoded));
     return length;
 }
@@ -282,11 +290,11 @@ const VTableRow& RowOfKey(const VParam& param, const VOdxAny& key, std::size_t s
     FailCoding("the key " + NumberText(key) + " is no row of TABLE " + param.mpTable->mName, start);
 }
 
-std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequestBytes& request,
+std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& iopState,
                         std::size_t start, VRows& iopRows, std::vector<VDecodedParam>& iopParams)
 {
     if (param.mKind == EParamKind::eMatchingRequest)
-        return DecodeEcho(param, bytes, request, start, iopParams);
+        return DecodeEcho(param, bytes, iopState, start, iopParams);
     if (param.mKind == EParamKind::eReserved)
     {
         const std::size_t length = StandardBytes(param.mCoded.mBitLength, param.mBitPosition);
@@ -296,7 +304,7 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequest
         return length;
     }
     if (IsComplex(param))
-        return DecodeComplex(param, bytes, start, request, iopRows, iopParams);
+        return DecodeComplex(param, bytes, start, iopState, iopRows, iopParams);
     const VCodedRead read = ReadCoded(param.mCoded, bytes, start, param.mBitPosition);
     if (param.mKind == EParamKind::eTableKey)
     {
@@ -333,7 +341,7 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, const VRequest
 }
 
 std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes, std::size_t origin,
-                         const VRequestBytes& request, std::vector<VDecodedParam>& iopParams)
+                         VDecodeState& iopState, std::vector<VDecodedParam>& iopParams)
 {
     VCursor cursor(origin);
     VRows rows;
@@ -342,7 +350,7 @@ std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes,
         const std::size_t start = cursor.Start(param);
         try
         {
-            cursor.Took(start, DecodeParam(param, bytes, request, start, rows, iopParams));
+            cursor.Took(start, DecodeParam(param, bytes, iopState, start, rows, iopParams));
         }
         catch (const VCodingError& error)
         {
@@ -358,6 +366,7 @@ VDecodedMessage DecodeMessage(const VMessage& response, const VBytes& bytes,
                               const VRequestBytes& request)
 {
     VDecodedMessage decoded;
-    decoded.mLength = DecodeParams(response.mParams, bytes, 0, request, decoded.mParams);
+    VDecodeState state{request, {}};
+    decoded.mLength = DecodeParams(response.mParams, bytes, 0, state, decoded.mParams);
     return decoded;
 }

@@ -9,6 +9,23 @@
 namespace
 {
 
+// A LENGTH-KEY written before the length it gives is known: where to write it.
+struct VPendingKey
+{
+    const VParam* mpParam;
+    std::size_t mStart;
+};
+
+// What the encoding of one message carries from parameter to parameter: the request it answers,
+// if it is a response, and the LENGTH-KEYs with the lengths in bits they give, by the keys'
+// identities.
+struct VEncodeState
+{
+    const VBytes* mpRequest;
+    std::map<std::size_t, std::uint64_t> mLengths;
+    std::map<std::size_t, VPendingKey> mKeys;
+};
+
 using VValues = std::map<std::string, std::string>;
 
 std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values)
@@ -41,7 +58,7 @@ VOdxAny DtcInternal(const VParam& param, const std::string& text)
 }
 
 std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
-                         const VBytes* pRequest, std::size_t origin);
+                         VEncodeState& iopState, std::size_t origin);
 
 // The values of a structure's parameters from a JSON object of them.
 VValues StructureValues(const std::string& text)
@@ -63,10 +80,10 @@ VValues StructureValues(const std::string& text)
 }
 
 std::size_t EncodeStructure(const VStructure& structure, const std::string& text, VBytes& iopBytes,
-                            const VBytes* pRequest, std::size_t start)
+                            VEncodeState& iopState, std::size_t start)
 {
     std::size_t length =
-        EncodeParams(structure.mParams, StructureValues(text), iopBytes, pRequest, start) - start;
+        EncodeParams(structure.mParams, StructureValues(text), iopBytes, iopState, start) - start;
     if (structure.mByteSize && *structure.mByteSize > length)
     {
         length = *structure.mByteSize;
@@ -76,7 +93,7 @@ std::size_t EncodeStructure(const VStructure& structure, const std::string& text
 }
 
 std::size_t EncodeField(const VField& field, const std::string& text, VBytes& iopBytes,
-                        const VBytes* pRequest, std::size_t start)
+                        VEncodeState& iopState, std::size_t start)
 {
     const nlohmann::json items = nlohmann::json::parse(text, nullptr, false);
     if (!items.is_array())
@@ -101,7 +118,7 @@ std::size_t EncodeField(const VField& field, const std::string& text, VBytes& io
     for (const nlohmann::json& item : items)
     {
         const std::size_t length =
-            EncodeStructure(*field.mpItem, item.dump(), iopBytes, pRequest, at);
+            EncodeStructure(*field.mpItem, item.dump(), iopBytes, iopState, at);
         if (field.mKind == EFieldKind::eStatic && length > field.mItemByteSize)
             FailCoding("an item of " + field.mName + " takes more than ITEM-BYTE-SIZE");
         at += field.mKind == EFieldKind::eStatic ? field.mItemByteSize : length;
@@ -112,7 +129,7 @@ std::size_t EncodeField(const VField& field, const std::string& text, VBytes& io
 
 // A MUX's value: {"case": {its structure's values}}, the key the case's LOWER-LIMIT.
 std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes,
-                      const VBytes* pRequest, std::size_t start)
+                      VEncodeState& iopState, std::size_t start)
 {
     const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (!value.is_object() || value.size() != 1)
@@ -134,7 +151,7 @@ std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes
     std::size_t caseEnd = start + mux.mCaseByte;
     if (found->mpStructure)
         caseEnd += EncodeStructure(*found->mpStructure, value.begin().value().dump(), iopBytes,
-                                   pRequest, caseEnd);
+                                   iopState, caseEnd);
     iopBytes.resize(std::max(iopBytes.size(), caseEnd), 0);
     return std::max(keyEnd, caseEnd) - start;
 }
@@ -161,7 +178,7 @@ std::size_t EncodeTableKey(const VParam& param, const VValues& values, VBytes& i
 }
 
 std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes& iopBytes,
-                              const VBytes* pRequest, std::size_t start, const VRows& rows)
+                              VEncodeState& iopState, std::size_t start, const VRows& rows)
 {
     const VTableRow& row = ChosenRow(param, rows);
     if (!row.mpStructure && !row.mpDop)
@@ -172,7 +189,7 @@ std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes
     }
     const std::string text = ValueText(param, values);
     if (row.mpStructure)
-        return EncodeStructure(*row.mpStructure, text, iopBytes, pRequest, start);
+        return EncodeStructure(*row.mpStructure, text, iopBytes, iopState, start);
     return WriteCoded(row.mpDop->mCoded,
                       ConstrainedInternal(*row.mpDop, ParsePhysical(*row.mpDop, text)), iopBytes,
                       start, param.mBitPosition);
@@ -213,7 +230,7 @@ VOdxAny NrcOf(const VParam& param, const VValues& values)
 }
 
 std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopBytes,
-                        const VBytes* pRequest, std::size_t start, VRows& iopRows)
+                        VEncodeState& iopState, std::size_t start, VRows& iopRows)
 {
     switch (param.mKind)
     {
@@ -225,11 +242,11 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
     {
         const std::string text = ValueText(param, values);
         if (param.mpStructure)
-            return EncodeStructure(*param.mpStructure, text, iopBytes, pRequest, start);
+            return EncodeStructure(*param.mpStructure, text, iopBytes, iopState, start);
         if (param.mpField)
-            return EncodeField(*param.mpField, text, iopBytes, pRequest, start);
+            return EncodeField(*param.mpField, text, iopBytes, iopState, start);
         if (param.mpMux)
-            return EncodeMux(*param.mpMux, text, iopBytes, pRequest, start);
+            return EncodeMux(*param.mpMux, text, iopBytes, iopState, start);
         if (param.mpEnvData)
             FailCoding("an ENV-DATA-DESC cannot be encoded yet");
         const VDop& dop = *param.mpDop;
@@ -246,9 +263,9 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
     case EParamKind::eTableKey:
         return EncodeTableKey(param, values, iopBytes, start, iopRows);
     case EParamKind::eTableStruct:
-        return EncodeTableStruct(param, values, iopBytes, pRequest, start, iopRows);
+        return EncodeTableStruct(param, values, iopBytes, iopState, start, iopRows);
     case EParamKind::eMatchingRequest:
-        return EncodeEcho(param, iopBytes, pRequest, start);
+        return EncodeEcho(param, iopBytes, iopState.mpRequest, start);
     case EParamKind::eNrcConst:
         return WriteCoded(param.mCoded, NrcOf(param, values), iopBytes, start, param.mBitPosition);
     }
@@ -262,7 +279,7 @@ bool TakesValue(const VParam& param)
 }
 
 std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
-                         const VBytes* pRequest, std::size_t origin)
+                         VEncodeState& iopState, std::size_t origin)
 {
     for (const auto& [name, value] : values)
         if (std::none_of(params.begin(), params.end(),
@@ -276,7 +293,7 @@ std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& value
         const std::size_t start = cursor.Start(param);
         try
         {
-            cursor.Took(start, EncodeParam(param, values, iopBytes, pRequest, start, rows));
+            cursor.Took(start, EncodeParam(param, values, iopBytes, iopState, start, rows));
         }
         catch (const VCodingError& error)
         {
@@ -292,7 +309,8 @@ VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::s
                      const VBytes* pRequest)
 {
     VBytes bytes;
-    EncodeParams(message.mParams, values, bytes, pRequest, 0);
+    VEncodeState state{pRequest, {}, {}};
+    EncodeParams(message.mParams, values, bytes, state, 0);
     return bytes;
 }
 
