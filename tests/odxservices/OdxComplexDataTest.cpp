@@ -423,3 +423,65 @@ TEST_P(OdxFieldEncodingTest, EncodesTheItemsOrRefusesThem)
 INSTANTIATE_TEST_SUITE_P(Fields, OdxFieldEncodingTest, testing::ValuesIn(FieldEncodings()),
                          [](const testing::TestParamInfo<VFieldEncoding>& testInfo)
                          { return testInfo.param.mName; });
+
+namespace
+{
+
+std::string Blob(const std::string& id, const std::string& keyId)
+{
+    return Dop(
+        id,
+        "<DIAG-CODED-TYPE BASE-DATA-TYPE=\"A_BYTEFIELD\" xsi:type=\"PARAM-LENGTH-INFO-TYPE\">"
+        "<LENGTH-KEY-REF ID-REF=\"" +
+            keyId + "\"/></DIAG-CODED-TYPE>",
+        "A_BYTEFIELD");
+}
+
+std::string LengthKey(const std::string& id, const std::string& position)
+{
+    return "<PARAM ID=\"" + id + "\" xsi:type=\"LENGTH-KEY\"><SHORT-NAME>Len</SHORT-NAME>" +
+           position + "<DOP-REF ID-REF=\"U8\"/></PARAM>\n";
+}
+
+// Blob: 34, the bits of Data, Data; its response 74, the bits, Data, Tail. After: 34, Data,
+// then the bits.
+std::string LengthLayers()
+{
+    const std::string content =
+        Dictionary(kDops + Blob("B.RQ", "K.RQ") + Blob("B.PR", "K.PR") + Blob("B.AF", "K.AF")) +
+        DiagComms(Service("Blob", "RQ", "PR") + Service("After", "RQ.AF")) +
+        List("REQUESTS", Message("REQUEST", "RQ",
+                                 CodedConst("SID", 0, "52") + LengthKey("K.RQ", At(1)) +
+                                     Value("Data", "B.RQ", At(2))) +
+                             Message("REQUEST", "RQ.AF",
+                                     CodedConst("SID", 0, "52") + Value("Data", "B.AF", At(1)) +
+                                         LengthKey("K.AF", ""))) +
+        List("POS-RESPONSES", Message("POS-RESPONSE", "PR",
+                                      CodedConst("SID", 0, "116") + LengthKey("K.PR", At(1)) +
+                                          Value("Data", "B.PR", At(2)) + Value("Tail", "U8", "")));
+    return OdxText::Bases(Layer("BASE-VARIANT", "ECU", content));
+}
+
+} // namespace
+
+TEST_F(OdxServicesTest, ALengthKeyGivesTheBitsOfTheValueThatRefersToIt)
+{
+    const VOdxServiceCatalog& catalog = Read(LengthLayers());
+
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "Blob", {{"Data", "AABBCC"}})), "3418AABBCC");
+    EXPECT_EQ(Hex(catalog.Encode("ECU", "After", {{"Data", "AABB"}})), "34AABB10");
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Blob", Bytes("7410AABB07"))),
+              "SID=116, Len=16, Data=AABB, Tail=7");
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Blob", Bytes("740007"))),
+              "SID=116, Len=0, Data=, Tail=7");
+    EXPECT_EQ(ErrorOf([&] { catalog.Decode("ECU", "Blob", Bytes("7409AABB07")); }),
+              "service Blob: the bytes 7409AABB07 fit none of its responses; they first differ at "
+              "byte 2 from PR: parameter Data: its LENGTH-KEY gives 9 bits, which its whole bytes "
+              "or characters cannot take");
+    EXPECT_EQ(ErrorOf(
+                  [&] {
+                      catalog.Encode("ECU", "Blob", {{"Data", std::string(600, 'A')}});
+                  }),
+              "service Blob: parameter Data: LENGTH-KEY Len: 2400 is out of range: expected at "
+              "most 255 (8 bits)");
+}

@@ -294,7 +294,7 @@ std::vector<VUnsupportedCase> UnsupportedCases()
              "xsi:type=\"PARAM-LENGTH-INFO-TYPE\"><LENGTH-KEY-REF ID-REF=\"K\"/>"
              "</DIAG-CODED-TYPE>",
              "A_BYTEFIELD"),
-         "DIAG-CODED-TYPE of xsi:type \"PARAM-LENGTH-INFO-TYPE\" is not supported"},
+         "ID-REF \"K\" names nothing"},
         {"Condensed",
          Dop("D", Standard("A_UINT32", 8, "CONDENSED=\"true\"", "<BIT-MASK>0F</BIT-MASK>"),
              "A_UINT32"),

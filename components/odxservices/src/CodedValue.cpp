@@ -280,6 +280,27 @@ std::size_t WriteLeadingLength(const VCodedType& type, const VOdxAny& value, VBy
 
 } // namespace
 
+VCodedType SizedType(const VCodedType& type, std::uint64_t bits)
+{
+    const unsigned unit = type.mBase == EBaseType::eUnicode2 ? 16 : 8;
+    const bool bFits = type.mBase == EBaseType::eUInt32 ? bits >= 1 && bits <= 32
+                                                        : bits % unit == 0 && bits <= 0xFFFFFFF8u;
+    if (!bFits)
+        FailCoding("its LENGTH-KEY gives " + std::to_string(bits) + " bits, which its " +
+                   (type.mBase == EBaseType::eUInt32 ? "integer of 1 to 32 bits"
+                                                     : "whole bytes or characters") +
+                   " cannot take");
+    VCodedType sized = type;
+    sized.mLength = ELengthKind::eStandard;
+    sized.mBitLength = static_cast<unsigned>(bits);
+    return sized;
+}
+
+VBytes CodedBytes(const VCodedType& type, const VOdxAny& value)
+{
+    return BytesOfValue(type, value);
+}
+
 std::size_t StandardBytes(unsigned bitLength, unsigned bit)
 {
     return (bitLength + bit + 7) / 8;

@@ -19,6 +19,12 @@ VCodedRead ReadCoded(const VCodedType& type, const VBytes& message, std::size_t 
 std::size_t WriteCoded(const VCodedType& type, const VOdxAny& value, VBytes& iopMessage,
                        std::size_t byte, unsigned bit);
 
+// The coded type of a PARAM-LENGTH-INFO-TYPE once its LENGTH-KEY gave the bits: a standard
+// length, if the bits fit the base type; throws VCodingError otherwise.
+VCodedType SizedType(const VCodedType& type, std::uint64_t bits);
+// The bytes that a text or bytes take in the coded type.
+VBytes CodedBytes(const VCodedType& type, const VOdxAny& value);
+
 // The bytes a value of a standard length takes at the bit position.
 std::size_t StandardBytes(unsigned bitLength, unsigned bit);
 

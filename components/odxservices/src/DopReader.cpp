@@ -112,7 +112,7 @@ std::size_t ReadCount(const VOdxElement& element)
     return static_cast<std::size_t>(*value);
 }
 
-VCodedType ReadCodedType(const VOdxElement& codedType)
+VCodedType ReadCodedType(const VOdxElement& codedType, const VOdxDatabase* pDatabase)
 {
     VCodedType type;
     type.mBase = BaseTypeOf(codedType);
@@ -138,6 +138,20 @@ VCodedType ReadCodedType(const VOdxElement& codedType)
         if (type.mBitLength == 0 || type.mBitLength > 32)
             codedType.Fail("a length prefix of " + std::to_string(type.mBitLength) +
                            " bits; expected 1 to 32");
+        return type;
+    }
+    if (kind == "PARAM-LENGTH-INFO-TYPE" && pDatabase)
+    {
+        if (type.mBase == EBaseType::eInt32 || type.mBase == EBaseType::eFloat32 ||
+            type.mBase == EBaseType::eFloat64)
+            codedType.Fail("PARAM-LENGTH-INFO-TYPE of other than A_UINT32, a text or bytes is "
+                           "not supported");
+        const VOdxElement key = pDatabase->Resolve(codedType.Child("LENGTH-KEY-REF"), {"PARAM"});
+        if (key.OptionalAttribute("xsi:type") != "LENGTH-KEY")
+            codedType.Fail("LENGTH-KEY-REF names a PARAM of xsi:type " +
+                           Quoted(key.OptionalAttribute("xsi:type")) + "; expected a LENGTH-KEY");
+        type.mLength = ELengthKind::eParamLength;
+        type.mLengthKey = key.Identity();
         return type;
     }
     if (kind != "MIN-MAX-LENGTH-TYPE")
@@ -190,7 +204,7 @@ std::shared_ptr<const VDop> VDopReader::Dop(const VOdxElement& element)
         return *pKnown;
     auto pDop = std::make_shared<VDop>();
     pDop->mName = element.ShortName();
-    pDop->mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"));
+    pDop->mCoded = ReadCodedType(element.Child("DIAG-CODED-TYPE"), &mDatabase);
     pDop->mPhysical = BaseTypeOf(element.Child("PHYSICAL-TYPE"));
     pDop->mCompu = ReadCompu(element.Child("COMPU-METHOD"), *pDop);
     pDop->mInternalConstraint = ReadConstraint(element.OptionalChild("INTERNAL-CONSTR"));

@@ -21,8 +21,9 @@ private:
     VElementCache<VDop> mDops;
 };
 
-// The DIAG-CODED-TYPE, checked for the parameter's bit position.
-VCodedType ReadCodedType(const VOdxElement& codedType);
+// The DIAG-CODED-TYPE; a PARAM-LENGTH-INFO-TYPE's LENGTH-KEY-REF is resolved in the database,
+// without which it is refused.
+VCodedType ReadCodedType(const VOdxElement& codedType, const VOdxDatabase* pDatabase = nullptr);
 // Whether a value of the coded type can start at the bit position; VOdxError at the place if not.
 void CheckBitPosition(const VCodedType& type, unsigned bit, const VOdxElement& place);
 // The coded value a CODED-CONST or NRC-CONST writes, in the type's kind of value.

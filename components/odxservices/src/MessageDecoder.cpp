@@ -290,6 +290,25 @@ const VTableRow& RowOfKey(const VParam& param, const VOdxAny& key, std::size_t s
     FailCoding("the key " + NumberText(key) + " is no row of TABLE " + param.mpTable->mName, start);
 }
 
+// The coded type of the parameter, with the bits that the LENGTH-KEY of a PARAM-LENGTH-INFO-TYPE
+// gave.
+VCodedType CodedTypeAt(const VParam& param, const VDecodeState& state, std::size_t start)
+{
+    if (param.mCoded.mLength != ELengthKind::eParamLength)
+        return param.mCoded;
+    const auto length = state.mLengths.find(param.mCoded.mLengthKey);
+    if (length == state.mLengths.end())
+        FailCoding("its LENGTH-KEY comes after it or not at all", start);
+    try
+    {
+        return SizedType(param.mCoded, length->second);
+    }
+    catch (const VCodingError& error)
+    {
+        FailCoding(error.mReason, start);
+    }
+}
+
 std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& iopState,
                         std::size_t start, VRows& iopRows, std::vector<VDecodedParam>& iopParams)
 {
@@ -305,7 +324,10 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& 
     }
     if (IsComplex(param))
         return DecodeComplex(param, bytes, start, iopState, iopRows, iopParams);
-    const VCodedRead read = ReadCoded(param.mCoded, bytes, start, param.mBitPosition);
+    const VCodedRead read =
+        ReadCoded(CodedTypeAt(param, iopState, start), bytes, start, param.mBitPosition);
+    if (param.mKind == EParamKind::eLengthKey)
+        iopState.mLengths[param.mIdentity] = std::get<std::uint64_t>(read.mValue);
     if (param.mKind == EParamKind::eTableKey)
     {
         const VTableRow& row = RowOfKey(param, read.mValue, start);
@@ -313,7 +335,8 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& 
         iopParams.push_back(Leaf(param.mName, row.mName));
         return read.mLength;
     }
-    const bool bConstant = param.mKind != EParamKind::eValue;
+    const bool bConstant =
+        param.mKind != EParamKind::eValue && param.mKind != EParamKind::eLengthKey;
     if (bConstant &&
         std::none_of(param.mConstants.begin(), param.mConstants.end(),
                      [&read](const VOdxAny& constant) { return constant == read.mValue; }))

@@ -229,6 +229,55 @@ VOdxAny NrcOf(const VParam& param, const VValues& values)
     return *nrc;
 }
 
+void WriteLength(const VParam& key, std::uint64_t bits, VBytes& iopBytes, std::size_t start)
+{
+    try
+    {
+        WriteCoded(key.mCoded, bits, iopBytes, start, key.mBitPosition);
+    }
+    catch (const VCodingError& error)
+    {
+        FailCoding("LENGTH-KEY " + key.mName + ": " + error.mReason);
+    }
+}
+
+// A LENGTH-KEY: the bits of the value it gives the length of, now if that came first, else
+// once it comes.
+std::size_t EncodeLengthKey(const VParam& param, VBytes& iopBytes, VEncodeState& iopState,
+                            std::size_t start)
+{
+    const std::size_t length = StandardBytes(param.mCoded.mBitLength, param.mBitPosition);
+    iopBytes.resize(std::max(iopBytes.size(), start + length), 0);
+    const auto known = iopState.mLengths.find(param.mIdentity);
+    if (known != iopState.mLengths.end())
+        WriteLength(param, known->second, iopBytes, start);
+    else
+        iopState.mKeys[param.mIdentity] = VPendingKey{&param, start};
+    return length;
+}
+
+// A text or bytes of PARAM-LENGTH-INFO-TYPE: as many bits as it has, which its LENGTH-KEY
+// gives.
+std::size_t EncodeSized(const VParam& param, const VOdxAny& internal, VBytes& iopBytes,
+                        VEncodeState& iopState, std::size_t start)
+{
+    if (param.mCoded.mBase == EBaseType::eUInt32)
+        FailCoding("an integer of PARAM-LENGTH-INFO-TYPE cannot be encoded: the data gives no "
+                   "length for it");
+    const std::uint64_t bits = 8 * CodedBytes(param.mCoded, internal).size();
+    const std::size_t length =
+        WriteCoded(SizedType(param.mCoded, bits), internal, iopBytes, start, param.mBitPosition);
+    const auto pending = iopState.mKeys.find(param.mCoded.mLengthKey);
+    if (pending == iopState.mKeys.end())
+        iopState.mLengths[param.mCoded.mLengthKey] = bits;
+    else
+    {
+        WriteLength(*pending->second.mpParam, bits, iopBytes, pending->second.mStart);
+        iopState.mKeys.erase(pending);
+    }
+    return length;
+}
+
 std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopBytes,
                         VEncodeState& iopState, std::size_t start, VRows& iopRows)
 {
@@ -252,8 +301,12 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
         const VDop& dop = *param.mpDop;
         const VOdxAny internal = param.mpDtcs ? DtcInternal(param, text)
                                               : ConstrainedInternal(dop, ParsePhysical(dop, text));
+        if (param.mCoded.mLength == ELengthKind::eParamLength)
+            return EncodeSized(param, internal, iopBytes, iopState, start);
         return WriteCoded(param.mCoded, internal, iopBytes, start, param.mBitPosition);
     }
+    case EParamKind::eLengthKey:
+        return EncodeLengthKey(param, iopBytes, iopState, start);
     case EParamKind::eReserved:
     {
         const std::size_t length = StandardBytes(param.mCoded.mBitLength, param.mBitPosition);
@@ -311,6 +364,9 @@ VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::s
     VBytes bytes;
     VEncodeState state{pRequest, {}, {}};
     EncodeParams(message.mParams, values, bytes, state, 0);
+    if (!state.mKeys.empty())
+        FailCoding("LENGTH-KEY " + state.mKeys.begin()->second.mpParam->mName +
+                   ": no parameter takes its length");
     return bytes;
 }
 

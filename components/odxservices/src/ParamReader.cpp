@@ -359,6 +359,17 @@ void VParamReader::ReadTyped(const VOdxElement& element, VParam& iopParam, bool 
         if (iopParam.mConstants.empty())
             element.Fail("NRC-CONST without CODED-VALUES");
     }
+    else if (kind == "LENGTH-KEY")
+    {
+        iopParam.mKind = EParamKind::eLengthKey;
+        iopParam.mIdentity = element.Identity();
+        ReadValueDop(element, iopParam);
+        const VDop* pDop = iopParam.mpDop.get();
+        if (!pDop || iopParam.mpDtcs || pDop->mCoded.mBase != EBaseType::eUInt32 ||
+            pDop->mCoded.IsVariableLength() || pDop->mCompu.mCategory != ECompuCategory::eIdentical)
+            element.Fail("a LENGTH-KEY of other than an IDENTICAL A_UINT32 of a standard length "
+                         "is not supported");
+    }
     else if (kind == "TABLE-KEY")
     {
         iopParam.mKind = EParamKind::eTableKey;

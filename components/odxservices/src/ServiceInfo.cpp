@@ -35,6 +35,8 @@ const char* KindName(EParamKind kind)
         return "TABLE-KEY";
     case EParamKind::eTableStruct:
         return "TABLE-STRUCT";
+    case EParamKind::eLengthKey:
+        return "LENGTH-KEY";
     }
     return "";
 }

@@ -35,9 +35,10 @@ enum class ETermination
 
 enum class ELengthKind
 {
-    eStandard,     // STANDARD-LENGTH-TYPE
-    eMinMax,       // MIN-MAX-LENGTH-TYPE
-    eLeadingLength // LEADING-LENGTH-INFO-TYPE: mBitLength is the length prefix's
+    eStandard,      // STANDARD-LENGTH-TYPE
+    eMinMax,        // MIN-MAX-LENGTH-TYPE
+    eLeadingLength, // LEADING-LENGTH-INFO-TYPE: mBitLength is the length prefix's
+    eParamLength    // PARAM-LENGTH-INFO-TYPE: the bits that the LENGTH-KEY mLengthKey gives
 };
 
 enum class EIntegerEncoding
@@ -59,6 +60,7 @@ struct VCodedType
     std::size_t mMinLength = 0;
     std::optional<std::size_t> mMaxLength;
     ETermination mTermination = ETermination::eEndOfPdu;
+    std::size_t mLengthKey = 0; // the LENGTH-KEY parameter's identity
 
     // Whether the length depends on the value or the message, not on the type alone.
     bool IsVariableLength() const { return mLength != ELengthKind::eStandard; }
@@ -165,7 +167,8 @@ enum class EParamKind
     eMatchingRequest,
     eNrcConst,
     eTableKey,
-    eTableStruct
+    eTableStruct,
+    eLengthKey
 };
 
 struct VParam
@@ -186,6 +189,8 @@ struct VParam
     // TABLE-KEY: the table, whose key DOP is mpDop; TABLE-STRUCT: the TABLE-KEY's short name.
     std::shared_ptr<const VTable> mpTable;
     std::string mTableKey;
+    // LENGTH-KEY: its identity, by which a PARAM-LENGTH-INFO-TYPE names it.
+    std::size_t mIdentity = 0;
     // CODED-CONST and PHYS-CONST: the coded value; NRC-CONST: every allowed one.
     std::vector<VOdxAny> mConstants;
     // VALUE: PHYSICAL-DEFAULT-VALUE as written; PHYS-CONST: the constant as written.
