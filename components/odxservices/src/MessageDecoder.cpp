@@ -117,9 +117,9 @@ std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t st
     std::uint64_t count = 0;
     if (field.mKind == EFieldKind::eDynamicLength)
     {
-        const std::size_t countByte = start + field.mCountByte;
-        count = ItemCount(*field.mpCountDop, bytes, countByte, field.mCountBit);
-        end = countByte + StandardBytes(field.mpCountDop->mCoded.mBitLength, field.mCountBit);
+        const std::size_t countByte = start + field.mCount.mByte;
+        count = ItemCount(*field.mCount.mpDop, bytes, countByte, field.mCount.mBit);
+        end = countByte + StandardBytes(field.mCount.mpDop->mCoded.mBitLength, field.mCount.mBit);
         at = start + field.mOffset;
     }
     else if (field.mKind == EFieldKind::eStatic)
@@ -155,8 +155,8 @@ std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t st
 std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
                       VDecodeState& iopState, VDecodedParam& iopDecoded)
 {
-    const std::size_t keyByte = start + mux.mKeyByte;
-    const VOdxAny key = ReadCoded(mux.mpKeyDop->mCoded, bytes, keyByte, mux.mKeyBit).mValue;
+    const std::size_t keyByte = start + mux.mKey.mByte;
+    const VOdxAny key = ReadCoded(mux.mKey.mpDop->mCoded, bytes, keyByte, mux.mKey.mBit).mValue;
     const double keyValue = std::holds_alternative<std::uint64_t>(key)
                                 ? static_cast<double>(std::get<std::uint64_t>(key))
                                 : static_cast<double>(std::get<std::int64_t>(key));
@@ -172,7 +172,7 @@ std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
     if (!pCase)
         FailCoding("the switch key " + NumberText(key) + " picks no case of " + mux.mName, keyByte);
     const std::size_t keyEnd =
-        keyByte + StandardBytes(mux.mpKeyDop->mCoded.mBitLength, mux.mKeyBit);
+        keyByte + StandardBytes(mux.mKey.mpDop->mCoded.mBitLength, mux.mKey.mBit);
     VDecodedParam decoded = Branch(pCase->mName, EDecodedShape::eStructure);
     std::size_t caseEnd = start + mux.mCaseByte;
     if (pCase->mpStructure)

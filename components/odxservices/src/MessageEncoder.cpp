@@ -107,12 +107,12 @@ std::size_t EncodeField(const VField& field, const std::string& text, VBytes& io
     std::size_t at = start;
     if (field.mKind == EFieldKind::eDynamicLength)
     {
-        const std::size_t countByte = start + field.mCountByte;
-        const VOdxAny count = field.mpCountDop->mCoded.mBase == EBaseType::eInt32
+        const std::size_t countByte = start + field.mCount.mByte;
+        const VOdxAny count = field.mCount.mpDop->mCoded.mBase == EBaseType::eInt32
                                   ? VOdxAny{static_cast<std::int64_t>(items.size())}
                                   : VOdxAny{static_cast<std::uint64_t>(items.size())};
         end = countByte +
-              WriteCoded(field.mpCountDop->mCoded, count, iopBytes, countByte, field.mCountBit);
+              WriteCoded(field.mCount.mpDop->mCoded, count, iopBytes, countByte, field.mCount.mBit);
         at = start + field.mOffset;
     }
     for (const nlohmann::json& item : items)
@@ -142,12 +142,12 @@ std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes
     if (found == mux.mCases.end())
         FailCoding("\"" + name + "\" is no case of " + mux.mName +
                    " whose key is known; expected a CASE's SHORT-NAME");
-    const VCodedType& keyType = mux.mpKeyDop->mCoded;
+    const VCodedType& keyType = mux.mKey.mpDop->mCoded;
     const VOdxAny key = keyType.mBase == EBaseType::eInt32
                             ? VOdxAny{static_cast<std::int64_t>(found->mLower)}
                             : VOdxAny{static_cast<std::uint64_t>(found->mLower)};
-    const std::size_t keyByte = start + mux.mKeyByte;
-    const std::size_t keyEnd = keyByte + WriteCoded(keyType, key, iopBytes, keyByte, mux.mKeyBit);
+    const std::size_t keyByte = start + mux.mKey.mByte;
+    const std::size_t keyEnd = keyByte + WriteCoded(keyType, key, iopBytes, keyByte, mux.mKey.mBit);
     std::size_t caseEnd = start + mux.mCaseByte;
     if (found->mpStructure)
         caseEnd += EncodeStructure(*found->mpStructure, value.begin().value().dump(), iopBytes,

@@ -56,6 +56,16 @@ std::shared_ptr<const VDop> VParamReader::IntegerDop(const VOdxElement& holder, 
     return pDop;
 }
 
+VPlacedInteger VParamReader::PlacedInteger(const VOdxElement& holder, const char* what)
+{
+    VPlacedInteger placed;
+    placed.mByte = ReadCount(holder.Child("BYTE-POSITION"));
+    placed.mBit = static_cast<unsigned>(OptionalCount(holder, "BIT-POSITION").value_or(0));
+    placed.mpDop = IntegerDop(holder, what);
+    CheckBitPosition(placed.mpDop->mCoded, placed.mBit, holder);
+    return placed;
+}
+
 std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& element)
 {
     if (const auto* pKnown = mStructures.Find(element))
@@ -97,11 +107,8 @@ std::shared_ptr<const VField> VParamReader::Field(const VOdxElement& element)
     {
         pField->mKind = EFieldKind::eDynamicLength;
         pField->mOffset = ReadCount(element.Child("OFFSET"));
-        const VOdxElement count = element.Child("DETERMINE-NUMBER-OF-ITEMS");
-        pField->mCountByte = ReadCount(count.Child("BYTE-POSITION"));
-        pField->mCountBit = static_cast<unsigned>(OptionalCount(count, "BIT-POSITION").value_or(0));
-        pField->mpCountDop = IntegerDop(count, "DETERMINE-NUMBER-OF-ITEMS");
-        CheckBitPosition(pField->mpCountDop->mCoded, pField->mCountBit, count);
+        pField->mCount =
+            PlacedInteger(element.Child("DETERMINE-NUMBER-OF-ITEMS"), "DETERMINE-NUMBER-OF-ITEMS");
     }
     else
     {
@@ -122,11 +129,7 @@ std::shared_ptr<const VMux> VParamReader::Mux(const VOdxElement& element)
     auto pMux = std::make_shared<VMux>();
     pMux->mName = element.ShortName();
     pMux->mCaseByte = ReadCount(element.Child("BYTE-POSITION"));
-    const VOdxElement key = element.Child("SWITCH-KEY");
-    pMux->mKeyByte = ReadCount(key.Child("BYTE-POSITION"));
-    pMux->mKeyBit = static_cast<unsigned>(OptionalCount(key, "BIT-POSITION").value_or(0));
-    pMux->mpKeyDop = IntegerDop(key, "a SWITCH-KEY");
-    CheckBitPosition(pMux->mpKeyDop->mCoded, pMux->mKeyBit, key);
+    pMux->mKey = PlacedInteger(element.Child("SWITCH-KEY"), "a SWITCH-KEY");
     const auto readCase = [this](const VOdxElement& caseElement)
     {
         VMuxCase muxCase;

@@ -40,6 +40,8 @@ private:
     std::shared_ptr<const VEnvDataDesc> EnvDataDesc(const VOdxElement& desc);
     std::shared_ptr<const VStructure> StructureOf(const VOdxElement& reference);
     std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
+    // The BYTE-POSITION, BIT-POSITION and DATA-OBJECT-PROP-REF of an integer.
+    VPlacedInteger PlacedInteger(const VOdxElement& holder, const char* what);
     // The element of the SNREF's SHORT-NAME in the lists of the nearest of the ECU's layers'
     // DIAG-DATA-DICTIONARY-SPECs.
     VOdxElement Named(const VOdxElement& snRef,

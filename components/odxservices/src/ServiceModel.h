@@ -200,6 +200,14 @@ struct VParam
     std::size_t mByteLength = 0;
 };
 
+// An integer placed from the start of what holds it: a field's item count, a MUX's switch key.
+struct VPlacedInteger
+{
+    std::size_t mByte = 0;
+    unsigned mBit = 0;
+    std::shared_ptr<const VDop> mpDop;
+};
+
 // A STRUCTURE: parameters placed from its own start.
 struct VStructure
 {
@@ -224,9 +232,7 @@ struct VField
     std::size_t mMinItems = 0;
     std::optional<std::size_t> mMaxItems;
     // DYNAMIC-LENGTH-FIELD: where the count is, from the field's start, and where items start.
-    std::size_t mCountByte = 0;
-    unsigned mCountBit = 0;
-    std::shared_ptr<const VDop> mpCountDop;
+    VPlacedInteger mCount;
     std::size_t mOffset = 0;
     // STATIC-FIELD.
     std::size_t mItemByteSize = 0;
@@ -245,9 +251,7 @@ struct VMux
 {
     std::string mName;
     std::size_t mCaseByte = 0;
-    std::size_t mKeyByte = 0;
-    unsigned mKeyBit = 0;
-    std::shared_ptr<const VDop> mpKeyDop;
+    VPlacedInteger mKey;
     std::vector<VMuxCase> mCases;
     std::optional<VMuxCase> mDefault;
 };
