@@ -133,7 +133,8 @@ public:
     std::vector<VOdxServiceInfo> Services(const std::string& layer) const;
 
     // The request of the service from physical values by parameter name, each written as a user
-    // writes it (a number, a text, hex for bytes); a parameter left out takes its default.
+    // writes it (a number, a text, hex for bytes, JSON for a structure, a field or a MUX); a
+    // parameter left out takes its default.
     std::vector<std::uint8_t> Encode(const std::string& layer, const std::string& service,
                                      const std::map<std::string, std::string>& values) const;
 
