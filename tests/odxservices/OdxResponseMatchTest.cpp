@@ -263,3 +263,35 @@ TEST_F(OdxServicesTest, AResponseThatCannotBeMadeIsRefusedNamingWhy)
     EXPECT_EQ(ErrorOf([&] { catalog.EncodeResponse("ECU", "Read", "XX", {}, Bytes("22")); }),
               "service Read has no response \"XX\"");
 }
+
+TEST_F(OdxServicesTest, AGlobalNegativeResponseThatIsNotInheritedMatchesNothing)
+{
+    const std::string global =
+        List("GLOBAL-NEG-RESPONSES",
+             Message("GLOBAL-NEG-RESPONSE", "GNR",
+                     CodedConst("SID_NR", 0, "127") + Value("NRC", "BYTE", At(2))));
+    const std::string protocol = Layer("PROTOCOL", "PR", Dictionary(kByte) + global);
+    const std::string notGlobal = "<NOT-INHERITED-GLOBAL-NEG-RESPONSES>"
+                                  "<NOT-INHERITED-GLOBAL-NEG-RESPONSE>"
+                                  "<GLOBAL-NEG-RESPONSE-SNREF SHORT-NAME=\"GNR\"/>"
+                                  "</NOT-INHERITED-GLOBAL-NEG-RESPONSE>"
+                                  "</NOT-INHERITED-GLOBAL-NEG-RESPONSES>";
+    const auto base = [](const std::string& id)
+    {
+        return Layer(
+            "BASE-VARIANT", id,
+            DiagComms(Service("S", "RQ." + id)) +
+                List("REQUESTS", Message("REQUEST", "RQ." + id, CodedConst("SID", 0, "34"))));
+    };
+    const std::string bases = base("Inherits") + base("Drops");
+    std::string layers = OdxText::Protocols(protocol) + OdxText::Bases(bases);
+    layers.insert(layers.find("</BASE-VARIANT>"), List("PARENT-REFS", OdxText::Parent("PR")));
+    layers.insert(layers.rfind("</BASE-VARIANT>"),
+                  List("PARENT-REFS", OdxText::Parent("PR", notGlobal)));
+    const VOdxServiceCatalog& catalog = Read(layers);
+
+    EXPECT_EQ(catalog.Decode("Inherits", "S", Bytes("7F2231")).mResponse, "GNR");
+    EXPECT_NE(ErrorOf([&] { catalog.Decode("Drops", "S", Bytes("7F2231")); })
+                  .find("fit none of its responses"),
+              std::string::npos);
+}

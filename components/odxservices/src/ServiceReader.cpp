@@ -113,7 +113,8 @@ std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVi
         {
             VParamReader params(mDatabase, &visits);
             VMessage message = ReadMessage(element, true, params);
-            if (names.insert(message.mName).second)
+            // A nearer layer's of the name replaces it; NOT-INHERITED-GLOBAL-NEG-RESPONSES drop it.
+            if (!visit.mpExcluded->Excludes(message.mName) && names.insert(message.mName).second)
                 negatives.push_back(std::move(message));
         }
     return negatives;
