@@ -485,3 +485,31 @@ TEST_F(OdxServicesTest, ALengthKeyGivesTheBitsOfTheValueThatRefersToIt)
               "service Blob: parameter Data: LENGTH-KEY Len: 2400 is out of range: expected at "
               "most 255 (8 bits)");
 }
+
+TEST_F(OdxServicesTest, StructuresNestedTooDeepAreRefused)
+{
+    const auto layers = [](int depth)
+    {
+        std::string structures;
+        for (int level = 0; level < depth; ++level)
+            structures +=
+                Structure("S" + std::to_string(level),
+                          level + 1 < depth ? Value("In", "S" + std::to_string(level + 1), At(0))
+                                            : Value("V", "U8", At(0)));
+        const std::string content =
+            Dictionary(kDops, "", List("STRUCTURES", structures)) +
+            DiagComms(Service("S", "RQ", "PR")) +
+            List("REQUESTS", Message("REQUEST", "RQ", CodedConst("SID", 0, "34"))) +
+            List("POS-RESPONSES", Message("POS-RESPONSE", "PR",
+                                          CodedConst("SID", 0, "98") + Value("Top", "S0", At(1))));
+        return OdxText::Bases(Layer("BASE-VARIANT", "ECU", content));
+    };
+
+    EXPECT_EQ(Read(layers(64)).Decode("ECU", "S", Bytes("6207")).mResponse, "PR");
+    const std::vector<VOdxServiceInfo> services = Read(layers(65)).Services("ECU");
+    ASSERT_EQ(services.size(), 1u);
+    ASSERT_EQ(services[0].mResponses.size(), 1u);
+    EXPECT_NE(services[0].mResponses[0].mRefusal.find("structures nested more than 64 deep"),
+              std::string::npos)
+        << services[0].mResponses[0].mRefusal;
+}

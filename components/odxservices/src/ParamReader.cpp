@@ -8,6 +8,10 @@
 namespace
 {
 
+// Deeper than any vehicle's data nests: a bound for files that would take the reading and the
+// decoding as deep as they like.
+const std::size_t kMaxNesting = 64;
+
 const std::initializer_list<const char*> kDopTags = {"DATA-OBJECT-PROP",
                                                      "STRUCTURE",
                                                      "END-OF-PDU-FIELD",
@@ -70,6 +74,9 @@ std::shared_ptr<const VStructure> VParamReader::Structure(const VOdxElement& ele
 {
     if (const auto* pKnown = mStructures.Find(element))
         return *pKnown;
+    if (mOpen.size() >= kMaxNesting)
+        element.Fail("structures nested more than " + std::to_string(kMaxNesting) +
+                     " deep; expected fewer levels");
     if (!mOpen.insert(element.Identity()).second)
         element.Fail("the STRUCTURE holds itself; expected structures that end");
     const VOpened opened{mOpen, element.Identity()};
