@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the configuration fuzzer, the ODX reader's fuzzer and the DoIP frame reader's fuzzer and
 # runs them for the given number of seconds together (60 by default, a third each) on the committed
-# seeds, on the example vehicle's ODX files and on what earlier runs of this build tree added.
+# seeds, on the example vehicle's ODX files and on what earlier runs of this build tree added; then
+# the ODX services' decoder fuzzer for a further third on its seeds (tests/fuzz/odx-decode-corpus/).
 # Whatever they find fails the run and is left in build/fuzz/findings/; put the input into
 # tests/fuzz/corpus/ (or odx-corpus/, doip-corpus/) and into the findings of
 # tests/fuzz/FuzzCorpusTest.cpp (or OdxFuzzCorpusTest.cpp, DoIpFrameCorpusTest.cpp) once its fault
@@ -61,3 +62,8 @@ TMPDIR="$PWD/build/fuzz/tmp" \
     fuzz build/fuzz/odx-fuzz.log build/fuzz/tests/fuzz/HarwickOdxFuzzer $((seconds - 2 * share)) \
     -timeout=2 -rss_limit_mb=256 -dict=tests/fuzz/odx.dict \
     build/fuzz/odx-corpus tests/fuzz/odx-corpus "$seeds"
+
+# The decoder of ODX services, on its seeds, for a share of its own.
+mkdir -p build/fuzz/odx-decode-corpus
+fuzz build/fuzz/odx-decode-fuzz.log build/fuzz/tests/fuzz/HarwickOdxDecodeFuzzer "$share" \
+    -timeout=2 -rss_limit_mb=256 build/fuzz/odx-decode-corpus tests/fuzz/odx-decode-corpus

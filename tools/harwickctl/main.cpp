@@ -15,6 +15,7 @@
 #include "ClosestNames.h"
 #include "ConvertCommand.h"
 #include "ExitCode.h"
+#include "OdxCommands.h"
 #include "Platform/SystemText.h"
 #include "RequestCommand.h"
 #include "UpCommand.h"
@@ -236,6 +237,8 @@ int RunHarwickCtl(int argc, char** argv)
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
+    const VOdxCommands odxCommands(app);
+
     // CLI11 takes what follows the program's name, last first.
     const std::vector<std::string> given = Utf8Arguments(argc, argv);
     std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
@@ -250,6 +253,8 @@ int RunHarwickCtl(int argc, char** argv)
 
     try
     {
+        if (const std::optional<int> odxExit = odxCommands.RunParsed())
+            return *odxExit;
         if (pCheck->parsed())
         {
             check.mInput = ToInput(checkInput);

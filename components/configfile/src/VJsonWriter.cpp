@@ -115,6 +115,12 @@ void VJsonWriter::Number(unsigned long long value)
     mPending += std::to_string(value);
 }
 
+void VJsonWriter::NumberText(std::string_view number)
+{
+    BeginValue();
+    mPending += number;
+}
+
 void VJsonWriter::Field(std::string_view name, std::string_view text)
 {
     Key(name);

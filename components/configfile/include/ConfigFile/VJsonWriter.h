@@ -29,6 +29,8 @@ public:
     void String(std::string_view text);
     void Bool(bool bValue);
     void Number(unsigned long long value);
+    // A number already written as JSON writes it ("-12", "0.5"), taken as it is.
+    void NumberText(std::string_view number);
 
     // A field with a string value.
     void Field(std::string_view name, std::string_view text);

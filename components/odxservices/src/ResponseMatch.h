@@ -1,0 +1,10 @@
+#pragma once
+
+#include "OdxServices/VOdxServices.h"
+#include "ServiceModel.h"
+
+// The response of the service that the bytes are: the positive responses are tried first, then
+// the negative, then the global negative ones. Throws VOdxServiceError when none fits, or when a
+// response that cannot be coded comes before the one that fits.
+VOdxDecoded MatchResponse(const VLayerService& layerService, const VBytes& response,
+                          const std::optional<VBytes>& request);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "LayerAncestry.h"
+#include "ParamReader.h"
+#include "ServiceModel.h"
+
+// The services of diagnostic layers with their messages, as far as they can be coded: what
+// cannot be is kept with the reason in the service's mRefusal or its message's, so that no
+// service drops out of the list.
+class VServiceReader
+{
+public:
+    explicit VServiceReader(const VOdxDatabase& database);
+
+    // The layer's own services and those it inherits, by short name, nearest first.
+    std::vector<VLayerService> LayerServices(const VOdxElement& layer);
+
+private:
+    VService ReadService(const VOdxElement& comm, VParamReader& params);
+    // The service of the element, read once for all the layers that inherit it unless a short
+    // name in it must be looked up among the layers that the ECU's layer (visits) inherits from.
+    std::shared_ptr<const VService> Service(const VOdxElement& comm,
+                                            const std::vector<VLayerVisit>& visits);
+    VMessage ReadMessage(const VOdxElement& message, bool bResponse, VParamReader& params);
+    std::vector<VMessage> GlobalNegatives(const std::vector<VLayerVisit>& visits);
+
+    const VOdxDatabase& mDatabase;
+    VLayerGraph mGraph;
+    VParamReader mParams;
+    VElementCache<VService> mServices;
+};
+
+// "FLXC1000.odx-d: line 12: problem"
+std::string ErrorText(const VOdxError& error);

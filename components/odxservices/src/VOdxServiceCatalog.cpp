@@ -1,0 +1,249 @@
+#include <algorithm>
+#include <unordered_map>
+
+#include "CodingError.h"
+#include "HexText.h"
+#include "MessageCodec.h"
+#include "OdxServices/VOdxServices.h"
+#include "OdxSources.h"
+#include "ResponseMatch.h"
+#include "ServiceInfo.h"
+#include "ServiceReader.h"
+#include "TextEnds.h"
+
+namespace
+{
+
+const std::size_t kMaxEntryBytes = 64u * 1024u * 1024u;
+
+std::vector<VOdxSource> ReadSources(const std::string& path)
+{
+    if (EndsWith(path, ".pdx") || EndsWith(path, ".PDX"))
+        return ReadPdxSources(path, kMaxEntryBytes);
+    return ReadOdxDSources(path);
+}
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw VOdxServiceError(message.c_str());
+}
+
+} // namespace
+
+VOdxServiceError::VOdxServiceError(const VYAString& message) : VException(message) {}
+
+VOdxServiceError::VOdxServiceError(const VOdxServiceError& other) = default;
+
+VOdxServiceError::~VOdxServiceError() {}
+
+struct VOdxServiceCatalog::VData
+{
+    explicit VData(const std::string& path) : mDatabase(ReadSources(path)), mReader(mDatabase) {}
+
+    VOdxElement Layer(const std::string& name) const
+    {
+        std::vector<VOdxElement> found;
+        for (const char* list : {"PROTOCOLS", "FUNCTIONAL-GROUPS", "BASE-VARIANTS", "ECU-VARIANTS",
+                                 "ECU-SHARED-DATAS"})
+        {
+            std::string item(list);
+            item.pop_back();
+            for (const VOdxElement& layer : mDatabase.Layers(list, item.c_str()))
+                if (layer.ShortName() == name)
+                    found.push_back(layer);
+        }
+        if (found.empty())
+            Fail("no diagnostic layer " + Quoted(name) + " in the files");
+        if (found.size() > 1)
+            Fail("several diagnostic layers are named " + Quoted(name));
+        return found.front();
+    }
+
+    const std::vector<VLayerService>& Services(const std::string& name)
+    {
+        const auto known = mServices.find(name);
+        if (known != mServices.end())
+            return known->second;
+        const VOdxElement layer = Layer(name);
+        return mServices.emplace(name, mReader.LayerServices(layer)).first->second;
+    }
+
+    const VLayerService& Service(const std::string& layer, const std::string& name)
+    {
+        const std::vector<VLayerService>& services = Services(layer);
+        const auto found = std::find_if(services.begin(), services.end(),
+                                        [&name](const VLayerService& service)
+                                        { return service.mpService->mName == name; });
+        if (found == services.end())
+            Fail("layer " + layer + " has no service " + Quoted(name));
+        if (!found->mpService->mRefusal.empty())
+            Fail("service " + name + ": " + found->mpService->mRefusal);
+        return *found;
+    }
+
+    VOdxDatabase mDatabase;
+    VServiceReader mReader;
+    std::unordered_map<std::string, std::vector<VLayerService>> mServices;
+};
+
+VOdxServiceCatalog::VOdxServiceCatalog(const std::string& path)
+{
+    try
+    {
+        mpData = std::make_unique<VData>(path);
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(Printable(path) + ": " + ErrorText(error));
+    }
+}
+
+VOdxServiceCatalog::~VOdxServiceCatalog() = default;
+
+std::vector<std::string> VOdxServiceCatalog::Ecus() const
+{
+    std::vector<std::string> names;
+    try
+    {
+        for (const char* list : {"BASE-VARIANTS", "ECU-VARIANTS"})
+        {
+            std::string item(list);
+            item.pop_back();
+            for (const VOdxElement& layer : mpData->mDatabase.Layers(list, item.c_str()))
+                names.push_back(layer.ShortName());
+        }
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+    return names;
+}
+
+std::string VOdxServiceCatalog::LayerOf(const std::string& ecu, const std::string& variant) const
+{
+    const VOdxElement base = mpData->Layer(ecu);
+    if (variant.empty())
+        return ecu;
+    const VOdxElement layer = mpData->Layer(variant);
+    try
+    {
+        const VLayerGraph graph(mpData->mDatabase);
+        const std::vector<VLayerVisit> visits = graph.Ancestry(layer);
+        const bool bInherits =
+            std::any_of(visits.begin(), visits.end(),
+                        [&base](const VLayerVisit& visit) { return visit.mLayer == base; });
+        if (layer.Tag() != "ECU-VARIANT" || !bInherits)
+            Fail(variant + " is not an ECU variant of " + ecu);
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+    return variant;
+}
+
+std::vector<VOdxServiceInfo> VOdxServiceCatalog::Services(const std::string& layer) const
+{
+    std::vector<VOdxServiceInfo> infos;
+    try
+    {
+        for (const VLayerService& service : mpData->Services(layer))
+            infos.push_back(InfoOf(service));
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+    return infos;
+}
+
+std::vector<std::uint8_t>
+VOdxServiceCatalog::Encode(const std::string& layer, const std::string& service,
+                           const std::map<std::string, std::string>& values) const
+{
+    try
+    {
+        const VService& found = *mpData->Service(layer, service).mpService;
+        if (!found.mRequest)
+            Fail("service " + service + " has no request");
+        if (!found.mRequest->mRefusal.empty())
+            Fail("service " + service + ": request " + found.mRequest->mName + ": " +
+                 found.mRequest->mRefusal);
+        return EncodeMessage(*found.mRequest, values);
+    }
+    catch (const VCodingError& error)
+    {
+        Fail("service " + service + ": " + error.mReason);
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+}
+
+std::vector<std::uint8_t>
+VOdxServiceCatalog::EncodeResponse(const std::string& layer, const std::string& service,
+                                   const std::string& response,
+                                   const std::map<std::string, std::string>& values,
+                                   const std::vector<std::uint8_t>& request) const
+{
+    try
+    {
+        const VLayerService& found = mpData->Service(layer, service);
+        const VService& described = *found.mpService;
+        for (const auto* pList :
+             {&described.mPositive, &described.mNegative, found.mpGlobalNegative.get()})
+            for (const VMessage& message : *pList)
+            {
+                if (message.mName != response)
+                    continue;
+                if (!message.mRefusal.empty())
+                    Fail("service " + service + ": response " + response + ": " + message.mRefusal);
+                return EncodeMessage(message, values, &request);
+            }
+        Fail("service " + service + " has no response " + Quoted(response));
+    }
+    catch (const VCodingError& error)
+    {
+        Fail("service " + service + ": response " + response + ": " + error.mReason);
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+}
+
+VOdxDecoded
+VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
+                           const std::vector<std::uint8_t>& response,
+                           const std::optional<std::vector<std::uint8_t>>& request) const
+{
+    try
+    {
+        const VLayerService& layerService = mpData->Service(layer, service);
+        const VService& found = *layerService.mpService;
+        if (!request && found.mRequest && !found.mRequest->mRefusal.empty())
+            Fail("service " + service + ": request " + found.mRequest->mName + ": " +
+                 found.mRequest->mRefusal);
+        if (!found.mRequest)
+            Fail("service " + service + " has no request");
+        return MatchResponse(layerService, response, request);
+    }
+    catch (const VOdxError& error)
+    {
+        Fail(ErrorText(error));
+    }
+}
+
+std::vector<std::uint8_t> OdxBytesOfHex(const std::string& text)
+{
+    try
+    {
+        return BytesOfHex(text);
+    }
+    catch (const VCodingError& error)
+    {
+        Fail(error.mReason);
+    }
+}

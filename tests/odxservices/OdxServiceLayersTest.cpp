@@ -1,0 +1,178 @@
+// Which services a layer has: its own, those it inherits along PARENT-REFs, and what replaces or
+// leaves out an inherited one.
+#include "OdxServicesFixture.h"
+#include "OdxTestFiles.h"
+#include "ServiceLayers.h"
+
+using namespace ServiceText;
+
+namespace
+{
+
+// A request of a service id and one more constant byte, for telling services apart by bytes.
+std::string Request(const std::string& id, const std::string& sid, const std::string& second)
+{
+    return Message("REQUEST", id, CodedConst("SID", 0, sid) + CodedConst("SUB", 1, second));
+}
+
+// PR: Common (10 01), Hidden (10 02) and the job Flash. BV, of PR without Hidden: Read (22 01),
+// Other (22 02) and a DIAG-COMM-REF to Hidden. EV, of BV: its own Read (22 09).
+std::string Layers()
+{
+    const std::string protocol = Layer(
+        "PROTOCOL", "PR",
+        DiagComms(Service("Common", "RQ.Common") + Service("Hidden", "RQ.Hidden") +
+                  "<SINGLE-ECU-JOB ID=\"JOB.Flash\"><SHORT-NAME>Flash</SHORT-NAME>"
+                  "</SINGLE-ECU-JOB>\n") +
+            List("REQUESTS", Request("RQ.Common", "16", "1") + Request("RQ.Hidden", "16", "2")));
+    const std::string notHidden = "<NOT-INHERITED-DIAG-COMMS><NOT-INHERITED-DIAG-COMM>"
+                                  "<DIAG-COMM-SNREF SHORT-NAME=\"Hidden\"/>"
+                                  "</NOT-INHERITED-DIAG-COMM></NOT-INHERITED-DIAG-COMMS>";
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              DiagComms(Service("Read", "RQ.Read") + Service("Other", "RQ.Other") +
+                        "<DIAG-COMM-REF ID-REF=\"DS.Hidden\"/>\n") +
+                  List("REQUESTS", Request("RQ.Read", "34", "1") + Request("RQ.Other", "34", "2")),
+              OdxText::Parent("PR", notHidden));
+    const std::string variant = Layer("ECU-VARIANT", "EV",
+                                      DiagComms(Service("Read", "RQ.Read")) +
+                                          List("REQUESTS", Request("RQ.Read", "34", "9")),
+                                      OdxText::Parent("BV"));
+    return OdxText::Protocols(protocol) + OdxText::Bases(base) + OdxText::Variants(variant);
+}
+
+std::vector<std::string> NamesAndLayers(const std::vector<VOdxServiceInfo>& services)
+{
+    std::vector<std::string> names;
+    for (const VOdxServiceInfo& service : services)
+        names.push_back(service.mName + "@" + service.mLayer);
+    return names;
+}
+
+} // namespace
+
+TEST_F(OdxServicesTest, ALayerHasItsOwnServicesThenTheInheritedOnesNearestFirst)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(
+        NamesAndLayers(catalog.Services("BV")),
+        (std::vector<std::string>{"Read@BV", "Other@BV", "Hidden@PR", "Common@PR", "Flash@PR"}));
+    EXPECT_EQ(
+        NamesAndLayers(catalog.Services("EV")),
+        (std::vector<std::string>{"Read@EV", "Other@BV", "Hidden@PR", "Common@PR", "Flash@PR"}));
+    EXPECT_EQ(NamesAndLayers(catalog.Services("PR")),
+              (std::vector<std::string>{"Common@PR", "Hidden@PR", "Flash@PR"}));
+    EXPECT_EQ(catalog.Ecus(), (std::vector<std::string>{"BV", "EV"}));
+}
+
+TEST_F(OdxServicesTest, AnEcuVariantsServiceReplacesTheBaseVariantsOfTheSameName)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(Hex(catalog.Encode("BV", "Read", {})), "2201");
+    EXPECT_EQ(Hex(catalog.Encode(catalog.LayerOf("BV", "EV"), "Read", {})), "2209");
+    EXPECT_EQ(Hex(catalog.Encode("EV", "Other", {})), "2202");
+    EXPECT_EQ(Hex(catalog.Encode("EV", "Common", {})), "1001");
+    EXPECT_EQ(catalog.Services("EV").front().mRequestPrefix, "2209");
+}
+
+TEST_F(OdxServicesTest, AVariantMustInheritFromTheEcuItIsChosenFor)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    EXPECT_EQ(catalog.LayerOf("BV", ""), "BV");
+    EXPECT_EQ(ErrorOf([&] { catalog.LayerOf("BV", "PR"); }), "PR is not an ECU variant of BV");
+    EXPECT_EQ(ErrorOf([&] { catalog.LayerOf("XX", ""); }),
+              "no diagnostic layer \"XX\" in the files");
+}
+
+TEST_F(OdxServicesTest, AJobIsListedButNeverRun)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    const std::vector<VOdxServiceInfo> services = catalog.Services("PR");
+    ASSERT_EQ(services.size(), 3u);
+    EXPECT_TRUE(services[2].mbJob);
+    EXPECT_FALSE(services[0].mbJob);
+    EXPECT_EQ(ErrorOf([&] { catalog.Encode("PR", "Flash", {}); }),
+              "service Flash: a SINGLE-ECU-JOB is a job, not a byte exchange: it is never run");
+    EXPECT_EQ(ErrorOf([&] { catalog.Encode("PR", "Missing", {}); }),
+              "layer PR has no service \"Missing\"");
+}
+
+TEST_F(OdxServicesTest, AServiceThatCannotBeReadStaysInTheListWithItsReason)
+{
+    const std::string content = DiagComms(Service("Good", "RQ") + Service("Lost", "RQ.Missing") +
+                                          "<DIAG-COMM-REF ID-REF=\"DS.Nowhere\"/>\n") +
+                                List("REQUESTS", Request("RQ", "34", "1"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(Layer("BASE-VARIANT", "BV", content)));
+
+    const std::vector<VOdxServiceInfo> services = catalog.Services("BV");
+    ASSERT_EQ(services.size(), 3u);
+    EXPECT_EQ(services[0].mRefusal, "");
+    EXPECT_EQ(services[1].mName, "Lost");
+    EXPECT_NE(services[1].mRefusal.find("ID-REF \"RQ.Missing\" names nothing"), std::string::npos)
+        << services[1].mRefusal;
+    EXPECT_EQ(services[2].mName, "DIAG-COMM-REF \"DS.Nowhere\"");
+    EXPECT_NE(services[2].mRefusal.find("ID-REF \"DS.Nowhere\" names nothing"), std::string::npos)
+        << services[2].mRefusal;
+    EXPECT_NE(ErrorOf([&] { catalog.Encode("BV", "Lost", {}); }).find("service Lost: "),
+              std::string::npos);
+}
+
+TEST_F(OdxServicesTest, ADopByShortNameIsTheNearestOfTheEcusLayers)
+{
+    // BV's service Set codes Level by the DOP named "Level": one byte in BV, two in EV.
+    const auto named = [](std::string dop, const std::string& id)
+    { return dop.replace(dop.find("<SHORT-NAME>" + id), 12 + id.size(), "<SHORT-NAME>Level"); };
+    const std::string request = Message(
+        "REQUEST", "RQ",
+        CodedConst("SID", 0, "46") + "<PARAM xsi:type=\"VALUE\"><SHORT-NAME>Level</SHORT-NAME>" +
+            At(1) + "<DOP-SNREF SHORT-NAME=\"Level\"/></PARAM>\n");
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              Dictionary(named(Dop("BV.Level", Standard("A_UINT32", 8), "A_UINT32"), "BV.Level")) +
+                  DiagComms(Service("Set", "RQ")) + List("REQUESTS", request));
+    const std::string variant =
+        Layer("ECU-VARIANT", "EV",
+              Dictionary(named(Dop("EV.Level", Standard("A_UINT32", 16), "A_UINT32"), "EV.Level")),
+              OdxText::Parent("BV"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(base) + OdxText::Variants(variant));
+
+    // The variant's reading first: what it finds must not become the base variant's.
+    EXPECT_EQ(Hex(catalog.Encode("EV", "Set", {{"Level", "5"}})), "2E0005");
+    EXPECT_EQ(Hex(catalog.Encode("BV", "Set", {{"Level", "5"}})), "2E05");
+}
+
+TEST_F(OdxServicesTest, AStructureByShortNameIsTheNearestOfTheEcusLayers)
+{
+    // BV's response of Get holds a field of "Item"s: one byte each in BV, two in EV.
+    const auto item = [](const std::string& id, unsigned bits)
+    {
+        std::string structure = Structure(id, Value("V", id + ".D", At(0)));
+        structure.replace(structure.find("<SHORT-NAME>" + id), 12 + id.size(), "<SHORT-NAME>Item");
+        return Dictionary(Dop(id + ".D", Standard("A_UINT32", bits), "A_UINT32"), "",
+                          List("STRUCTURES", structure));
+    };
+    const std::string field = "<END-OF-PDU-FIELDS><END-OF-PDU-FIELD ID=\"F\"><SHORT-NAME>F"
+                              "</SHORT-NAME><BASIC-STRUCTURE-SNREF SHORT-NAME=\"Item\"/>"
+                              "</END-OF-PDU-FIELD></END-OF-PDU-FIELDS>";
+    std::string dictionary = item("BV.Item", 8);
+    dictionary.insert(dictionary.find("</DIAG-DATA-DICTIONARY-SPEC>"), field);
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              dictionary + DiagComms(Service("Get", "RQ", "PR")) +
+                  List("REQUESTS", Message("REQUEST", "RQ", CodedConst("SID", 0, "34"))) +
+                  List("POS-RESPONSES",
+                       Message("POS-RESPONSE", "PR",
+                               CodedConst("SID", 0, "98") + Value("Items", "F", At(1)))));
+    const std::string variant =
+        Layer("ECU-VARIANT", "EV", item("EV.Item", 16), OdxText::Parent("BV"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(base) + OdxText::Variants(variant));
+
+    EXPECT_EQ(Rendered(catalog.Decode("EV", "Get", Bytes("6201020304"))),
+              "SID=98, Items=[{V=258}, {V=772}]");
+    EXPECT_EQ(Rendered(catalog.Decode("BV", "Get", Bytes("6201020304"))),
+              "SID=98, Items=[{V=1}, {V=2}, {V=3}, {V=4}]");
+}
