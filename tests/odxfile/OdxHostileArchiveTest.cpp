@@ -217,14 +217,16 @@ TEST_F(OdxFileTest, ArchiveWhoseFilesTogetherPassTheLimitIsRefusedAtTheFileThatP
         files.push_back(entry.first);
     for (const char* pad : {"Pad1.odx-d", "Pad2.odx-d", "Pad3.odx-d"})
     {
-        entries.emplace_back(pad, "<!--" + std::string(12u * 1024u * 1024u, ' ') + "-->");
+        entries.emplace_back(pad, "<!--" + std::string(400000, ' ') + "-->");
         files.emplace_back(pad);
     }
     entries.front().second = Catalog(std::vector<std::string>(files.begin() + 1, files.end()));
     const std::string path = WritePdx(entries);
+    VConfigFileOptions options;
+    options.mMaxOdxXmlBytes = 1000000;
 
-    EXPECT_EQ(ErrorOfLoading(path),
-              path + ": Pad3.odx-d: brings the files read to more than 33554432 bytes; expected "
+    EXPECT_EQ(ErrorOfLoading(path, options),
+              path + ": Pad3.odx-d: brings the files read to more than 1000000 bytes; expected "
                      "less ODX data");
 }
 

@@ -14,13 +14,17 @@
 class VExcludedNames
 {
 public:
-    VExcludedNames() = default;
-    VExcludedNames(std::set<std::string> names, std::shared_ptr<const VExcludedNames> pOuter);
+    using VNames = std::shared_ptr<const std::set<std::string>>;
 
-    bool Excludes(const std::string& name) const;
+    VExcludedNames() = default;
+    // The names are those of one PARENT-REF, shared by every way that passes it.
+    VExcludedNames(VNames pNames, std::shared_ptr<const VExcludedNames> pOuter);
+
+    // Adds the links of the chain it looked at to the steps, since a long way makes it a walk.
+    bool Excludes(const std::string& name, std::size_t& iopSteps) const;
 
 private:
-    std::set<std::string> mNames;
+    VNames mpNames; // null: none
     std::shared_ptr<const VExcludedNames> mpOuter;
 };
 
@@ -56,7 +60,7 @@ private:
     {
         VOdxElement mLayer;
         VOdxElement mRef;
-        std::set<std::string> mNotInherited;
+        VExcludedNames::VNames mpNotInherited; // null: none
     };
     class VWalk;
 

@@ -266,15 +266,18 @@ private:
         if (known.second)
             mGroups.push_back(VGroupPlan{layer, &stack, {}});
         // An ECU meets each of its layers once and no two ECUs share a key, so a member is
-        // never added twice.
+        // never added twice. Many ECUs in many groups make many members: each counts.
+        mDatabase.Charge(sizeof(VResourceDesc) + ecu.mKey.size() + ecu.mType.size() +
+                             ecu.mRole.size(),
+                         "memberships of ECUs in functional groups", layer);
         mGroups[known.first->second].mMembers.push_back(ecu);
     }
 
-    VFuncGroupDesc MapGroup(std::size_t index) const
+    VFuncGroupDesc MapGroup(std::size_t index)
     {
-        const VGroupPlan& plan = mGroups[index];
+        VGroupPlan& plan = mGroups[index];
         VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mpStack->mStack);
-        group.mEcus = plan.mMembers;
+        group.mEcus = std::move(plan.mMembers);
         group.mComParams = ComParamsOf(
             FunctionalOnly(plan.mpStack->mResolver.Resolve(
                                ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode),

@@ -1,7 +1,6 @@
 #include "VOdxElement.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "XmlText.h"
 
@@ -191,10 +190,10 @@ void VOdxElement::Fail(const std::string& problem) const
     throw Problem(problem);
 }
 
-VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance)
+VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VReadBudget& budget)
     : mSource(std::move(source))
 {
-    Check(allowance);
+    Check(budget);
     const pugi::xml_parse_result result = mDocument.load_buffer(
         mSource.mText.data(), mSource.mText.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!result)
@@ -214,7 +213,7 @@ VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowa
 
 // The text is checked before it is parsed, since the parser lets much pass and the tree it would
 // build may be far larger than the text.
-void VOdxDocument::Check(VMarkupAllowance& allowance) const
+void VOdxDocument::Check(VReadBudget& budget) const
 {
     VXmlMarkup markup;
     try
@@ -226,14 +225,16 @@ void VOdxDocument::Check(VMarkupAllowance& allowance) const
         throw VOdxError{mSource.mName, PlaceOf(static_cast<std::ptrdiff_t>(fault.mOffset)),
                         fault.mProblem};
     }
-    for (const auto& [pAllowance, amount, pWhat] :
-         {std::make_tuple(&allowance.mElements, markup.mElements, "elements"),
-          std::make_tuple(&allowance.mAttributes, markup.mAttributes, "attributes")})
-        if (!pAllowance->Take(amount))
-            throw VOdxError{mSource.mName, "",
-                            "brings the files read to more than " +
-                                std::to_string(pAllowance->Limit()) + " " + pWhat +
-                                "; expected less ODX data"};
+    // The text is held twice, as read and as the parser's copy; each element may come with a
+    // node for the text after it.
+    const std::size_t nodes = 2 * markup.mElements + 1;
+    const std::size_t cost = 2 * mSource.mText.size() + nodes * OdxLimits::kNodeCost +
+                             markup.mAttributes * OdxLimits::kAttributeCost;
+    if (!budget.Take(cost))
+        throw VOdxError{mSource.mName, "",
+                        budget.Exhausted("tree of " + std::to_string(markup.mElements) +
+                                         " elements and " + std::to_string(markup.mAttributes) +
+                                         " attributes of this file")};
 }
 
 VOdxElement VOdxDocument::Root() const

@@ -1,5 +1,7 @@
 #include "OdxFile/VOdxFile.h"
 
+#include <optional>
+
 #include "NetworkMapping.h"
 #include "OdxSources.h"
 
@@ -17,15 +19,25 @@ std::string Message(const std::string& container, const std::string& asked, cons
     return message + ": " + error.mProblem;
 }
 
+void Report(const VOdxDatabase& database, const VOdxReadOptions& options)
+{
+    if (!options.mpCost)
+        return;
+    const VReadBudget& budget = database.Budget();
+    *options.mpCost = VOdxReadCost{budget.XmlBytes(), budget.Limit(), budget.Spent()};
+}
+
 template <typename TReadSources>
 VSubnetComParamConfigColl Load(const std::string& container, const std::string& asked,
                                const VOdxReadOptions& options, TReadSources readSources)
 {
+    std::optional<VOdxDatabase> database;
     try
     {
-        const VOdxDatabase database(readSources());
+        database.emplace(readSources());
         VOdxNotes notes;
-        VSubnetComParamConfigColl config = MapNetwork(database, options.mVariants, notes);
+        VSubnetComParamConfigColl config = MapNetwork(*database, options.mVariants, notes);
+        Report(*database, options);
         if (options.mpNotes)
         {
             for (const VOdxError& note : notes.Notes())
@@ -39,6 +51,8 @@ VSubnetComParamConfigColl Load(const std::string& container, const std::string& 
     }
     catch (const VOdxError& error)
     {
+        if (database)
+            Report(*database, options);
         throw VOdxFileError(Message(container, asked, error).c_str());
     }
 }
@@ -53,10 +67,11 @@ VOdxFileError::~VOdxFileError() {}
 
 VSubnetComParamConfigColl LoadPdxFile(const std::string& path, const VOdxReadOptions& options)
 {
-    return Load(path, path, options, [&] { return ReadPdxSources(path, options.mMaxEntryBytes); });
+    return Load(path, path, options,
+                [&] { return ReadPdxSources(path, options.mMaxEntryBytes, options.mMaxXmlBytes); });
 }
 
 VSubnetComParamConfigColl LoadOdxDFile(const std::string& path, const VOdxReadOptions& options)
 {
-    return Load("", path, options, [&] { return ReadOdxDSources(path); });
+    return Load("", path, options, [&] { return ReadOdxDSources(path, options.mMaxXmlBytes); });
 }

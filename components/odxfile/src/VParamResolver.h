@@ -73,6 +73,9 @@ private:
     VChoice Choose(const std::vector<VParamLayer>& nearestFirst) const;
     bool Counts(const VOdxElement& reference) const;
     const VRead& Read(const VOdxElement& reference) const;
+    // Read once for all who fall back on it.
+    const std::optional<VParamValue>& DefaultOf(const VComParamDef& def) const;
+    void ChargeCopy(const VParamValue& value, const VOdxElement& place) const;
 
     const VOdxDatabase& mDatabase;
     VComParamReader mReader;
@@ -81,6 +84,7 @@ private:
     std::vector<VComParamDef> mSubsetDefs;
     std::unordered_set<std::size_t> mSubsetIdentities;
     mutable std::unordered_map<std::size_t, VRead> mRead; // by the reference
+    mutable std::unordered_map<std::size_t, std::optional<VParamValue>> mDefaults; // by definition
 };
 
 // The layers of the visits, nearest first.
