@@ -43,17 +43,20 @@ fuzz build/fuzz/fuzz.log build/fuzz/tests/fuzz/HarwickConfigFuzzer "$share" -tim
 fuzz build/fuzz/doip-fuzz.log build/fuzz/tests/fuzz/HarwickDoIpFrameFuzzer "$share" -timeout=10 \
     build/fuzz/doip-corpus tests/fuzz/doip-corpus
 
-# The ODX fuzzer's seeds are the example vehicle in each input form: archives, parts, documents.
+# The ODX fuzzer's seeds are the example vehicles in each input form: archives, parts, documents.
 seeds=build/fuzz/odx-seeds
 rm -rf "$seeds" && mkdir -p "$seeds"
-cp examples/odx/vehicle.pdx examples/odx/broken/*.pdx examples/odx/vehicle/*.odx-d "$seeds"/
-{
-    echo "#parts"
-    for file in examples/odx/vehicle/*; do
-        echo "=== $(basename "$file")"
-        cat "$file"
-    done
-} >"$seeds/vehicle.parts"
+cp examples/odx/vehicle.pdx examples/odx/doip-vehicle.pdx examples/odx/broken/*.pdx \
+    examples/odx/vehicle/*.odx-d "$seeds"/
+for vehicle in vehicle doip-vehicle; do
+    {
+        echo "#parts"
+        for file in "examples/odx/$vehicle"/*; do
+            echo "=== $(basename "$file")"
+            cat "$file"
+        done
+    } >"$seeds/$vehicle.parts"
+done
 # The ODX fuzzer writes each input to a directory of its own under TMPDIR, kept in the build tree
 # so that a run that ends by a crash leaves nothing elsewhere.
 mkdir -p build/fuzz/tmp
