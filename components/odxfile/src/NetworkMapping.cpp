@@ -39,6 +39,24 @@ std::size_t CountUudtReceivers(const std::vector<VParamValue>& values)
     return count;
 }
 
+std::size_t CostOf(const VResourceDesc& resource)
+{
+    return sizeof(VResourceDesc) + resource.mKey.size() + resource.mType.size() +
+           resource.mRole.size();
+}
+
+// An ECU's resources grow with the entries of its response table, which many may inherit.
+std::size_t ResourcesCostOf(const VEcuDesc& ecu)
+{
+    std::size_t cost = sizeof(VEcuDesc) + CostOf(ecu.mId) + CostOf(ecu.mDiagChannelPhys);
+    for (const std::vector<VResourceDesc>* pList : {&ecu.mTransmitters, &ecu.mReceivers})
+        for (const VResourceDesc& resource : *pList)
+            cost += CostOf(resource);
+    for (const VLinkDesc& link : ecu.mLinks)
+        cost += CostOf(link.mSource) + CostOf(link.mTarget);
+    return cost;
+}
+
 VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
 {
     if (!link)
@@ -247,6 +265,7 @@ private:
             WithLink(plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
             EParamScope::eNode);
         VEcuDesc ecu = EcuResources(plan.mKey, entry.mStack, CountUudtReceivers(values));
+        mDatabase.Charge(ResourcesCostOf(ecu), "resources of ECUs", layer);
         ecu.mComParams = ComParamsOf(values);
         if (entry.mStack.mTransport == ETransport::eDoIp)
             AddLogicalEcuAddress(ecu.mComParams, values,
@@ -267,9 +286,7 @@ private:
             mGroups.push_back(VGroupPlan{layer, &stack, {}});
         // An ECU meets each of its layers once and no two ECUs share a key, so a member is
         // never added twice. Many ECUs in many groups make many members: each counts.
-        mDatabase.Charge(sizeof(VResourceDesc) + ecu.mKey.size() + ecu.mType.size() +
-                             ecu.mRole.size(),
-                         "memberships of ECUs in functional groups", layer);
+        mDatabase.Charge(CostOf(ecu), "memberships of ECUs in functional groups", layer);
         mGroups[known.first->second].mMembers.push_back(ecu);
     }
 
