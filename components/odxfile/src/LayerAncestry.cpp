@@ -86,9 +86,8 @@ public:
             layer.Fail("more than " + std::to_string(kMaxLayers) +
                        " inherited layers; expected PARENT-REFs that end soon");
         // Every ECU and group walks its own ancestry, so a long chain shared by many costs each
-        // time; the mapping holds a visit a few times over (by protocol, as parameter layers).
-        mGraph.mDatabase.Charge(4 * sizeof(VLayerVisit) + 4 * OdxLimits::kIndexEntryCost,
-                                "inherited layers walked", layer);
+        // time.
+        mGraph.mDatabase.Charge(OdxLimits::kVisitCost, "inherited layers walked", layer);
         mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
         mPath.push_back(layer);
         mOnPath.insert(layer.Identity());

@@ -23,6 +23,10 @@ const std::size_t kNodeCost = 64;
 const std::size_t kAttributeCost = 40;
 const std::size_t kIndexEntryCost = 32;
 const std::size_t kStepCost = 8;
+// A layer walked on the way from an ECU or group to its protocol: its copies in the mapping (by
+// protocol, as parameter layers) and the lookups of its parents, references and kind, which take
+// far longer than making as many bytes would.
+const std::size_t kVisitCost = 1024;
 } // namespace OdxLimits
 
 // What is left of a bound as it is taken from.
