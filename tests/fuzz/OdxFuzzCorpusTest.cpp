@@ -110,9 +110,10 @@ const VOdxCorpusFile kHostile[] = {
     {"hostile-overlap.pdx", "lie within those of \"ISO_15765_2.odx-cs\""},
     // Small archives that make much: every ECU's copies of many empty defaults, every ECU a member
     // of every group of a long chain, a long chain whose every PARENT-REF excludes a name.
-    {"amplify-defaults.pdx", "runs out of its budget of 67108864 bytes"},
-    {"amplify-groups.pdx", "runs out of its budget of 67108864 bytes"},
-    {"amplify-excluded.pdx", "runs out of its budget of 67108864 bytes"},
+    {"amplify-defaults.pdx", "steps (2 for each of the 548186 bytes of XML read, at least 1048576) "
+                             "with the parameter settings looked at"},
+    {"amplify-groups.pdx", "runs out of its budget of 1048576 steps"},
+    {"amplify-excluded.pdx", "runs out of its budget of 1048576 steps"},
 };
 INSTANTIATE_TEST_SUITE_P(Hostile, OdxFuzzCorpusTest, testing::ValuesIn(kHostile), &CaseName);
 

@@ -115,11 +115,14 @@ TEST_F(OdxBudgetTest, BudgetIsSixteenTimesTheXmlReadAndAtLeast64MiB)
     // The text is held as read and as the parser's copy, and the tree comes on top.
     EXPECT_GT(small.mSpent, 2 * small.mXmlBytes);
     EXPECT_LT(small.mSpent, small.mBudget);
+    EXPECT_EQ(small.mStepBudget, kMebibyte);
+    EXPECT_GT(small.mSteps, 0u);
 
     const VOdxReadCost large = Read(TwoEcus() + "<!--" + std::string(5u * kMebibyte, ' ') + "-->");
 
     EXPECT_EQ(large.mXmlBytes, XmlBytesWritten());
     EXPECT_EQ(large.mBudget, 16 * large.mXmlBytes);
+    EXPECT_EQ(large.mStepBudget, 2 * large.mXmlBytes);
     EXPECT_GT(large.mSpent, 2 * large.mXmlBytes);
     EXPECT_EQ(mConfig.mEcus.size(), 2u);
 }
@@ -137,6 +140,8 @@ TEST_F(OdxBudgetTest, EveryEcuAndMembershipCounts)
     // Ten more ECUs, each with its values and its ten memberships, cost more than their text.
     const std::size_t moreText = twenty.mXmlBytes - ten.mXmlBytes;
     EXPECT_GT(twenty.mSpent - ten.mSpent, 16 * moreText);
+    // Each walks its own way up: itself, the ten groups and the protocol, 16 steps a layer.
+    EXPECT_GE(twenty.mSteps - ten.mSteps, 10u * 12u * 16u);
 }
 
 struct VShapeCase
@@ -144,6 +149,7 @@ struct VShapeCase
     const char* mpName;
     std::function<std::string()> mLayers;
     std::function<std::string()> mSubset; // the test subset unless given
+    const char* mpBudget;                 // "67108864 bytes (16" or "1048576 steps (2"
     const char* mpRanOut;
 };
 
@@ -166,13 +172,16 @@ TEST_P(OdxAmplificationTest, IsRefusedWithinItsBudgetNamingFileAndCause)
 
     EXPECT_THAT(message, StartsWith(mDirectory.Path()));
     EXPECT_THAT(message, HasSubstr(": line "));
-    EXPECT_THAT(message, HasSubstr(": the reading runs out of its budget of 67108864 bytes (16 for "
-                                   "each of the " +
-                                   std::to_string(XmlBytesWritten()) +
-                                   " bytes of XML read, at least 67108864) with the " +
+    const std::string budget = GetParam().mpBudget;
+    const std::string least = budget.find("bytes") == std::string::npos ? "1048576" : "67108864";
+    EXPECT_THAT(message, HasSubstr(": the reading runs out of its budget of " + budget +
+                                   " for each of the " + std::to_string(XmlBytesWritten()) +
+                                   " bytes of XML read, at least " + least + ") with the " +
                                    GetParam().mpRanOut));
     EXPECT_EQ(cost.mBudget, 64u * kMebibyte);
+    EXPECT_EQ(cost.mStepBudget, kMebibyte);
     EXPECT_LE(cost.mSpent, cost.mBudget);
+    EXPECT_LE(cost.mSteps, cost.mStepBudget);
 }
 
 const std::string kNotInherited = "<NOT-INHERITED-DIAG-COMMS><NOT-INHERITED-DIAG-COMM>"
@@ -198,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                                            },
                                            1000));
                    },
-                   "parameter"},
+                   "1048576 steps (2", "parameter settings looked at"},
         VShapeCase{"EcusBelowALongChainOfGroups",
                    []
                    {
@@ -206,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         Chain(998, [](int) { return ""; }) + Ecus(200, "G997"));
                    },
                    {},
+                   "1048576 steps (2",
                    "inherited layers walked"},
         VShapeCase{"ChainOfGroupsThatExcludeNames",
                    []
@@ -219,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                            Chain(998, [](int) { return kNotInherited; }) + Ecus(200, "G997"));
                    },
                    {},
+                   "1048576 steps (2",
                    "inherited layers walked"}),
     [](const testing::TestParamInfo<VShapeCase>& shape)
     { return std::string(shape.param.mpName); });

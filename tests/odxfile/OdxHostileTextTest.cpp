@@ -238,7 +238,7 @@ TEST_F(OdxFileTest, UnsegmentedIdentifierWithALeadingZeroIsDecimal)
 TEST_F(OdxFileTest, ValuesCopiedToEveryEcuAreBoundedTogether)
 {
     std::string bases;
-    for (int index = 0; index < 40; ++index)
+    for (int index = 0; index < 80; ++index)
         bases += Base("Ecu" + std::to_string(index), Parent("PR"));
     const std::string path = WriteOdxD(Container(
         Protocols(Protocol("PR", "CAN", Table({{std::string(1024u * 1024u, 'x'), "2024"}}))) +

@@ -87,7 +87,7 @@ public:
                        " inherited layers; expected PARENT-REFs that end soon");
         // Every ECU and group walks its own ancestry, so a long chain shared by many costs each
         // time.
-        mGraph.mDatabase.Charge(OdxLimits::kVisitCost, "inherited layers walked", layer);
+        mGraph.mDatabase.ChargeSteps(OdxLimits::kVisitSteps, "inherited layers walked", layer);
         mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
         mPath.push_back(layer);
         mOnPath.insert(layer.Identity());

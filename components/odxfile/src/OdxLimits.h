@@ -16,17 +16,19 @@ const std::size_t kMaxNameLength = 128;
 const std::size_t kBudgetPerXmlByte = VOdxReadCost::kBudgetPerXmlByte;
 const std::size_t kLeastBudget = VOdxReadCost::kLeastBudget;
 
-// What the reader's things cost against the budget, in bytes: a node of the parsed tree (an
-// element, or a text between tags), an attribute, the bookkeeping of one entry of an index, and
-// one step of a walk, which is time rather than memory but is bounded the same way.
+// The steps a reading may take for each byte of XML it reads, and whatever it reads, so that its
+// time grows with its input alone.
+const std::size_t kStepsPerXmlByte = VOdxReadCost::kStepsPerXmlByte;
+const std::size_t kLeastSteps = VOdxReadCost::kLeastSteps;
+
+// What the reader's things cost, in bytes: a node of the parsed tree (an element, or a text between
+// tags), an attribute, and the bookkeeping of one entry of an index.
 const std::size_t kNodeCost = 64;
 const std::size_t kAttributeCost = 40;
 const std::size_t kIndexEntryCost = 32;
-const std::size_t kStepCost = 8;
-// A layer walked on the way from an ECU or group to its protocol: its copies in the mapping (by
-// protocol, as parameter layers) and the lookups of its parents, references and kind, which take
-// far longer than making as many bytes would.
-const std::size_t kVisitCost = 1024;
+// In steps: a layer walked on the way from an ECU or group to its protocol, with its copies in the
+// mapping and the lookups of its parents, references and kind.
+const std::size_t kVisitSteps = 16;
 } // namespace OdxLimits
 
 // What is left of a bound as it is taken from.

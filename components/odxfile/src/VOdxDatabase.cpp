@@ -244,3 +244,9 @@ void VOdxDatabase::Charge(std::size_t amount, const char* what, const VOdxElemen
     if (!mBudget.Take(amount))
         place.Fail(mBudget.Exhausted(what));
 }
+
+void VOdxDatabase::ChargeSteps(std::size_t steps, const char* what, const VOdxElement& place) const
+{
+    if (!mBudget.TakeSteps(steps))
+        place.Fail(mBudget.OutOfSteps(what));
+}

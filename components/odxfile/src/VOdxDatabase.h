@@ -36,6 +36,8 @@ public:
     // the files; running out of it is refused at the place, naming what was being made there
     // ("memberships of ECUs in functional groups").
     void Charge(std::size_t amount, const char* what, const VOdxElement& place) const;
+    // Takes steps of a walk from the budget alike.
+    void ChargeSteps(std::size_t steps, const char* what, const VOdxElement& place) const;
     const VReadBudget& Budget() const { return mBudget; }
 
 private:

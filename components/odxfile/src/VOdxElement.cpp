@@ -36,6 +36,24 @@ struct VAttributeWalker : pugi::xml_tree_walker
     std::vector<pugi::xml_node> mFound;
 };
 
+// The parser makes a node of each text between tags that is not white space alone, which begins
+// after a ">", and of each CDATA section.
+std::size_t TextNodesAtMost(const std::string& text)
+{
+    std::size_t nodes = 1;
+    const char* const kSpace = " \t\r\n";
+    for (std::size_t at = text.find('>'); at != std::string::npos; at = text.find('>', at + 1))
+    {
+        const std::size_t next = text.find_first_not_of(kSpace, at + 1);
+        if (next != std::string::npos && text[next] != '<')
+            ++nodes;
+    }
+    for (std::size_t at = text.find("<![CDATA["); at != std::string::npos;
+         at = text.find("<![CDATA[", at + 1))
+        ++nodes;
+    return nodes;
+}
+
 struct VDepthWalker : pugi::xml_tree_walker
 {
     bool for_each(pugi::xml_node& node) override
@@ -225,9 +243,8 @@ void VOdxDocument::Check(VReadBudget& budget) const
         throw VOdxError{mSource.mName, PlaceOf(static_cast<std::ptrdiff_t>(fault.mOffset)),
                         fault.mProblem};
     }
-    // The text is held twice, as read and as the parser's copy; each element may come with a
-    // node for the text after it.
-    const std::size_t nodes = 2 * markup.mElements + 1;
+    // The text is held twice, as read and as the parser's copy.
+    const std::size_t nodes = markup.mElements + TextNodesAtMost(mSource.mText);
     const std::size_t cost = 2 * mSource.mText.size() + nodes * OdxLimits::kNodeCost +
                              markup.mAttributes * OdxLimits::kAttributeCost;
     if (!budget.Take(cost))

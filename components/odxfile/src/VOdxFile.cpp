@@ -24,7 +24,8 @@ void Report(const VOdxDatabase& database, const VOdxReadOptions& options)
     if (!options.mpCost)
         return;
     const VReadBudget& budget = database.Budget();
-    *options.mpCost = VOdxReadCost{budget.XmlBytes(), budget.Limit(), budget.Spent()};
+    *options.mpCost = VOdxReadCost{budget.XmlBytes(), budget.Limit(), budget.Spent(),
+                                   budget.StepLimit(), budget.Steps()};
 }
 
 template <typename TReadSources>

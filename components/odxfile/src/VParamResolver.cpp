@@ -61,17 +61,19 @@ const std::optional<VParamValue>& VParamResolver::DefaultOf(const VComParamDef& 
     return mDefaults.emplace(def.mElement.Identity(), mReader.DefaultOf(def)).first->second;
 }
 
-// Every ECU and group has a copy of each of its values, and the configuration one more.
-void VParamResolver::ChargeCopy(const VParamValue& value, const VOdxElement& place) const
+// What stays of a value that an ECU or group is given: the configuration's parameter, or the
+// whole value where it is kept.
+void VParamResolver::ChargeCopy(const VParamValue& value, const VOdxElement& place,
+                                bool bWhole) const
 {
-    std::size_t cost =
-        sizeof(VParamValue) + sizeof(VComParam) + 2 * (value.mName.size() + value.mText.size());
-    for (const std::vector<VComParam>& entry : value.mEntries)
-    {
-        cost += sizeof(entry);
-        for (const VComParam& member : entry)
-            cost += sizeof(VComParam) + member.mName.size() + member.mValue.size();
-    }
+    std::size_t cost = sizeof(VComParam) + value.mName.size() + value.mText.size();
+    if (bWhole)
+        for (const std::vector<VComParam>& entry : value.mEntries)
+        {
+            cost += sizeof(entry);
+            for (const VComParam& member : entry)
+                cost += sizeof(VComParam) + member.mName.size() + member.mValue.size();
+        }
     mDatabase.Charge(cost, "parameter values copied to ECUs and groups", place);
 }
 
@@ -81,8 +83,7 @@ VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& n
     for (const VComParamDef& def : mSubsetDefs)
         choice.mDefs.push_back(&def);
     if (!mSubsetDefs.empty())
-        mDatabase.Charge(mSubsetDefs.size() * OdxLimits::kStepCost, kLookedAt,
-                         mSubsetDefs.front().mElement);
+        mDatabase.ChargeSteps(mSubsetDefs.size(), kLookedAt, mSubsetDefs.front().mElement);
     std::unordered_set<std::size_t> others;
     const VExcludedNames kNone;
     for (const VParamLayer& layer : nearestFirst)
@@ -103,7 +104,7 @@ VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& n
                 if (choice.mNearest.count(identity) == 0 && !pExcluded->Excludes(def.mName, steps))
                     choice.mNearest.emplace(identity, choice.mSettings.size() - 1);
             }
-            mDatabase.Charge(steps * OdxLimits::kStepCost + sizeof(VSetting), kLookedAt, reference);
+            mDatabase.ChargeSteps(steps, kLookedAt, reference);
         }
     return choice;
 }
@@ -122,14 +123,14 @@ std::vector<VParamValue> VParamResolver::Resolve(const std::vector<VParamLayer>&
         if (nearest != choice.mNearest.end())
         {
             const VSetting& setting = choice.mSettings[nearest->second];
-            ChargeCopy(*setting.mpRead->mValue, setting.mReference);
+            ChargeCopy(*setting.mpRead->mValue, setting.mReference, false);
             values.push_back(*setting.mpRead->mValue);
             continue;
         }
         const std::optional<VParamValue>& fallback = DefaultOf(def);
         if (!fallback)
             continue;
-        ChargeCopy(*fallback, def.mElement);
+        ChargeCopy(*fallback, def.mElement, false);
         values.push_back(*fallback);
     }
     return values;
@@ -146,7 +147,7 @@ std::vector<VSetValue> VParamResolver::SetBy(const std::vector<VParamLayer>& nea
         if (!InScope(*pDef, scope) || nearest == choice.mNearest.end())
             continue;
         const VSetting& setting = choice.mSettings[nearest->second];
-        ChargeCopy(*setting.mpRead->mValue, setting.mReference);
+        ChargeCopy(*setting.mpRead->mValue, setting.mReference, true);
         values.push_back(VSetValue{*setting.mpRead->mValue, setting.mReference});
     }
     return values;

@@ -75,7 +75,7 @@ private:
     const VRead& Read(const VOdxElement& reference) const;
     // Read once for all who fall back on it.
     const std::optional<VParamValue>& DefaultOf(const VComParamDef& def) const;
-    void ChargeCopy(const VParamValue& value, const VOdxElement& place) const;
+    void ChargeCopy(const VParamValue& value, const VOdxElement& place, bool bWhole) const;
 
     const VOdxDatabase& mDatabase;
     VComParamReader mReader;

@@ -18,18 +18,25 @@ public:
 };
 
 // What a reading may take and took: it may make kBudgetPerXmlByte bytes for each byte of XML
-// read, and kLeastBudget bytes whatever it reads; a step of a walk costs as a few bytes would.
+// read, and kLeastBudget bytes whatever it reads; it may take kStepsPerXmlByte steps of its walks
+// for each byte (a layer walked on the way from an ECU to its protocol is 16), and kLeastSteps.
 struct VOdxReadCost
 {
     static constexpr std::size_t kBudgetPerXmlByte = 16;
     static constexpr std::size_t kLeastBudget = 64u * 1024u * 1024u;
+    static constexpr std::size_t kStepsPerXmlByte = 2;
+    static constexpr std::size_t kLeastSteps = 1024u * 1024u;
 
     // The ODX files read, after unpacking; the catalogue of an archive has a budget of its own.
     std::size_t mXmlBytes = 0;
-    // The budget of the files: max(kLeastBudget, kBudgetPerXmlByte * mXmlBytes).
+    // The bytes the reading may make: max(kLeastBudget, kBudgetPerXmlByte * mXmlBytes).
     std::size_t mBudget = 0;
-    // What the reading took of it, up to the end or up to the thing that would have passed it.
+    // What the reading made of it, up to the end or up to the thing that would have passed it.
     std::size_t mSpent = 0;
+    // The steps the reading may take: max(kLeastSteps, kStepsPerXmlByte * mXmlBytes).
+    std::size_t mStepBudget = 0;
+    // The steps it took, alike.
+    std::size_t mSteps = 0;
 };
 
 struct VOdxReadOptions
