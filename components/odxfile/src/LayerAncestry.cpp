@@ -145,6 +145,15 @@ const std::vector<VLayerGraph::VParent>& VLayerGraph::ParentsOf(const VOdxElemen
     return mParents.emplace(layer.Identity(), std::move(parents)).first->second;
 }
 
+const std::vector<VOdxElement>& VLayerGraph::ComParamRefsOf(const VOdxElement& layer) const
+{
+    const auto known = mComParamRefs.find(layer.Identity());
+    if (known != mComParamRefs.end())
+        return known->second;
+    return mComParamRefs.emplace(layer.Identity(), layer.Items("COMPARAM-REFS", "COMPARAM-REF"))
+        .first->second;
+}
+
 std::vector<VLayerVisit> VLayerGraph::Ancestry(const VOdxElement& layer) const
 {
     VWalk walk(*this);

@@ -54,6 +54,8 @@ public:
     // with the names excluded on that way. A PARENT-REF that leads back to a layer on its own way
     // is a reference cycle.
     std::vector<VLayerVisit> Ancestry(const VOdxElement& layer) const;
+    // The layer's COMPARAM-REFs, found among its children once however many ECUs inherit them.
+    const std::vector<VOdxElement>& ComParamRefsOf(const VOdxElement& layer) const;
 
 private:
     struct VParent
@@ -68,6 +70,7 @@ private:
 
     const VOdxDatabase& mDatabase;
     mutable std::unordered_map<std::size_t, std::vector<VParent>> mParents;
+    mutable std::unordered_map<std::size_t, std::vector<VOdxElement>> mComParamRefs;
 };
 
 // The visits without the protocols not chosen for the layer and what only they inherit, with the

@@ -64,11 +64,11 @@ VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
     return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), nullptr};
 }
 
-std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
+std::vector<VParamLayer> WithLink(const VLayerGraph& graph, const std::optional<VOdxElement>& link,
                                   const std::vector<VLayerVisit>& visits)
 {
     std::vector<VParamLayer> layers{LinkLayer(link)};
-    const std::vector<VParamLayer> inherited = ParamLayers(visits);
+    const std::vector<VParamLayer> inherited = ParamLayers(graph, visits);
     layers.insert(layers.end(), inherited.begin(), inherited.end());
     return layers;
 }
@@ -262,7 +262,7 @@ private:
         CheckSameBus(plan, protocol);
         const VStackEntry& entry = StackFor(protocol, LinkTypeOf(plan.mPhysicalLink));
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
-            WithLink(plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
+            WithLink(mGraph, plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
             EParamScope::eNode);
         VEcuDesc ecu = EcuResources(plan.mKey, entry.mStack, CountUudtReceivers(values));
         mDatabase.Charge(ResourcesCostOf(ecu), "resources of ECUs", layer);
@@ -271,7 +271,7 @@ private:
             AddLogicalEcuAddress(ecu.mComParams, values,
                                  {layer.ShortName(), plan.mBaseVariant.ShortName()}, layer);
         mOwnBusValues.push_back(VOwnBusValues{
-            plan.mKey, entry.mResolver.SetBy(WithLink(plan.mLogicalLink, OwnLayers(visits)),
+            plan.mKey, entry.mResolver.SetBy(WithLink(mGraph, plan.mLogicalLink, OwnLayers(visits)),
                                              EParamScope::eBusSystem)});
         for (const VLayerVisit& visit : visits)
             if (visit.mLayer.Tag() == "FUNCTIONAL-GROUP")
@@ -295,10 +295,10 @@ private:
         VGroupPlan& plan = mGroups[index];
         VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mpStack->mStack);
         group.mEcus = std::move(plan.mMembers);
-        group.mComParams = ComParamsOf(
-            FunctionalOnly(plan.mpStack->mResolver.Resolve(
-                               ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode),
-                           plan.mpStack->mStack.mTransport));
+        group.mComParams = ComParamsOf(FunctionalOnly(
+            plan.mpStack->mResolver.Resolve(ParamLayers(mGraph, mGraph.Ancestry(plan.mLayer)),
+                                            EParamScope::eNode),
+            plan.mpStack->mStack.mTransport));
         return group;
     }
 
@@ -306,7 +306,7 @@ private:
     {
         const VStackEntry& entry = StackFor(*mBusProtocol, LinkTypeOf(mBusLink));
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
-            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
+            WithLink(mGraph, mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
         config.mBusSystem = VResourceDesc{
             mBusLink ? mBusLink->ShortName() : entry.mStack.mProtocolName, "BusSystem", ""};
         config.mBusSystemComParams = ComParamsOf(values);
@@ -320,7 +320,7 @@ private:
     void AddTesterAddress(VSubnetComParamConfigColl& config, const VStackEntry& entry)
     {
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
-            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eNode);
+            WithLink(mGraph, mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eNode);
         const auto tester =
             std::find_if(values.begin(), values.end(),
                          [](const VParamValue& value) { return value.mName == kTesterAddress; });

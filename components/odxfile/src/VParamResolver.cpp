@@ -153,11 +153,11 @@ std::vector<VSetValue> VParamResolver::SetBy(const std::vector<VParamLayer>& nea
     return values;
 }
 
-std::vector<VParamLayer> ParamLayers(const std::vector<VLayerVisit>& visits)
+std::vector<VParamLayer> ParamLayers(const VLayerGraph& graph,
+                                     const std::vector<VLayerVisit>& visits)
 {
     std::vector<VParamLayer> layers;
     for (const VLayerVisit& visit : visits)
-        layers.push_back(
-            VParamLayer{visit.mLayer.Items("COMPARAM-REFS", "COMPARAM-REF"), visit.mpExcluded});
+        layers.push_back(VParamLayer{graph.ComParamRefsOf(visit.mLayer), visit.mpExcluded});
     return layers;
 }

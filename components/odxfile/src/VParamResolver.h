@@ -88,4 +88,5 @@ private:
 };
 
 // The layers of the visits, nearest first.
-std::vector<VParamLayer> ParamLayers(const std::vector<VLayerVisit>& visits);
+std::vector<VParamLayer> ParamLayers(const VLayerGraph& graph,
+                                     const std::vector<VLayerVisit>& visits);
