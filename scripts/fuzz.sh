@@ -22,11 +22,12 @@ status=0
 
 # fuzz <log> <fuzzer> <seconds> <options and corpus directories...>
 # A smaller quarantine than AddressSanitizer's 256 MiB keeps freed memory from counting against
-# the memory limit that the ODX fuzzer checks.
+# the memory limit that the ODX fuzzer checks; its inputs that run the reader up to its budget of
+# 64 MiB free much on the way, so it keeps less still (quarantine=16 before the call).
 fuzz() {
     local log=$1 fuzzer=$2 time=$3
     shift 3
-    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:quarantine_size_mb=64 \
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:quarantine_size_mb=${quarantine:-64} \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         "$fuzzer" -max_total_time="$time" -print_final_stats=1 \
         -artifact_prefix=build/fuzz/findings/ "$@" >"$log" 2>&1 || status=$?
@@ -44,21 +45,24 @@ fuzz build/fuzz/fuzz.log build/fuzz/tests/fuzz/HarwickConfigFuzzer "$share" -tim
 fuzz build/fuzz/doip-fuzz.log build/fuzz/tests/fuzz/HarwickDoIpFrameFuzzer "$share" -timeout=10 \
     build/fuzz/doip-corpus tests/fuzz/doip-corpus
 
-# The ODX fuzzer's seeds are the example vehicle in each input form: archives, parts, documents.
+# The ODX fuzzer's seeds are the example vehicles in each input form: archives, parts, documents.
 seeds=build/fuzz/odx-seeds
 rm -rf "$seeds" && mkdir -p "$seeds"
-cp examples/odx/vehicle.pdx examples/odx/broken/*.pdx examples/odx/vehicle/*.odx-d "$seeds"/
-{
-    echo "#parts"
-    for file in examples/odx/vehicle/*; do
-        echo "=== $(basename "$file")"
-        cat "$file"
-    done
-} >"$seeds/vehicle.parts"
+cp examples/odx/vehicle.pdx examples/odx/doip-vehicle.pdx examples/odx/broken/*.pdx \
+    examples/odx/vehicle/*.odx-d "$seeds"/
+for vehicle in vehicle doip-vehicle; do
+    {
+        echo "#parts"
+        for file in "examples/odx/$vehicle"/*; do
+            echo "=== $(basename "$file")"
+            cat "$file"
+        done
+    } >"$seeds/$vehicle.parts"
+done
 # The ODX fuzzer writes each input to a directory of its own under TMPDIR, kept in the build tree
 # so that a run that ends by a crash leaves nothing elsewhere.
 mkdir -p build/fuzz/tmp
-TMPDIR="$PWD/build/fuzz/tmp" \
+TMPDIR="$PWD/build/fuzz/tmp" quarantine=16 \
     fuzz build/fuzz/odx-fuzz.log build/fuzz/tests/fuzz/HarwickOdxFuzzer $((seconds - 2 * share)) \
     -timeout=2 -rss_limit_mb=256 -dict=tests/fuzz/odx.dict \
     build/fuzz/odx-corpus tests/fuzz/odx-corpus "$seeds"

@@ -38,6 +38,16 @@ TEST_F(OdxFuzzRunTest, PartsWithoutACatalogueAreListedInOne)
     EXPECT_EQ(mRun.Run(parts.substr(0, catalog)), "");
 }
 
+TEST_F(OdxFuzzRunTest, FirstLineChoosesTheEcuVariant)
+{
+    const std::string parts = PartsOf(kExample + "/vehicle");
+
+    EXPECT_EQ(mRun.Run("#variant EngineControl_Diesel\n" + parts), "");
+    EXPECT_THAT(mRun.Run("#variant NoSuch\n" + parts),
+                HasSubstr("no ECU-VARIANT has the short name \"NoSuch\"; expected one of "
+                          "\"EngineControl_Diesel\""));
+}
+
 struct VOdxCorpusFile
 {
     const char* mpName;
@@ -102,6 +112,12 @@ const VOdxCorpusFile kHostile[] = {
     {"hostile-size-past-end.pdx", "compressed size of 10000000 bytes runs past the end"},
     {"hostile-shared-data.pdx", "Copy.odx-d: entry name reads as \"Vehicle.odx-d\""},
     {"hostile-overlap.pdx", "lie within those of \"ISO_15765_2.odx-cs\""},
+    // Small archives that make much: every ECU's copies of many empty defaults, every ECU a member
+    // of every group of a long chain, a long chain whose every PARENT-REF excludes a name.
+    {"amplify-defaults.pdx", "steps (2 for each of the 548186 bytes of XML read, at least 1048576) "
+                             "with the parameter settings looked at"},
+    {"amplify-groups.pdx", "runs out of its budget of 1048576 steps"},
+    {"amplify-excluded.pdx", "runs out of its budget of 1048576 steps"},
 };
 INSTANTIATE_TEST_SUITE_P(Hostile, OdxFuzzCorpusTest, testing::ValuesIn(kHostile), &CaseName);
 
@@ -124,5 +140,15 @@ const VOdxCorpusFile kFindings[] = {
     {"finding-layer-without-id.odx-d", ""},
 };
 INSTANTIATE_TEST_SUITE_P(Findings, OdxFuzzFindingTest, testing::ValuesIn(kFindings), &CaseName);
+
+// Seeds that take the fuzzer where the example vehicle does not: DoIP addresses, a protocol stack
+// chosen by the physical link's type, names excluded on the way up, an ECU variant chosen.
+const VOdxCorpusFile kReach[] = {
+    {"reach-doip-vehicle.parts", ""},
+    {"reach-stack-choice.parts", ""},
+    {"reach-not-inherited.parts", ""},
+    {"reach-variant.parts", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Reach, OdxFuzzFindingTest, testing::ValuesIn(kReach), &CaseName);
 
 } // namespace

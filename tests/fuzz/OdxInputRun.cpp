@@ -16,6 +16,7 @@ namespace
 {
 
 const char kPartsMark[] = "#parts\n";
+const char kVariantMark[] = "#variant ";
 const char kPartHead[] = "=== ";
 
 using VParts = std::vector<std::pair<std::string, std::string>>;
@@ -121,9 +122,18 @@ std::string VOdxInputRun::WriteInput(const std::string& input) const
 
 std::string VOdxInputRun::Run(const std::string& input) const
 {
+    VConfigFileOptions options;
+    std::string rest = input;
+    if (StartsWith(input, kVariantMark))
+    {
+        const std::size_t lineEnd = std::min(input.find('\n'), input.size());
+        const std::size_t nameBegin = sizeof kVariantMark - 1;
+        options.mVariants.push_back(input.substr(nameBegin, lineEnd - nameBegin));
+        rest = input.substr(std::min(lineEnd + 1, input.size()));
+    }
     try
     {
-        const VSubnetComParamConfigColl config = LoadConfigFile(WriteInput(input));
+        const VSubnetComParamConfigColl config = LoadConfigFile(WriteInput(rest), options);
         CheckConfig(config, EBuilderKind::eRte);
         WriteConfigJson(config);
         return "";

@@ -6,7 +6,8 @@
 // zip archive does), named parts packed into one ("#parts", then each part after a line
 // "=== <entry name>"; a catalogue listing them is added unless a part is "index.xml"), so that
 // mutations reach past the zip layer; or else one .odx-d document, read beside the comparam
-// files of the example vehicle.
+// files of the example vehicle. A first line "#variant <short name>" before any of them chooses
+// that ECU variant.
 class VOdxInputRun
 {
 public:

@@ -464,11 +464,13 @@ VEntries WithPads(VEntries entries, const std::vector<std::string>& pads)
 
 TEST_F(OdxFileTest, ArchiveWhoseFilesTogetherPassTheLimitIsRefusedAtTheFileThatPassesIt)
 {
-    const std::string pad = Noise(12u * 1024u * 1024u);
+    const std::string pad = Noise(400000);
     const std::string path = WritePdx(WithPads(Entries(TwoEcus()), {pad, pad, pad}));
+    VConfigFileOptions options;
+    options.mMaxOdxXmlBytes = 1000000;
 
-    EXPECT_EQ(ErrorOfLoading(path),
-              path + ": Pad3.odx-d: brings the files read to more than 33554432 bytes; expected "
+    EXPECT_EQ(ErrorOfLoading(path, options),
+              path + ": Pad3.odx-d: brings the files read to more than 1000000 bytes; expected "
                      "less ODX data");
 }
 

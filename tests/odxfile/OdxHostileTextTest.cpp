@@ -394,43 +394,21 @@ TEST_F(OdxFileTest, UnsegmentedIdentifierWithALeadingZeroIsDecimal)
                 HasSubstr("CP_CanRespUUDTId=999}"));
 }
 
-// Loose files and parsed trees are bounded before they are read or built.
-TEST_F(OdxFileTest, FilesBeyondTheLimitsAreRefusedBeforeTheyAreParsed)
-{
-    std::string elements;
-    for (int index = 0; index < 500001; ++index)
-        elements += "<a/>";
-    std::string attributes;
-    for (int index = 0; index < 250001; ++index)
-        attributes += "<a b='' c=''/>";
-    const std::string path = WriteOdxD(TwoEcus());
-
-    for (const auto& [text, limit] :
-         {std::make_pair(Replaced(TwoEcus(), kEngineName, kEngineName + elements),
-                         "500000 elements"),
-          std::make_pair(Replaced(TwoEcus(), kEngineName, kEngineName + attributes),
-                         "500000 attributes"),
-          std::make_pair(TwoEcus() + "<!--" + std::string(32u * 1024u * 1024u, ' ') + "-->",
-                         "33554432 bytes")})
-    {
-        mDirectory.Write(kLayersFile, text);
-        EXPECT_EQ(ErrorOfLoading(path), path + ": brings the files read to more than " + limit +
-                                            "; expected less ODX data");
-    }
-}
-
 TEST_F(OdxFileTest, ValuesCopiedToEveryEcuAreBoundedTogether)
 {
     std::string bases;
-    for (int index = 0; index < 20; ++index)
+    for (int index = 0; index < 80; ++index)
         bases += Base("Ecu" + std::to_string(index), Parent("PR"));
     const std::string path = WriteOdxD(Container(
         Protocols(Protocol("PR", "CAN", Table({{std::string(1024u * 1024u, 'x'), "2024"}}))) +
         Bases(bases)));
 
     EXPECT_THAT(ErrorOfLoading(path),
-                HasSubstr(": parameter values made from the files come to more than 16777216 "
-                          "bytes; expected fewer or shorter values for each ECU and group"));
+                HasSubstr(": the reading runs out of its budget of 67108864 bytes (16 for each of "
+                          "the "));
+    EXPECT_THAT(ErrorOfLoading(path),
+                HasSubstr(" with the parameter values copied to ECUs and groups; expected ODX "
+                          "that makes less of its size"));
 }
 
 TEST_F(OdxFileTest, FifoGivenAsTheOdxDIsRefusedAndOneBesideItPassedOver)

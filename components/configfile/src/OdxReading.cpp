@@ -8,6 +8,7 @@ VSubnetComParamConfigColl ReadOdxData(const std::string& path, EConfigFormat for
     VOdxReadOptions odxOptions;
     odxOptions.mVariants = options.mVariants;
     odxOptions.mMaxEntryBytes = options.mMaxArchiveEntryBytes;
+    odxOptions.mMaxXmlBytes = options.mMaxOdxXmlBytes;
     odxOptions.mpNotes = options.mpNotes;
     try
     {

@@ -10,6 +10,7 @@ namespace
 
 const char kSimple[] = "COMPARAM";
 const char kComplex[] = "COMPLEX-COMPARAM";
+const char kValuesRead[] = "parameter values read";
 
 std::vector<VOdxElement> ValueElements(const VOdxElement& complexValue)
 {
@@ -199,7 +200,7 @@ std::string VComParamReader::SimpleText(const VComParamDef& def, const VOdxEleme
                    " number");
     if (numberType)
         text = CanonicalNumber(text, *numberType);
-    mDatabase.ChargeValue(text.size(), value);
+    mDatabase.Charge(sizeof(std::string) + text.size(), kValuesRead, value);
     return text;
 }
 
@@ -216,5 +217,5 @@ std::string VComParamReader::BaseDataTypeOf(const VComParamDef& def) const
 void VComParamReader::Charge(const std::string& text, const std::vector<VComParam>& entry,
                              const VOdxElement& place) const
 {
-    mDatabase.ChargeValue(text.size() + entry.size() * sizeof(VComParam), place);
+    mDatabase.Charge(2 * text.size() + entry.size() * sizeof(VComParam), kValuesRead, place);
 }

@@ -1,6 +1,7 @@
 #include "LayerAncestry.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 namespace
@@ -21,11 +22,17 @@ int Nearness(const VOdxElement& layer)
     return tag == "PROTOCOL" ? 1 : 0;
 }
 
+// Stable, by kind, in one pass: a long ancestry of every ECU would make a sort that compares
+// tags over and over the reader's largest cost.
 void SortByNearness(std::vector<VLayerVisit>& visits)
 {
-    std::stable_sort(visits.begin(), visits.end(),
-                     [](const VLayerVisit& a, const VLayerVisit& b)
-                     { return Nearness(a.mLayer) > Nearness(b.mLayer); });
+    const int kKinds = 5;
+    std::vector<VLayerVisit> byKind[kKinds];
+    for (VLayerVisit& visit : visits)
+        byKind[kKinds - 1 - Nearness(visit.mLayer)].push_back(std::move(visit));
+    visits.clear();
+    for (std::vector<VLayerVisit>& kind : byKind)
+        std::move(kind.begin(), kind.end(), std::back_inserter(visits));
 }
 
 // "reference cycle: <A> -> <B> -> <A>; ...", of the way from the layer met again on to its end.
@@ -38,7 +45,7 @@ std::string CycleProblem(const std::vector<VOdxElement>& way, const VOdxElement&
            "; expected PARENT-REFs that end at a protocol";
 }
 
-std::set<std::string> NotInherited(const VOdxElement& parentRef)
+VExcludedNames::VNames NotInherited(const VOdxDatabase& database, const VOdxElement& parentRef)
 {
     std::set<std::string> names;
     for (const VOdxElement& list : parentRef.Elements())
@@ -46,24 +53,33 @@ std::set<std::string> NotInherited(const VOdxElement& parentRef)
         if (list.Tag().rfind("NOT-INHERITED-", 0) != 0)
             continue;
         for (const VOdxElement& snRef : list.DescendantsWith("SHORT-NAME"))
-            names.insert(snRef.Attribute("SHORT-NAME"));
+        {
+            const std::string name = snRef.Attribute("SHORT-NAME");
+            database.Charge(sizeof(std::string) + name.size() + OdxLimits::kIndexEntryCost,
+                            "names not inherited", snRef);
+            names.insert(name);
+        }
     }
-    return names;
+    if (names.empty())
+        return nullptr;
+    return std::make_shared<const std::set<std::string>>(std::move(names));
 }
 
 } // namespace
 
-VExcludedNames::VExcludedNames(std::set<std::string> names,
-                               std::shared_ptr<const VExcludedNames> pOuter)
-    : mNames(std::move(names)), mpOuter(std::move(pOuter))
+VExcludedNames::VExcludedNames(VNames pNames, std::shared_ptr<const VExcludedNames> pOuter)
+    : mpNames(std::move(pNames)), mpOuter(std::move(pOuter))
 {
 }
 
-bool VExcludedNames::Excludes(const std::string& name) const
+bool VExcludedNames::Excludes(const std::string& name, std::size_t& iopSteps) const
 {
-    for (const VExcludedNames* pNames = this; pNames; pNames = pNames->mpOuter.get())
-        if (pNames->mNames.count(name) != 0)
+    for (const VExcludedNames* pLink = this; pLink; pLink = pLink->mpOuter.get())
+    {
+        ++iopSteps;
+        if (pLink->mpNames && pLink->mpNames->count(name) != 0)
             return true;
+    }
     return false;
 }
 
@@ -79,6 +95,9 @@ public:
         if (mVisits.size() >= kMaxLayers)
             layer.Fail("more than " + std::to_string(kMaxLayers) +
                        " inherited layers; expected PARENT-REFs that end soon");
+        // Every ECU and group walks its own ancestry, so a long chain shared by many costs each
+        // time.
+        mGraph.mDatabase.ChargeSteps(OdxLimits::kVisitSteps, "inherited layers walked", layer);
         mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
         mPath.push_back(layer);
         mOnPath.insert(layer.Identity());
@@ -88,9 +107,9 @@ public:
             if (mOnPath.count(parent.mLayer.Identity()) != 0)
                 parent.mRef.Fail(CycleProblem(mPath, parent.mLayer));
             const VExcludedPtr pFurther =
-                parent.mNotInherited.empty()
-                    ? pExcluded
-                    : std::make_shared<const VExcludedNames>(parent.mNotInherited, pExcluded);
+                parent.mpNotInherited
+                    ? std::make_shared<const VExcludedNames>(parent.mpNotInherited, pExcluded)
+                    : pExcluded;
             Visit(parent.mLayer, pFurther, bProtocol);
         }
         mOnPath.erase(layer.Identity());
@@ -120,7 +139,8 @@ const std::vector<VLayerGraph::VParent>& VLayerGraph::ParentsOf(const VOdxElemen
         return known->second;
     std::vector<VParent> parents;
     for (const VOdxElement& parentRef : layer.Items("PARENT-REFS", "PARENT-REF"))
-        parents.push_back(VParent{Resolved(parentRef), parentRef, NotInherited(parentRef)});
+        parents.push_back(
+            VParent{Resolved(parentRef), parentRef, NotInherited(mDatabase, parentRef)});
     return mParents.emplace(layer.Identity(), std::move(parents)).first->second;
 }
 
@@ -199,6 +219,15 @@ void VLayerGraph::CheckAcyclic(const std::vector<VOdxElement>& layers) const
                 enter(parent);
         }
     }
+}
+
+const std::vector<VOdxElement>& VLayerGraph::ComParamRefsOf(const VOdxElement& layer) const
+{
+    const auto known = mComParamRefs.find(layer.Identity());
+    if (known != mComParamRefs.end())
+        return known->second;
+    return mComParamRefs.emplace(layer.Identity(), layer.Items("COMPARAM-REFS", "COMPARAM-REF"))
+        .first->second;
 }
 
 std::vector<VLayerVisit> VLayerGraph::Ancestry(const VOdxElement& layer) const

@@ -15,13 +15,17 @@
 class VExcludedNames
 {
 public:
-    VExcludedNames() = default;
-    VExcludedNames(std::set<std::string> names, std::shared_ptr<const VExcludedNames> pOuter);
+    using VNames = std::shared_ptr<const std::set<std::string>>;
 
-    bool Excludes(const std::string& name) const;
+    VExcludedNames() = default;
+    // The names are those of one PARENT-REF, shared by every way that passes it.
+    VExcludedNames(VNames pNames, std::shared_ptr<const VExcludedNames> pOuter);
+
+    // Adds the links of the chain it looked at to the steps, since a long way makes it a walk.
+    bool Excludes(const std::string& name, std::size_t& iopSteps) const;
 
 private:
-    std::set<std::string> mNames;
+    VNames mpNames; // null: none
     std::shared_ptr<const VExcludedNames> mpOuter;
 };
 
@@ -55,13 +59,15 @@ public:
     // reaches it or not. A PARENT-REF that resolves to no layer is left to the reading of a layer
     // that an ECU reaches, which refuses it there.
     void CheckAcyclic(const std::vector<VOdxElement>& layers) const;
+    // The layer's COMPARAM-REFs, found among its children once however many ECUs inherit them.
+    const std::vector<VOdxElement>& ComParamRefsOf(const VOdxElement& layer) const;
 
 private:
     struct VParent
     {
         VOdxElement mLayer;
         VOdxElement mRef;
-        std::set<std::string> mNotInherited;
+        VExcludedNames::VNames mpNotInherited; // null: none
     };
     class VWalk;
 
@@ -74,6 +80,7 @@ private:
 
     const VOdxDatabase& mDatabase;
     mutable std::unordered_map<std::size_t, std::vector<VParent>> mParents;
+    mutable std::unordered_map<std::size_t, std::vector<VOdxElement>> mComParamRefs;
 };
 
 // The visits without the protocols not chosen for the layer and what only they inherit, with the

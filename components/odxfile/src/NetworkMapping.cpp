@@ -40,6 +40,24 @@ std::size_t CountUudtReceivers(const std::vector<VParamValue>& values)
     return count;
 }
 
+std::size_t CostOf(const VResourceDesc& resource)
+{
+    return sizeof(VResourceDesc) + resource.mKey.size() + resource.mType.size() +
+           resource.mRole.size();
+}
+
+// An ECU's resources grow with the entries of its response table, which many may inherit.
+std::size_t ResourcesCostOf(const VEcuDesc& ecu)
+{
+    std::size_t cost = sizeof(VEcuDesc) + CostOf(ecu.mId) + CostOf(ecu.mDiagChannelPhys);
+    for (const std::vector<VResourceDesc>* pList : {&ecu.mTransmitters, &ecu.mReceivers})
+        for (const VResourceDesc& resource : *pList)
+            cost += CostOf(resource);
+    for (const VLinkDesc& link : ecu.mLinks)
+        cost += CostOf(link.mSource) + CostOf(link.mTarget);
+    return cost;
+}
+
 VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
 {
     if (!link)
@@ -47,11 +65,11 @@ VParamLayer LinkLayer(const std::optional<VOdxElement>& link)
     return VParamLayer{link->Items("LINK-COMPARAM-REFS", "LINK-COMPARAM-REF"), nullptr};
 }
 
-std::vector<VParamLayer> WithLink(const std::optional<VOdxElement>& link,
+std::vector<VParamLayer> WithLink(const VLayerGraph& graph, const std::optional<VOdxElement>& link,
                                   const std::vector<VLayerVisit>& visits)
 {
     std::vector<VParamLayer> layers{LinkLayer(link)};
-    const std::vector<VParamLayer> inherited = ParamLayers(visits);
+    const std::vector<VParamLayer> inherited = ParamLayers(graph, visits);
     layers.insert(layers.end(), inherited.begin(), inherited.end());
     return layers;
 }
@@ -246,15 +264,16 @@ private:
         CheckSameBus(plan, protocol);
         const VStackEntry& entry = StackFor(protocol, LinkTypeOf(plan.mPhysicalLink));
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
-            WithLink(plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
+            WithLink(mGraph, plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
             EParamScope::eNode);
         VEcuDesc ecu = EcuResources(plan.mKey, entry.mStack, CountUudtReceivers(values));
+        mDatabase.Charge(ResourcesCostOf(ecu), "resources of ECUs", layer);
         ecu.mComParams = ComParamsOf(values);
         if (entry.mStack.mTransport == ETransport::eDoIp)
             AddLogicalEcuAddress(ecu.mComParams, values,
                                  {layer.ShortName(), plan.mBaseVariant.ShortName()}, layer);
         mOwnBusValues.push_back(VOwnBusValues{
-            plan.mKey, entry.mResolver.SetBy(WithLink(plan.mLogicalLink, OwnLayers(visits)),
+            plan.mKey, entry.mResolver.SetBy(WithLink(mGraph, plan.mLogicalLink, OwnLayers(visits)),
                                              EParamScope::eBusSystem)});
         for (const VLayerVisit& visit : visits)
             if (visit.mLayer.Tag() == "FUNCTIONAL-GROUP")
@@ -268,19 +287,20 @@ private:
         if (known.second)
             mGroups.push_back(VGroupPlan{layer, &stack, {}});
         // An ECU meets each of its layers once and no two ECUs share a key, so a member is
-        // never added twice.
+        // never added twice. Many ECUs in many groups make many members: each counts.
+        mDatabase.Charge(CostOf(ecu), "memberships of ECUs in functional groups", layer);
         mGroups[known.first->second].mMembers.push_back(ecu);
     }
 
-    VFuncGroupDesc MapGroup(std::size_t index) const
+    VFuncGroupDesc MapGroup(std::size_t index)
     {
-        const VGroupPlan& plan = mGroups[index];
+        VGroupPlan& plan = mGroups[index];
         VFuncGroupDesc group = FuncGroupResources(plan.mLayer.ShortName(), plan.mpStack->mStack);
-        group.mEcus = plan.mMembers;
-        group.mComParams = ComParamsOf(
-            FunctionalOnly(plan.mpStack->mResolver.Resolve(
-                               ParamLayers(mGraph.Ancestry(plan.mLayer)), EParamScope::eNode),
-                           plan.mpStack->mStack.mTransport));
+        group.mEcus = std::move(plan.mMembers);
+        group.mComParams = ComParamsOf(FunctionalOnly(
+            plan.mpStack->mResolver.Resolve(ParamLayers(mGraph, mGraph.Ancestry(plan.mLayer)),
+                                            EParamScope::eNode),
+            plan.mpStack->mStack.mTransport));
         return group;
     }
 
@@ -288,7 +308,7 @@ private:
     {
         const VStackEntry& entry = StackFor(*mBusProtocol, LinkTypeOf(mBusLink));
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
-            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
+            WithLink(mGraph, mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
         config.mBusSystem = VResourceDesc{
             mBusLink ? mBusLink->ShortName() : entry.mStack.mProtocolName, "BusSystem", ""};
         config.mBusSystemComParams = ComParamsOf(values);
@@ -302,7 +322,7 @@ private:
     void AddTesterAddress(VSubnetComParamConfigColl& config, const VStackEntry& entry)
     {
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
-            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eNode);
+            WithLink(mGraph, mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eNode);
         const auto tester =
             std::find_if(values.begin(), values.end(),
                          [](const VParamValue& value) { return value.mName == kTesterAddress; });

@@ -57,15 +57,17 @@ VOdxSource ReadLooseFile(const std::filesystem::path& path, VAllowance& bytes)
 
 } // namespace
 
-std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes)
+std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes,
+                                       std::size_t maxXmlBytes)
 {
     VZipArchive archive(path);
     if (!archive.Has(kCatalog))
         throw VOdxError{kCatalog, "", "missing; expected the catalogue of a PDX archive"};
-    VAllowance bytes(OdxLimits::kMaxTextBytes);
-    VMarkupAllowance catalogMarkup;
-    const VOdxDocument catalog(VOdxSource{kCatalog, archive.Read(kCatalog, maxEntryBytes, bytes)},
-                               "CATALOG", catalogMarkup);
+    VAllowance bytes(maxXmlBytes);
+    std::string catalogText = archive.Read(kCatalog, maxEntryBytes, bytes);
+    VReadBudget catalogBudget(catalogText.size());
+    const VOdxDocument catalog(VOdxSource{kCatalog, std::move(catalogText)}, "CATALOG",
+                               catalogBudget);
     std::vector<VOdxSource> sources;
     std::set<std::string> read;
     for (const VOdxElement& block : catalog.Root().Items("ABLOCKS", "ABLOCK"))
@@ -88,9 +90,9 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
     return sources;
 }
 
-std::vector<VOdxSource> ReadOdxDSources(const std::string& path)
+std::vector<VOdxSource> ReadOdxDSources(const std::string& path, std::size_t maxXmlBytes)
 {
-    VAllowance bytes(OdxLimits::kMaxTextBytes);
+    VAllowance bytes(maxXmlBytes);
     std::vector<VOdxSource> sources{ReadLooseFile(PathFromUtf8(path), bytes)};
     const std::filesystem::path directory = PathFromUtf8(path).parent_path();
     std::vector<std::filesystem::path> neighbours;

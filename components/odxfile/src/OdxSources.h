@@ -7,8 +7,10 @@
 #include "OdxSource.h"
 
 // The ODX files that the catalogue ("index.xml") of a PDX archive lists, named by their entries;
-// files of other kinds that it lists are passed over. Throws VOdxError naming the entry.
-std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes);
+// files of other kinds that it lists are passed over. Throws VOdxError naming the entry. The files
+// together may hold at most maxXmlBytes.
+std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes,
+                                       std::size_t maxXmlBytes);
 
 // The .odx-d file, then the .odx-c and .odx-cs files of its directory by name, named by path.
-std::vector<VOdxSource> ReadOdxDSources(const std::string& path);
+std::vector<VOdxSource> ReadOdxDSources(const std::string& path, std::size_t maxXmlBytes);

@@ -42,6 +42,14 @@ std::string Described(const std::vector<VOdxElement>& elements)
     return text;
 }
 
+std::size_t XmlBytesOf(const std::vector<VOdxSource>& sources)
+{
+    std::size_t bytes = 0;
+    for (const VOdxSource& source : sources)
+        bytes += source.mText.size();
+    return bytes;
+}
+
 } // namespace
 
 std::optional<VOdxElement> LayerOf(const VOdxElement& element)
@@ -66,11 +74,11 @@ std::string TagList(std::initializer_list<const char*> tags)
     return list;
 }
 
-VOdxDatabase::VOdxDatabase(std::vector<VOdxSource> sources)
+VOdxDatabase::VOdxDatabase(std::vector<VOdxSource> sources) : mBudget(XmlBytesOf(sources))
 {
     for (VOdxSource& source : sources)
     {
-        mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX", mMarkup));
+        mDocuments.push_back(std::make_unique<VOdxDocument>(std::move(source), "ODX", mBudget));
         Index(mDocuments.size() - 1);
     }
     // Elements outside any layer may follow a layer in its file.
@@ -102,7 +110,9 @@ void VOdxDatabase::Index(std::size_t document)
         std::size_t order = kNoLayer;
         if (layer)
             order = mLayerOrder.emplace(layer->Identity(), mLayerOrder.size() + 1).first->second;
-        mById[element.Attribute("ID")].push_back(VPlaced{document, order, element});
+        const std::string id = element.Attribute("ID");
+        Charge(sizeof(VPlaced) + id.size() + OdxLimits::kIndexEntryCost, "index of IDs", element);
+        mById[id].push_back(VPlaced{document, order, element});
     }
 }
 
@@ -243,10 +253,14 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
     return target;
 }
 
-void VOdxDatabase::ChargeValue(std::size_t bytes, const VOdxElement& place) const
+void VOdxDatabase::Charge(std::size_t amount, const char* what, const VOdxElement& place) const
 {
-    if (!mValueBytes.Take(bytes))
-        place.Fail("parameter values made from the files come to more than " +
-                   std::to_string(mValueBytes.Limit()) +
-                   " bytes; expected fewer or shorter values for each ECU and group");
+    if (!mBudget.Take(amount))
+        place.Fail(mBudget.Exhausted(what));
+}
+
+void VOdxDatabase::ChargeSteps(std::size_t steps, const char* what, const VOdxElement& place) const
+{
+    if (!mBudget.TakeSteps(steps))
+        place.Fail(mBudget.OutOfSteps(what));
 }

@@ -35,9 +35,13 @@ public:
     VOdxElement Resolve(const VOdxElement& reference,
                         std::initializer_list<const char*> tags) const;
 
-    // Counts a parameter value made from the files against the bound of the reading, which the
-    // copies that each ECU and group gets would otherwise pass many times over.
-    void ChargeValue(std::size_t bytes, const VOdxElement& place) const;
+    // Takes what the reader makes from the budget of the reading, which scales with the bytes of
+    // the files; running out of it is refused at the place, naming what was being made there
+    // ("memberships of ECUs in functional groups").
+    void Charge(std::size_t amount, const char* what, const VOdxElement& place) const;
+    // Takes steps of a walk from the budget alike.
+    void ChargeSteps(std::size_t steps, const char* what, const VOdxElement& place) const;
+    const VReadBudget& Budget() const { return mBudget; }
 
 private:
     // An element of an ID with its file and its diagnostic layer (by the order layers are met
@@ -61,8 +65,7 @@ private:
     // The elements of the ID in the scope: one layer, a whole file (no layer) or every file.
     std::vector<VOdxElement> Found(const std::string& id, const std::optional<VScope>& scope) const;
 
-    VMarkupAllowance mMarkup;
-    mutable VAllowance mValueBytes{OdxLimits::kMaxValueBytes};
+    mutable VReadBudget mBudget;
     std::vector<std::unique_ptr<VOdxDocument>> mDocuments;
     std::map<const VOdxDocument*, std::size_t> mDocumentIndexes;
     std::unordered_multimap<std::string, std::size_t> mDocumentsByName;

@@ -1,7 +1,6 @@
 #include "VOdxElement.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "Excerpt.h"
 #include "XmlText.h"
@@ -37,6 +36,24 @@ struct VAttributeWalker : pugi::xml_tree_walker
     const char* mpAttribute;
     std::vector<pugi::xml_node> mFound;
 };
+
+// The parser makes a node of each text between tags that is not white space alone, which begins
+// after a ">", and of each CDATA section.
+std::size_t TextNodesAtMost(const std::string& text)
+{
+    std::size_t nodes = 1;
+    const char* const kSpace = " \t\r\n";
+    for (std::size_t at = text.find('>'); at != std::string::npos; at = text.find('>', at + 1))
+    {
+        const std::size_t next = text.find_first_not_of(kSpace, at + 1);
+        if (next != std::string::npos && text[next] != '<')
+            ++nodes;
+    }
+    for (std::size_t at = text.find("<![CDATA["); at != std::string::npos;
+         at = text.find("<![CDATA[", at + 1))
+        ++nodes;
+    return nodes;
+}
 
 struct VDepthWalker : pugi::xml_tree_walker
 {
@@ -189,10 +206,10 @@ void VOdxElement::Fail(const std::string& problem) const
     throw Problem(problem);
 }
 
-VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance)
+VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VReadBudget& budget)
     : mSource(std::move(source))
 {
-    Check(allowance);
+    Check(budget);
     mJoined.emplace(mSource.mText);
     std::string& parsed = mJoined->Text();
     const pugi::xml_parse_result result = mDocument.load_buffer_inplace(
@@ -216,7 +233,7 @@ VOdxDocument::VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowa
 
 // The text is checked before it is parsed, since the parser lets much pass and the tree it would
 // build may be far larger than the text.
-void VOdxDocument::Check(VMarkupAllowance& allowance) const
+void VOdxDocument::Check(VReadBudget& budget) const
 {
     VXmlMarkup markup;
     try
@@ -228,14 +245,15 @@ void VOdxDocument::Check(VMarkupAllowance& allowance) const
         throw VOdxError{mSource.mName, PlaceOf(static_cast<std::ptrdiff_t>(fault.mOffset)),
                         fault.mProblem};
     }
-    for (const auto& [pAllowance, amount, pWhat] :
-         {std::make_tuple(&allowance.mElements, markup.mElements, "elements"),
-          std::make_tuple(&allowance.mAttributes, markup.mAttributes, "attributes")})
-        if (!pAllowance->Take(amount))
-            throw VOdxError{mSource.mName, "",
-                            "brings the files read to more than " +
-                                std::to_string(pAllowance->Limit()) + " " + pWhat +
-                                "; expected less ODX data"};
+    // The text is held twice, as read and as the parser's copy.
+    const std::size_t nodes = markup.mElements + TextNodesAtMost(mSource.mText);
+    const std::size_t cost = 2 * mSource.mText.size() + nodes * OdxLimits::kNodeCost +
+                             markup.mAttributes * OdxLimits::kAttributeCost;
+    if (!budget.Take(cost))
+        throw VOdxError{mSource.mName, "",
+                        budget.Exhausted("tree of " + std::to_string(markup.mElements) +
+                                         " elements and " + std::to_string(markup.mAttributes) +
+                                         " attributes of this file")};
 }
 
 VOdxElement VOdxDocument::Root() const

@@ -9,8 +9,8 @@
 
 #include "JoinedText.h"
 #include "OdxError.h"
-#include "OdxLimits.h"
 #include "OdxSource.h"
+#include "VReadBudget.h"
 
 class VOdxDocument;
 
@@ -69,9 +69,9 @@ private:
 class VOdxDocument
 {
 public:
-    // Malformed XML is refused with its line and column, and so is a document that would take the
-    // elements or attributes of the reading past what is left of them.
-    VOdxDocument(VOdxSource source, const char* rootTag, VMarkupAllowance& allowance);
+    // Malformed XML is refused with its line and column, and so is a document whose text and tree
+    // would take more than is left of the reading's budget.
+    VOdxDocument(VOdxSource source, const char* rootTag, VReadBudget& budget);
     VOdxDocument(const VOdxDocument&) = delete;
     VOdxDocument& operator=(const VOdxDocument&) = delete;
 
@@ -85,7 +85,7 @@ public:
     std::string PlaceOf(std::ptrdiff_t offset) const;
 
 private:
-    void Check(VMarkupAllowance& allowance) const;
+    void Check(VReadBudget& budget) const;
     std::ptrdiff_t Clamped(std::ptrdiff_t offset) const;
 
     VOdxSource mSource;

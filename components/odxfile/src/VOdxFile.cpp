@@ -1,6 +1,7 @@
 #include "OdxFile/VOdxFile.h"
 
 #include <new>
+#include <optional>
 
 #include "Excerpt.h"
 #include "NetworkMapping.h"
@@ -23,15 +24,26 @@ std::string Message(const std::string& container, const std::string& asked, cons
     return message + ": " + error.mProblem;
 }
 
+void Report(const VOdxDatabase& database, const VOdxReadOptions& options)
+{
+    if (!options.mpCost)
+        return;
+    const VReadBudget& budget = database.Budget();
+    *options.mpCost = VOdxReadCost{budget.XmlBytes(), budget.Limit(), budget.Spent(),
+                                   budget.StepLimit(), budget.Steps()};
+}
+
 template <typename TReadSources>
 VSubnetComParamConfigColl Load(const std::string& container, const std::string& asked,
                                const VOdxReadOptions& options, TReadSources readSources)
 {
+    std::optional<VOdxDatabase> database;
     try
     {
-        const VOdxDatabase database(readSources());
+        database.emplace(readSources());
         VOdxNotes notes;
-        VSubnetComParamConfigColl config = MapNetwork(database, options.mVariants, notes);
+        VSubnetComParamConfigColl config = MapNetwork(*database, options.mVariants, notes);
+        Report(*database, options);
         if (options.mpNotes)
         {
             for (const VOdxError& note : notes.Notes())
@@ -45,6 +57,8 @@ VSubnetComParamConfigColl Load(const std::string& container, const std::string& 
     }
     catch (const VOdxError& error)
     {
+        if (database)
+            Report(*database, options);
         throw VOdxFileError(Message(container, asked, error).c_str());
     }
     // What the reading made is given back by now, so the message can be made.
@@ -69,10 +83,11 @@ VOdxFileError::~VOdxFileError() {}
 
 VSubnetComParamConfigColl LoadPdxFile(const std::string& path, const VOdxReadOptions& options)
 {
-    return Load(path, path, options, [&] { return ReadPdxSources(path, options.mMaxEntryBytes); });
+    return Load(path, path, options,
+                [&] { return ReadPdxSources(path, options.mMaxEntryBytes, options.mMaxXmlBytes); });
 }
 
 VSubnetComParamConfigColl LoadOdxDFile(const std::string& path, const VOdxReadOptions& options)
 {
-    return Load("", path, options, [&] { return ReadOdxDSources(path); });
+    return Load("", path, options, [&] { return ReadOdxDSources(path, options.mMaxXmlBytes); });
 }

@@ -5,6 +5,8 @@
 namespace
 {
 
+const char kLookedAt[] = "parameter settings looked at";
+
 bool InScope(const VComParamDef& def, EParamScope scope)
 {
     return def.mbBus == (scope == EParamScope::eBusSystem);
@@ -41,12 +43,7 @@ const VParamResolver::VRead& VParamResolver::Read(const VOdxElement& reference) 
 {
     const auto known = mRead.find(reference.Identity());
     if (known != mRead.end())
-    {
-        // Each ECU gets a copy of the value, so each copy counts against the reading's bound.
-        if (known->second.mValue)
-            mDatabase.ChargeValue(known->second.mValue->mText.size(), reference);
         return known->second;
-    }
     VRead read{Counts(reference), std::nullopt, std::nullopt};
     if (read.mbCounts)
     {
@@ -56,27 +53,58 @@ const VParamResolver::VRead& VParamResolver::Read(const VOdxElement& reference) 
     return mRead.emplace(reference.Identity(), std::move(read)).first->second;
 }
 
+const std::optional<VParamValue>& VParamResolver::DefaultOf(const VComParamDef& def) const
+{
+    const auto known = mDefaults.find(def.mElement.Identity());
+    if (known != mDefaults.end())
+        return known->second;
+    return mDefaults.emplace(def.mElement.Identity(), mReader.DefaultOf(def)).first->second;
+}
+
+// What stays of a value that an ECU or group is given: the configuration's parameter, or the
+// whole value where it is kept.
+void VParamResolver::ChargeCopy(const VParamValue& value, const VOdxElement& place,
+                                bool bWhole) const
+{
+    std::size_t cost = sizeof(VComParam) + value.mName.size() + value.mText.size();
+    if (bWhole)
+        for (const std::vector<VComParam>& entry : value.mEntries)
+        {
+            cost += sizeof(entry);
+            for (const VComParam& member : entry)
+                cost += sizeof(VComParam) + member.mName.size() + member.mValue.size();
+        }
+    mDatabase.Charge(cost, "parameter values copied to ECUs and groups", place);
+}
+
 VParamResolver::VChoice VParamResolver::Choose(const std::vector<VParamLayer>& nearestFirst) const
 {
     VChoice choice{{}, {}, {}};
     for (const VComParamDef& def : mSubsetDefs)
         choice.mDefs.push_back(&def);
+    if (!mSubsetDefs.empty())
+        mDatabase.ChargeSteps(mSubsetDefs.size(), kLookedAt, mSubsetDefs.front().mElement);
     std::unordered_set<std::size_t> others;
     const VExcludedNames kNone;
     for (const VParamLayer& layer : nearestFirst)
         for (const VOdxElement& reference : layer.mReferences)
         {
+            std::size_t steps = 1;
             const VRead& read = Read(reference);
-            if (!read.mbCounts)
-                continue;
-            const VComParamDef& def = *read.mDef;
-            const std::size_t identity = def.mElement.Identity();
-            if (mSubsetIdentities.count(identity) == 0 && others.insert(identity).second)
-                choice.mDefs.push_back(&def);
-            const VExcludedNames* pExcluded = layer.mpExcluded ? layer.mpExcluded.get() : &kNone;
-            choice.mSettings.push_back(VSetting{&read, reference, pExcluded});
-            if (!pExcluded->Excludes(def.mName))
-                choice.mNearest.emplace(identity, choice.mSettings.size() - 1);
+            if (read.mbCounts)
+            {
+                const VComParamDef& def = *read.mDef;
+                const std::size_t identity = def.mElement.Identity();
+                if (mSubsetIdentities.count(identity) == 0 && others.insert(identity).second)
+                    choice.mDefs.push_back(&def);
+                const VExcludedNames* pExcluded =
+                    layer.mpExcluded ? layer.mpExcluded.get() : &kNone;
+                choice.mSettings.push_back(VSetting{&read, reference, pExcluded});
+                // A nearer layer's setting stands, so the names it excludes need no look.
+                if (choice.mNearest.count(identity) == 0 && !pExcluded->Excludes(def.mName, steps))
+                    choice.mNearest.emplace(identity, choice.mSettings.size() - 1);
+            }
+            mDatabase.ChargeSteps(steps, kLookedAt, reference);
         }
     return choice;
 }
@@ -94,12 +122,16 @@ std::vector<VParamValue> VParamResolver::Resolve(const std::vector<VParamLayer>&
         const auto nearest = choice.mNearest.find(def.mElement.Identity());
         if (nearest != choice.mNearest.end())
         {
-            values.push_back(*choice.mSettings[nearest->second].mpRead->mValue);
+            const VSetting& setting = choice.mSettings[nearest->second];
+            ChargeCopy(*setting.mpRead->mValue, setting.mReference, false);
+            values.push_back(*setting.mpRead->mValue);
             continue;
         }
-        std::optional<VParamValue> fallback = mReader.DefaultOf(def);
-        if (fallback)
-            values.push_back(std::move(*fallback));
+        const std::optional<VParamValue>& fallback = DefaultOf(def);
+        if (!fallback)
+            continue;
+        ChargeCopy(*fallback, def.mElement, false);
+        values.push_back(*fallback);
     }
     return values;
 }
@@ -115,16 +147,17 @@ std::vector<VSetValue> VParamResolver::SetBy(const std::vector<VParamLayer>& nea
         if (!InScope(*pDef, scope) || nearest == choice.mNearest.end())
             continue;
         const VSetting& setting = choice.mSettings[nearest->second];
+        ChargeCopy(*setting.mpRead->mValue, setting.mReference, true);
         values.push_back(VSetValue{*setting.mpRead->mValue, setting.mReference});
     }
     return values;
 }
 
-std::vector<VParamLayer> ParamLayers(const std::vector<VLayerVisit>& visits)
+std::vector<VParamLayer> ParamLayers(const VLayerGraph& graph,
+                                     const std::vector<VLayerVisit>& visits)
 {
     std::vector<VParamLayer> layers;
     for (const VLayerVisit& visit : visits)
-        layers.push_back(
-            VParamLayer{visit.mLayer.Items("COMPARAM-REFS", "COMPARAM-REF"), visit.mpExcluded});
+        layers.push_back(VParamLayer{graph.ComParamRefsOf(visit.mLayer), visit.mpExcluded});
     return layers;
 }

@@ -73,6 +73,9 @@ private:
     VChoice Choose(const std::vector<VParamLayer>& nearestFirst) const;
     bool Counts(const VOdxElement& reference) const;
     const VRead& Read(const VOdxElement& reference) const;
+    // Read once for all who fall back on it.
+    const std::optional<VParamValue>& DefaultOf(const VComParamDef& def) const;
+    void ChargeCopy(const VParamValue& value, const VOdxElement& place, bool bWhole) const;
 
     const VOdxDatabase& mDatabase;
     VComParamReader mReader;
@@ -81,7 +84,9 @@ private:
     std::vector<VComParamDef> mSubsetDefs;
     std::unordered_set<std::size_t> mSubsetIdentities;
     mutable std::unordered_map<std::size_t, VRead> mRead; // by the reference
+    mutable std::unordered_map<std::size_t, std::optional<VParamValue>> mDefaults; // by definition
 };
 
 // The layers of the visits, nearest first.
-std::vector<VParamLayer> ParamLayers(const std::vector<VLayerVisit>& visits);
+std::vector<VParamLayer> ParamLayers(const VLayerGraph& graph,
+                                     const std::vector<VLayerVisit>& visits);

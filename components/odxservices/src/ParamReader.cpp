@@ -228,7 +228,7 @@ VParamReader::Named(const VOdxElement& snRef,
     const std::string name = snRef.Attribute("SHORT-NAME");
     for (const VLayerVisit& visit : *mpLayers)
     {
-        if (visit.mpExcluded->Excludes(name))
+        if (IsExcluded(mDatabase, visit, name))
             continue;
         const std::optional<VOdxElement> dictionary =
             visit.mLayer.OptionalChild("DIAG-DATA-DICTIONARY-SPEC");
@@ -421,4 +421,12 @@ VParam VParamReader::Param(const VOdxElement& element, bool bResponse)
              (param.mKind != EParamKind::eReserved && param.mBitPosition != 0))
         element.Fail("BIT-POSITION " + std::to_string(param.mBitPosition) + " does not fit");
     return param;
+}
+
+bool IsExcluded(const VOdxDatabase& database, const VLayerVisit& visit, const std::string& name)
+{
+    std::size_t steps = 0;
+    const bool bExcluded = visit.mpExcluded->Excludes(name, steps);
+    database.ChargeSteps(steps, "names not inherited", visit.mLayer);
+    return bExcluded;
 }

@@ -9,6 +9,10 @@
 #include "LayerAncestry.h"
 #include "ServiceModel.h"
 
+// Whether the PARENT-REFs on the way to the visited layer do not inherit the name; the links of
+// the chain looked at count against the reading's steps.
+bool IsExcluded(const VOdxDatabase& database, const VLayerVisit& visit, const std::string& name);
+
 // A DOP-SNREF met without the layers to look it up in.
 struct VNeedsLayer
 {

@@ -114,7 +114,7 @@ std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVi
             VParamReader params(mDatabase, &visits);
             VMessage message = ReadMessage(element, true, params);
             // A nearer layer's of the name replaces it; NOT-INHERITED-GLOBAL-NEG-RESPONSES drop it.
-            if (!visit.mpExcluded->Excludes(message.mName) && names.insert(message.mName).second)
+            if (!IsExcluded(mDatabase, visit, message.mName) && names.insert(message.mName).second)
                 negatives.push_back(std::move(message));
         }
     return negatives;
@@ -156,7 +156,7 @@ std::vector<VLayerService> VServiceReader::LayerServices(const VOdxElement& laye
                 continue;
             }
             // A nearer layer's service of the name replaces the inherited one.
-            if (visit.mpExcluded->Excludes(name) || !names.insert(name).second)
+            if (IsExcluded(mDatabase, visit, name) || !names.insert(name).second)
                 continue;
             services.push_back(VLayerService{Service(*target, visits), pGlobalNegatives});
         }

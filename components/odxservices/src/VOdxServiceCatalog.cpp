@@ -4,6 +4,7 @@
 #include "CodingError.h"
 #include "HexText.h"
 #include "MessageCodec.h"
+#include "OdxFile/VOdxFile.h"
 #include "OdxServices/VOdxServices.h"
 #include "OdxSources.h"
 #include "ResponseMatch.h"
@@ -14,13 +15,13 @@
 namespace
 {
 
-const std::size_t kMaxEntryBytes = 64u * 1024u * 1024u;
-
+// The limits of the network's reading, so that the services are read from what it reads.
 std::vector<VOdxSource> ReadSources(const std::string& path)
 {
+    const VOdxReadOptions limits;
     if (EndsWith(path, ".pdx") || EndsWith(path, ".PDX"))
-        return ReadPdxSources(path, kMaxEntryBytes);
-    return ReadOdxDSources(path);
+        return ReadPdxSources(path, limits.mMaxEntryBytes, limits.mMaxXmlBytes);
+    return ReadOdxDSources(path, limits.mMaxXmlBytes);
 }
 
 [[noreturn]] void Fail(const std::string& message)

@@ -36,6 +36,9 @@ struct VConfigFileOptions
     std::vector<std::string> mVariants;
     // PDX only: an archive entry that unpacks to more is refused.
     std::size_t mMaxArchiveEntryBytes = 64u * 1024u * 1024u;
+    // ODX only: the files of one reading together may hold no more XML; a reading may take 16
+    // bytes of memory for each byte of it.
+    std::size_t mMaxOdxXmlBytes = 256u * 1024u * 1024u;
     // JSON only: a longer file is refused, also one that is not a regular file and never ends,
     // such as a device. A configuration of 100,000 ECUs takes about 70 MiB.
     std::size_t mMaxJsonBytes = kDefaultMaxJsonBytes;

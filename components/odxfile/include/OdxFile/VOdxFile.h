@@ -17,15 +17,44 @@ public:
     ~VOdxFileError() override;
 };
 
+// What a reading may take and took: it may make kBudgetPerXmlByte bytes for each byte of XML
+// read, and kLeastBudget bytes whatever it reads; it may take kStepsPerXmlByte steps of its walks
+// for each byte (a layer walked on the way from an ECU to its protocol is 16), and kLeastSteps.
+struct VOdxReadCost
+{
+    static constexpr std::size_t kBudgetPerXmlByte = 16;
+    static constexpr std::size_t kLeastBudget = 64u * 1024u * 1024u;
+    static constexpr std::size_t kStepsPerXmlByte = 2;
+    static constexpr std::size_t kLeastSteps = 1024u * 1024u;
+
+    // The ODX files read, after unpacking; the catalogue of an archive has a budget of its own.
+    std::size_t mXmlBytes = 0;
+    // The bytes the reading may make: max(kLeastBudget, kBudgetPerXmlByte * mXmlBytes).
+    std::size_t mBudget = 0;
+    // What the reading made of it, up to the end or up to the thing that would have passed it.
+    std::size_t mSpent = 0;
+    // The steps the reading may take: max(kLeastSteps, kStepsPerXmlByte * mXmlBytes).
+    std::size_t mStepBudget = 0;
+    // The steps it took, alike.
+    std::size_t mSteps = 0;
+};
+
 struct VOdxReadOptions
 {
     // ECU variants, by short name, whose parameters replace those of their base variants.
     std::vector<std::string> mVariants;
     // An archive entry that unpacks to more is refused, so that a small archive cannot fill memory.
     std::size_t mMaxEntryBytes = 64u * 1024u * 1024u;
+    // The files of one reading together may hold no more XML; the host may raise it, as the memory
+    // a reading takes grows with it (see VOdxReadCost).
+    std::size_t mMaxXmlBytes = kDefaultMaxXmlBytes;
+    static constexpr std::size_t kDefaultMaxXmlBytes = 256u * 1024u * 1024u;
     // Where the reader adds a message for each reading it chose of data that allows several (a
     // protocol stack, one of two protocols) and each value it does not apply; null: nowhere.
     std::vector<std::string>* mpNotes = nullptr;
+    // Where the reader puts what its budget was and what it took of it, also when it refuses files
+    // it has parsed (files refused before are not reported); null: nowhere.
+    VOdxReadCost* mpCost = nullptr;
 };
 
 // The network of a PDX archive (a zip archive with an "index.xml" catalogue), whole or not at
