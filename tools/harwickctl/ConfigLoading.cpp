@@ -69,9 +69,11 @@ std::optional<VSubnetComParamConfigColl> LoadConfig(const VInput& input, std::os
 {
     try
     {
-        if (input.mPath == "-")
+        if (input.mPath == "-" && input.mMorePaths.empty())
             return LoadStandardInput(input.mOptions);
-        return LoadConfigFile(input.mPath, input.mOptions);
+        std::vector<std::string> paths{input.mPath};
+        paths.insert(paths.end(), input.mMorePaths.begin(), input.mMorePaths.end());
+        return LoadConfigFiles(paths, input.mOptions);
     }
     catch (const VConfigFileError& error)
     {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "DoIpAddresses.h"
@@ -190,13 +191,14 @@ private:
     }
 
     // A configuration has one bus system: one physical vehicle link, or without a
-    // VEHICLE-INFO-SPEC one protocol.
-    void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol)
+    // VEHICLE-INFO-SPEC the protocols that run on it alike.
+    void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol, const VStackEntry& entry)
     {
         if (!mBusProtocol)
         {
             mBusProtocol = protocol;
             mBusLink = plan.mPhysicalLink;
+            mpBusStack = &entry;
             return;
         }
         if (plan.mPhysicalLink && !(*plan.mPhysicalLink == *mBusLink))
@@ -204,11 +206,48 @@ private:
                                     plan.mPhysicalLink->Describe() + ", the ECUs before it on " +
                                     mBusLink->Describe() +
                                     "; expected one PHYSICAL-VEHICLE-LINK for the network");
-        if (!plan.mPhysicalLink && !(protocol == *mBusProtocol))
+        if (!plan.mPhysicalLink && !(protocol == *mBusProtocol) &&
+            mJoinedProtocols.insert(protocol.Identity()).second)
+            JoinBus(plan, protocol, entry);
+    }
+
+    // Archives made one per ECU give each its own protocol layer for the same bus. Protocols of
+    // other names share the bus system when their stacks make the same resources and their
+    // bus-type values agree, since one bus runs with one set of them.
+    void JoinBus(const VEcuPlan& plan, const VOdxElement& protocol, const VStackEntry& entry)
+    {
+        const VProtocolStack& bus = mpBusStack->mStack;
+        const VProtocolStack& own = entry.mStack;
+        const bool bSameTransport =
+            own.mTransport == bus.mTransport && (own.mTransport != ETransport::eUnserved ||
+                                                 own.mPduProtocolType == bus.mPduProtocolType);
+        if (!bSameTransport)
             plan.mBaseVariant.Fail(plan.mBaseVariant.Describe() + " is on " + protocol.Describe() +
-                                   ", the ECUs before it on " + mBusProtocol->Describe() +
-                                   "; expected one PROTOCOL for the network, or a "
+                                   " of " + Quoted(own.mPduProtocolType) +
+                                   ", the ECUs before it on " + mBusProtocol->Describe() + " of " +
+                                   Quoted(bus.mPduProtocolType) +
+                                   "; expected protocols of one transport for the network, or a "
                                    "VEHICLE-INFO-SPEC");
+        const std::vector<VParamValue> busValues = BusValuesOf(*mBusProtocol, *mpBusStack);
+        for (const VParamValue& value : BusValuesOf(protocol, entry))
+        {
+            const auto other = std::find_if(busValues.begin(), busValues.end(),
+                                            [&value](const VParamValue& busValue)
+                                            { return busValue.mName == value.mName; });
+            if (other == busValues.end() || other->mText == value.mText)
+                continue;
+            protocol.Fail(protocol.Describe() + " has " + value.mName + " " + Excerpt(value.mText) +
+                          ", " + mBusProtocol->Describe() + " of " +
+                          mBusProtocol->Document().Name() + ", whose bus system the ECUs before " +
+                          plan.mKey + " are on, has " + Excerpt(other->mText) +
+                          "; expected one value for the bus system");
+        }
+    }
+
+    std::vector<VParamValue> BusValuesOf(const VOdxElement& protocol, const VStackEntry& entry)
+    {
+        return entry.mResolver.Resolve(WithLink(std::nullopt, ProtocolAncestry(protocol)),
+                                       EParamScope::eBusSystem);
     }
 
     static std::string LinkTypeOf(const std::optional<VOdxElement>& physicalLink)
@@ -243,8 +282,8 @@ private:
         const VOdxElement& layer = plan.mVariant ? *plan.mVariant : plan.mBaseVariant;
         const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
         const VOdxElement protocol = ProtocolOf(plan, visits);
-        CheckSameBus(plan, protocol);
         const VStackEntry& entry = StackFor(protocol, LinkTypeOf(plan.mPhysicalLink));
+        CheckSameBus(plan, protocol, entry);
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
             WithLink(plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
             EParamScope::eNode);
@@ -357,6 +396,8 @@ private:
     std::unordered_map<std::string, VOdxElement> mNamed;
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
+    const VStackEntry* mpBusStack = nullptr;
+    std::unordered_set<std::size_t> mJoinedProtocols;
 };
 
 } // namespace
