@@ -65,6 +65,14 @@ std::string FormatHint(const std::string& path, const std::string& message)
 
 } // namespace
 
+std::string NameOf(const VInput& input)
+{
+    std::string name = input.mPath;
+    for (std::size_t index = 0; index < input.mMorePaths.size(); ++index)
+        name += (index + 1 == input.mMorePaths.size() ? " and " : ", ") + input.mMorePaths[index];
+    return name;
+}
+
 std::optional<VSubnetComParamConfigColl> LoadConfig(const VInput& input, std::ostream& errors)
 {
     try

@@ -17,5 +17,8 @@ struct VInput
     VConfigFileOptions mOptions;
 };
 
+// The files as messages name them: "a.pdx", or "a.pdx, b.pdx and c.pdx".
+std::string NameOf(const VInput& input);
+
 // The configuration of the file, or nothing after the reason was written to errors.
 std::optional<VSubnetComParamConfigColl> LoadConfig(const VInput& input, std::ostream& errors);
