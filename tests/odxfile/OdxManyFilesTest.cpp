@@ -115,6 +115,43 @@ TEST_F(OdxManyFilesTest, BusValuesThatDifferAreRefusedWithBothFilesAndBothValues
                   "expected one value for the bus system");
 }
 
+// Each archive with its own VEHICLE-INFO-SPEC for the same link: one bus system, whose values
+// must agree as the protocols' do.
+TEST_F(OdxManyFilesTest, PhysicalLinksOfOneNameAndTypeInTwoArchivesAreOneBusSystem)
+{
+    const std::string engine =
+        WriteArchive("engine.pdx",
+                     Entries(EngineLayers(), VehicleInfo("", LogicalLink("EngineLink", "Engine"))));
+    const auto gearboxInfo = [](const std::string& linkRefs)
+    { return VehicleInfo(linkRefs, LogicalLink("GearboxLink", "Gearbox")); };
+    const auto gearboxWith = [this](const std::string& info)
+    { return WriteArchive("gearbox.pdx", Entries(GearboxLayers("CAN", "250000"), info)); };
+
+    const VSubnetComParamConfigColl config =
+        LoadConfigFiles({engine, gearboxWith(gearboxInfo(""))}, VConfigFileOptions());
+    EXPECT_THAT(EcuKeys(config), testing::ElementsAre("EngineLink", "GearboxLink"));
+    EXPECT_EQ(config.mBusSystem.mKey, "HS_CAN");
+
+    const std::string info =
+        gearboxInfo("<LINK-COMPARAM-REF ID-REF=\"CP_Baudrate\"><SIMPLE-VALUE>500000</SIMPLE-VALUE>"
+                    "</LINK-COMPARAM-REF>");
+    const std::string gearbox = gearboxWith(info);
+    EXPECT_EQ(ErrorOfLoadingAll({engine, gearbox}),
+              gearbox + ": Info.odx-v: " + LineOf(info, "<PHYSICAL-VEHICLE-LINK ID") +
+                  ": <PHYSICAL-VEHICLE-LINK> HS_CAN has CP_Baudrate 500000, "
+                  "<PHYSICAL-VEHICLE-LINK> HS_CAN of " +
+                  engine +
+                  ": Info.odx-v, whose bus system the ECUs before GearboxLink are on, has "
+                  "250000; expected one value for the bus system");
+
+    std::string otherLink = gearboxInfo("");
+    otherLink.replace(otherLink.find("HS_CAN"), 6, "MS_CAN");
+    EXPECT_THAT(ErrorOfLoadingAll({engine, gearboxWith(otherLink)}),
+                testing::EndsWith("LOGICAL-LINK GearboxLink is on <PHYSICAL-VEHICLE-LINK> MS_CAN, "
+                                  "the ECUs before it on <PHYSICAL-VEHICLE-LINK> HS_CAN; expected "
+                                  "one PHYSICAL-VEHICLE-LINK for the network"));
+}
+
 TEST_F(OdxManyFilesTest, ADocRefNamesTheLayerOfAnotherArchive)
 {
     // The gearbox's archive has a protocol of the same ID, which the reference passes over.

@@ -190,8 +190,8 @@ private:
         return protocols.front();
     }
 
-    // A configuration has one bus system: one physical vehicle link, or without a
-    // VEHICLE-INFO-SPEC the protocols that run on it alike.
+    // A configuration has one bus system: the physical vehicle links of one name and type, or
+    // without a VEHICLE-INFO-SPEC the protocols that run on it alike.
     void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol, const VStackEntry& entry)
     {
         if (!mBusProtocol)
@@ -201,20 +201,34 @@ private:
             mpBusStack = &entry;
             return;
         }
-        if (plan.mPhysicalLink && !(*plan.mPhysicalLink == *mBusLink))
-            plan.mLogicalLink->Fail("LOGICAL-LINK " + plan.mKey + " is on " +
-                                    plan.mPhysicalLink->Describe() + ", the ECUs before it on " +
-                                    mBusLink->Describe() +
-                                    "; expected one PHYSICAL-VEHICLE-LINK for the network");
-        if (!plan.mPhysicalLink && !(protocol == *mBusProtocol) &&
-            mJoinedProtocols.insert(protocol.Identity()).second)
-            JoinBus(plan, protocol, entry);
+        const VOdxElement& joining = plan.mPhysicalLink ? *plan.mPhysicalLink : protocol;
+        const VOdxElement& bus = plan.mPhysicalLink ? *mBusLink : *mBusProtocol;
+        if (joining == bus || !mJoined.insert(joining.Identity()).second)
+            return;
+        if (plan.mPhysicalLink)
+            JoinLink(plan);
+        else
+            JoinProtocol(plan, protocol, entry);
+        CheckBusValues(
+            plan, joining, bus,
+            entry.mResolver.Resolve(WithLink(plan.mPhysicalLink, ProtocolAncestry(protocol)),
+                                    EParamScope::eBusSystem));
     }
 
-    // Archives made one per ECU give each its own protocol layer for the same bus. Protocols of
-    // other names share the bus system when their stacks make the same resources and their
-    // bus-type values agree, since one bus runs with one set of them.
-    void JoinBus(const VEcuPlan& plan, const VOdxElement& protocol, const VStackEntry& entry)
+    // Each archive of a vehicle may bring its own VEHICLE-INFO-SPEC for the same bus.
+    void JoinLink(const VEcuPlan& plan) const
+    {
+        const VOdxElement& link = *plan.mPhysicalLink;
+        if (link.ShortName() != mBusLink->ShortName() || LinkTypeOf(link) != LinkTypeOf(mBusLink))
+            plan.mLogicalLink->Fail("LOGICAL-LINK " + plan.mKey + " is on " + link.Describe() +
+                                    ", the ECUs before it on " + mBusLink->Describe() +
+                                    "; expected one PHYSICAL-VEHICLE-LINK for the network");
+    }
+
+    // Archives made one per ECU give each its own protocol layer for the same bus: protocols of
+    // other names share it when their stacks make the same resources.
+    void JoinProtocol(const VEcuPlan& plan, const VOdxElement& protocol,
+                      const VStackEntry& entry) const
     {
         const VProtocolStack& bus = mpBusStack->mStack;
         const VProtocolStack& own = entry.mStack;
@@ -228,26 +242,26 @@ private:
                                    Quoted(bus.mPduProtocolType) +
                                    "; expected protocols of one transport for the network, or a "
                                    "VEHICLE-INFO-SPEC");
-        const std::vector<VParamValue> busValues = BusValuesOf(*mBusProtocol, *mpBusStack);
-        for (const VParamValue& value : BusValuesOf(protocol, entry))
+    }
+
+    // One bus runs with one set of bus-type values.
+    void CheckBusValues(const VEcuPlan& plan, const VOdxElement& joining, const VOdxElement& bus,
+                        const std::vector<VParamValue>& values)
+    {
+        const std::vector<VParamValue> busValues = mpBusStack->mResolver.Resolve(
+            WithLink(mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
+        for (const VParamValue& value : values)
         {
             const auto other = std::find_if(busValues.begin(), busValues.end(),
                                             [&value](const VParamValue& busValue)
                                             { return busValue.mName == value.mName; });
             if (other == busValues.end() || other->mText == value.mText)
                 continue;
-            protocol.Fail(protocol.Describe() + " has " + value.mName + " " + Excerpt(value.mText) +
-                          ", " + mBusProtocol->Describe() + " of " +
-                          mBusProtocol->Document().Name() + ", whose bus system the ECUs before " +
-                          plan.mKey + " are on, has " + Excerpt(other->mText) +
-                          "; expected one value for the bus system");
+            joining.Fail(joining.Describe() + " has " + value.mName + " " + Excerpt(value.mText) +
+                         ", " + bus.Describe() + " of " + bus.Document().Name() +
+                         ", whose bus system the ECUs before " + plan.mKey + " are on, has " +
+                         Excerpt(other->mText) + "; expected one value for the bus system");
         }
-    }
-
-    std::vector<VParamValue> BusValuesOf(const VOdxElement& protocol, const VStackEntry& entry)
-    {
-        return entry.mResolver.Resolve(WithLink(std::nullopt, ProtocolAncestry(protocol)),
-                                       EParamScope::eBusSystem);
     }
 
     static std::string LinkTypeOf(const std::optional<VOdxElement>& physicalLink)
@@ -397,7 +411,7 @@ private:
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
     const VStackEntry* mpBusStack = nullptr;
-    std::unordered_set<std::size_t> mJoinedProtocols;
+    std::unordered_set<std::size_t> mJoined; // links and protocols held against the bus system
 };
 
 } // namespace
