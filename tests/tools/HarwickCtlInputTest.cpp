@@ -219,6 +219,12 @@ TEST(HarwickCtlInputTest, ArchivesThatAreNoOneVehicleAreRefusedNamingTheOther)
     EXPECT_EQ(check.mExitCode, 2);
     EXPECT_THAT(check.mErr, HasSubstr("doip-vehicle.pdx: DoIP_Vehicle.odx-v: line 12: "));
     EXPECT_THAT(check.mErr, HasSubstr(" of " + Example("odx/vehicle.pdx") + ": Vehicle.odx-v;"));
+    // --also takes one value, so the request's ECU and bytes stay theirs.
+    const VRun request = RunTool({"request", Example("odx/doip-vehicle.pdx"), "--also",
+                                  Example("odx/vehicle.pdx"), "EngineControl", "22F190"});
+    EXPECT_EQ(request.mExitCode, 2);
+    EXPECT_THAT(request.mErr, HasSubstr("vehicle.pdx: Vehicle.odx-v: line 26: <LOGICAL-LINK> "
+                                        "EngineControl gives a second ECU"));
     EXPECT_EQ(withJson.mExitCode, 2);
     EXPECT_THAT(withJson.mErr, HasSubstr("vehicle.json: only PDX archives (.pdx), or directories "
                                          "of them, are read together"));
