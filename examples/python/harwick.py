@@ -377,7 +377,8 @@ def _read_network(handle) -> Network:
 
 
 class open_network:
-    """Sets the network of the configuration file up for the with-block; raises HarwickError."""
+    """Sets the network of the configuration file up for the with-block; raises HarwickError.
+    A folder is read as the PDX archives in it, together as one vehicle."""
 
     def __init__(
         self,

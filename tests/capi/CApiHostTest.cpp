@@ -121,4 +121,17 @@ TEST(CApiHostTest, LoadsModulesFromADirectoryWhosePathHoldsCharactersBeyondAscii
     EXPECT_EQ(10, CountEcusOf(kVehicle, &options));
 }
 
+// A directory of archives, one per ECU as the field delivers them, opens as one vehicle.
+TEST(CApiHostTest, OpensADirectoryOfPdxArchivesAsOneVehicle)
+{
+    const std::string archive = HARWICK_EXAMPLES_DIRECTORY "/odx/vehicle.pdx";
+    const VTempDirectory directory;
+    for (const char* name : {"a.pdx", "b.pdx"})
+        std::filesystem::copy_file(PathFromUtf8(archive), PathFromUtf8(directory.PathOf(name)));
+
+    const int ecus = CountEcusOf(archive);
+    EXPECT_GT(ecus, 0);
+    EXPECT_EQ(ecus, CountEcusOf(directory.Path()));
+}
+
 } // namespace

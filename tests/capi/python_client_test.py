@@ -204,6 +204,16 @@ class HarwickModuleTest(unittest.TestCase):
             with self.subTest(path=path), harwick.open_network(path) as network:
                 self.assertEqual(10, len(network.ecus))
 
+    def test_a_folder_of_pdx_archives_opens_as_one_vehicle(self):
+        with harwick.open_network(EXAMPLES / "odx" / "vehicle.pdx") as network:
+            single = [ecu.name for ecu in network.ecus]
+        with tempfile.TemporaryDirectory() as folder:
+            for name in ("a.pdx", "b.pdx"):
+                shutil.copy(EXAMPLES / "odx" / "vehicle.pdx", Path(folder) / name)
+            with harwick.open_network(folder) as network:
+                self.assertEqual(single, [ecu.name for ecu in network.ecus])
+        self.assertTrue(single)
+
     # The reader's message quotes what it last read, here the byte 0xFF, which is no UTF-8.
     def test_a_file_with_an_ill_formed_utf8_byte_raises_harwick_error(self):
         with tempfile.NamedTemporaryFile("wb", suffix=".json", delete=False) as config:

@@ -303,7 +303,7 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByNameAndRe
 
     EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened: " + std::strerror(ENOENT));
     EXPECT_EQ(ErrorOfLoading(mDirectory.Path()),
-              mDirectory.Path() + ": is a directory; expected a file");
+              mDirectory.Path() + ": holds no .pdx file; expected a directory of PDX archives");
 }
 
 // The extension chooses the reader in either case; a part of ODX data is refused with the file

@@ -524,11 +524,12 @@ INSTANTIATE_TEST_SUITE_P(
         VShapeCase{"NoProtocol", Container(Bases(Base("Engine", ""))),
                    "<BASE-VARIANT> Engine inherits from no PROTOCOL; expected PARENT-REFs that "
                    "reach one"},
-        VShapeCase{"TwoProtocols",
-                   Container(Protocols(Protocol("PR", "CAN") + Protocol("PR2", "CAN")) +
+        VShapeCase{"ProtocolsOfTwoTransports",
+                   Container(Protocols(Protocol("PR", "CAN") + Protocol("PR2", "IP")) +
                              Bases(Base("Engine", Parent("PR")) + Base("Gearbox", Parent("PR2")))),
-                   "<BASE-VARIANT> Gearbox is on <PROTOCOL> PR2, the ECUs before it on "
-                   "<PROTOCOL> PR; expected one PROTOCOL for the network, or a VEHICLE-INFO-SPEC"},
+                   "<BASE-VARIANT> Gearbox is on <PROTOCOL> PR2 of \"ISO_14229_5_on_ISO_13400_2\", "
+                   "the ECUs before it on <PROTOCOL> PR of \"ISO_15765_3_on_ISO_15765_2\"; "
+                   "expected protocols of one transport for the network, or a VEHICLE-INFO-SPEC"},
         VShapeCase{"UnknownProtocolStack",
                    Container(Protocols(Protocol("PR", "XX")) + Bases(Base("Engine", Parent("PR")))),
                    "PROT-STACK-SNREF \"XX\" names no PROT-STACK of <COMPARAM-SPEC> Stacks; "
@@ -545,15 +546,19 @@ TEST_F(OdxFileTest, FileThatTheCatalogueListsTwiceIsReadOnce)
     EXPECT_EQ(LoadConfigFile(WritePdx(entries)).mEcus.size(), 2u);
 }
 
-TEST_F(OdxFileTest, DirectoryIsRefusedInEveryOdxFormat)
+// A directory stands for its PDX archives; in another format it is refused as no file.
+TEST_F(OdxFileTest, DirectoryIsReadAsArchivesOnlyAndNeedsOne)
 {
     VConfigFileOptions options;
-    for (const EConfigFormat format : {EConfigFormat::ePdx, EConfigFormat::eOdxD})
+    for (const EConfigFormat format : {EConfigFormat::ePdx, EConfigFormat::eByExtension})
     {
         options.mFormat = format;
         EXPECT_EQ(ErrorOfLoading(mDirectory.Path(), options),
-                  mDirectory.Path() + ": is a directory; expected a file");
+                  mDirectory.Path() + ": holds no .pdx file; expected a directory of PDX archives");
     }
+    options.mFormat = EConfigFormat::eOdxD;
+    EXPECT_EQ(ErrorOfLoading(mDirectory.Path(), options),
+              mDirectory.Path() + ": is a directory; expected a file");
 }
 
 TEST_F(OdxFileTest, FileThatIsNoZipArchiveIsRefusedAsSuch)

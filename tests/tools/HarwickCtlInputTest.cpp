@@ -182,4 +182,52 @@ TEST(HarwickCtlCheckOutputTest, JsonHoldsTheWarningsAndProblemsAtTheirPointers)
     EXPECT_EQ(told.at("warnings").at(0).at("pointer"), "/busSystem/comParams/DoIpGatewy");
 }
 
+// Several archives are one vehicle, however they are given; the same files twice are read once.
+TEST(HarwickCtlInputTest, ArchivesAsSeveralConfigsWithAlsoOrInADirectoryAreOneVehicle)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+    const VTempDirectory directory;
+    const std::string copy = CopyAs(directory, "odx/vehicle.pdx", "copy.pdx");
+    const VRun single = RunTool({"convert", Example("odx/vehicle.pdx")});
+
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"convert", Example("odx/vehicle.pdx"), copy},
+          std::vector<std::string>{"convert", Example("odx/vehicle.pdx"), "--also", copy},
+          std::vector<std::string>{"convert", directory.Path()}})
+    {
+        const VRun joined = RunTool(arguments);
+        EXPECT_EQ(joined.mExitCode, 0) << joined.mErr;
+        EXPECT_EQ(joined.mOut, single.mOut);
+    }
+    const VRun check = RunTool({"check", Example("odx/vehicle.pdx"), "--also", directory.Path()});
+    EXPECT_EQ(check.mExitCode, 0) << check.mErr;
+    EXPECT_THAT(check.mOut,
+                HasSubstr("vehicle.pdx and " + directory.Path() + ": no problems found"));
+}
+
+TEST(HarwickCtlInputTest, ArchivesThatAreNoOneVehicleAreRefusedNamingTheOther)
+{
+    if (!HasOdxReader())
+        GTEST_SKIP() << "built without the ODX reader";
+
+    const VRun check =
+        RunTool({"check", Example("odx/vehicle.pdx"), "--also", Example("odx/doip-vehicle.pdx")});
+    const VRun withJson =
+        RunTool({"check", Example("odx/vehicle.pdx"), "--also", Example("vehicle.json")});
+
+    EXPECT_EQ(check.mExitCode, 2);
+    EXPECT_THAT(check.mErr, HasSubstr("doip-vehicle.pdx: DoIP_Vehicle.odx-v: line 12: "));
+    EXPECT_THAT(check.mErr, HasSubstr(" of " + Example("odx/vehicle.pdx") + ": Vehicle.odx-v;"));
+    // --also takes one value, so the request's ECU and bytes stay theirs.
+    const VRun request = RunTool({"request", Example("odx/doip-vehicle.pdx"), "--also",
+                                  Example("odx/vehicle.pdx"), "EngineControl", "22F190"});
+    EXPECT_EQ(request.mExitCode, 2);
+    EXPECT_THAT(request.mErr, HasSubstr("vehicle.pdx: Vehicle.odx-v: line 26: <LOGICAL-LINK> "
+                                        "EngineControl gives a second ECU"));
+    EXPECT_EQ(withJson.mExitCode, 2);
+    EXPECT_THAT(withJson.mErr, HasSubstr("vehicle.json: only PDX archives (.pdx), or directories "
+                                         "of them, are read together"));
+}
+
 } // namespace

@@ -543,10 +543,11 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {"The following arguments were not expected: F1 90\n"}},
         VMessageCase{false,
-                     "ExtraArgumentsOfCheckAreNamedInTheirOrder",
+                     "FilesBesideJsonAreRefused",
                      {"check", Example("vehicle.json"), "one", "two", "three"},
                      2,
-                     {"The following arguments were not expected: one two three\n"}},
+                     {"vehicle.json: only PDX archives (.pdx), or directories of them, are read "
+                      "together; expected this file alone\n"}},
         VMessageCase{false, "UpWithoutConfigIsBadUsage", {"up"}, 2, {"CONFIG is required"}},
         VMessageCase{false,
                      "UnknownFormatIsBadUsage",

@@ -82,10 +82,10 @@ int RunCheck(const VCheckOptions& options)
     findings.mProblems = CheckConfig(*config, builder);
     if (options.mbJson)
     {
-        WriteJson(options.mInput.mPath, builder, findings, std::cout);
+        WriteJson(NameOf(options.mInput), builder, findings, std::cout);
         std::cout << '\n';
     }
     else
-        PrintText(options.mInput.mPath, findings);
+        PrintText(NameOf(options.mInput), findings);
     return findings.mProblems.empty() ? ExitCode::kDone : ExitCode::kBadUsage;
 }

@@ -65,13 +65,23 @@ std::string FormatHint(const std::string& path, const std::string& message)
 
 } // namespace
 
+std::string NameOf(const VInput& input)
+{
+    std::string name = input.mPath;
+    for (std::size_t index = 0; index < input.mMorePaths.size(); ++index)
+        name += (index + 1 == input.mMorePaths.size() ? " and " : ", ") + input.mMorePaths[index];
+    return name;
+}
+
 std::optional<VSubnetComParamConfigColl> LoadConfig(const VInput& input, std::ostream& errors)
 {
     try
     {
-        if (input.mPath == "-")
+        if (input.mPath == "-" && input.mMorePaths.empty())
             return LoadStandardInput(input.mOptions);
-        return LoadConfigFile(input.mPath, input.mOptions);
+        std::vector<std::string> paths{input.mPath};
+        paths.insert(paths.end(), input.mMorePaths.begin(), input.mMorePaths.end());
+        return LoadConfigFiles(paths, input.mOptions);
     }
     catch (const VConfigFileError& error)
     {

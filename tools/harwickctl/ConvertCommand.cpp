@@ -54,7 +54,7 @@ int RunConvert(const VInput& input, const std::string& outputPath)
     }
     catch (const VConfigFileError& error)
     {
-        std::cerr << input.mPath << ": " << error.GetMessage().c_str() << '\n';
+        std::cerr << NameOf(input) << ": " << error.GetMessage().c_str() << '\n';
         return ExitCode::kBadUsage;
     }
 }

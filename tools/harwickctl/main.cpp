@@ -50,20 +50,40 @@ void AddChoice(CLI::App& command, const char* name, const std::map<std::string, 
 // The arguments that say which configuration to read, the same for every subcommand.
 struct VInputArguments
 {
-    std::string mPath;
+    std::string mPath;               // where CONFIG is given once
+    std::vector<std::string> mPaths; // where it may be given more than once
+    std::vector<std::string> mAlso;
     std::string mFormat;
     std::vector<std::string> mVariants;
     std::size_t mMaxJsonBytes = VConfigFileOptions::kDefaultMaxJsonBytes;
 };
 
-void AddInputOptions(CLI::App& command, VInputArguments& arguments)
+// Whether CONFIG may be given more than once: not where positional arguments follow it.
+enum class EConfigCount
 {
-    command
-        .add_option("CONFIG", arguments.mPath,
-                    "configuration file: JSON (.json), a PDX archive (.pdx) or an ODX file "
-                    "(.odx-d, read with the .odx-c and .odx-cs files beside it); - reads JSON "
-                    "from standard input")
-        ->required();
+    eOne,
+    eSeveral
+};
+
+const char kConfigHelp[] =
+    "configuration file: JSON (.json), a PDX archive (.pdx), a directory of PDX archives, or an "
+    "ODX file (.odx-d, read with the .odx-c and .odx-cs files beside it); - reads JSON from "
+    "standard input";
+
+void AddInputOptions(CLI::App& command, VInputArguments& arguments,
+                     EConfigCount count = EConfigCount::eSeveral)
+{
+    CLI::Option* pConfig =
+        count == EConfigCount::eOne
+            ? command.add_option("CONFIG", arguments.mPath, kConfigHelp)
+            : command.add_option("CONFIG", arguments.mPaths,
+                                 std::string(kConfigHelp) +
+                                     "; several PDX archives or directories are read together "
+                                     "as one vehicle");
+    pConfig->required();
+    command.add_option("--also", arguments.mAlso,
+                       "a further PDX archive or directory of them, read with CONFIG as one "
+                       "vehicle (may be given more than once)");
     command
         .add_option("--input-format", arguments.mFormat,
                     "json, pdx or odx-d (default: by the file's extension)")
@@ -83,7 +103,10 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments)
 VInput ToInput(const VInputArguments& arguments)
 {
     VInput input;
-    input.mPath = arguments.mPath;
+    input.mPath = arguments.mPaths.empty() ? arguments.mPath : arguments.mPaths.front();
+    if (!arguments.mPaths.empty())
+        input.mMorePaths.assign(arguments.mPaths.begin() + 1, arguments.mPaths.end());
+    input.mMorePaths.insert(input.mMorePaths.end(), arguments.mAlso.begin(), arguments.mAlso.end());
     if (!arguments.mFormat.empty())
         input.mOptions.mFormat = *ConfigFormatNamed(arguments.mFormat);
     input.mOptions.mVariants = arguments.mVariants;
@@ -213,7 +236,7 @@ int RunHarwickCtl(int argc, char** argv)
                    "group, print the responses as hex, and tear the network down; exit code 1 "
                    "for a negative response.");
     pRequest->footer(kExitCodes);
-    AddInputOptions(*pRequest, requestInput);
+    AddInputOptions(*pRequest, requestInput, EConfigCount::eOne);
     pRequest->add_option("ECU", request.mTarget, "the ECU, or the functional group, to ask")
         ->required();
     pRequest->add_option("HEXBYTES", request.mBytes, "the UDS request, such as 22F190")->required();

@@ -170,7 +170,8 @@ HARWICK_C_API harwick_status harwick_set_trace_callback(harwick_trace_callback c
 HARWICK_C_API harwick_status harwick_set_config_size_limit(size_t bytes);
 
 /** Reads the file, sets the network up and starts it. On failure *out stays as it was and
-   nothing of the attempt is left open. */
+   nothing of the attempt is left open. A directory is read as the PDX archives in it, together
+   as one vehicle. */
 HARWICK_C_API harwick_status harwick_network_open(const char* config_path,
                                                   const harwick_options* options,
                                                   harwick_network** out);

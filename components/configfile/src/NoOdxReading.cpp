@@ -8,6 +8,12 @@ VSubnetComParamConfigColl ReadOdxData(const std::string& path, EConfigFormat /*f
                                .c_str());
 }
 
+VSubnetComParamConfigColl ReadPdxArchives(const std::vector<std::string>& paths,
+                                          const VConfigFileOptions& options)
+{
+    return ReadOdxData(paths.front(), EConfigFormat::ePdx, options);
+}
+
 bool OdxReaderBuiltIn()
 {
     return false;

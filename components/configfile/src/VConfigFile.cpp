@@ -12,11 +12,16 @@
 namespace
 {
 
+bool IsDirectory(const std::string& path)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(PathFromUtf8(path), error);
+}
+
 // A directory opens like a file on some systems and then reads as empty text, whatever the format.
 void RefuseDirectory(const std::string& path)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(PathFromUtf8(path), error))
+    if (IsDirectory(path))
         throw VConfigFileError((path + ": is a directory; expected a file").c_str());
 }
 
@@ -92,6 +97,13 @@ void RefusePartOfOdxData(const std::string& path)
                 .c_str());
 }
 
+// A directory stands for the PDX archives in it, unless another format is asked for.
+bool IsPdxDirectory(const std::string& path, EConfigFormat given)
+{
+    return (given == EConfigFormat::eByExtension || given == EConfigFormat::ePdx) &&
+           IsDirectory(path);
+}
+
 EConfigFormat FormatOf(const std::string& path, EConfigFormat given)
 {
     if (given != EConfigFormat::eByExtension)
@@ -138,11 +150,30 @@ VSubnetComParamConfigColl LoadConfigFile(const std::string& path)
 
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path, const VConfigFileOptions& options)
 {
+    if (IsPdxDirectory(path, options.mFormat))
+        return ReadPdxArchives({path}, options);
     RefuseDirectory(path);
     const EConfigFormat format = FormatOf(path, options.mFormat);
     if (format == EConfigFormat::eJson)
         return LoadJsonFile(path, options);
     return ReadOdxData(path, format, options);
+}
+
+VSubnetComParamConfigColl LoadConfigFiles(const std::vector<std::string>& paths,
+                                          const VConfigFileOptions& options)
+{
+    if (paths.size() == 1)
+        return LoadConfigFile(paths.front(), options);
+    if (paths.empty())
+        throw VConfigFileError("no configuration file given; expected one or more");
+    for (const std::string& path : paths)
+        if (!IsPdxDirectory(path, options.mFormat) &&
+            FormatOf(path, options.mFormat) != EConfigFormat::ePdx)
+            throw VConfigFileError(
+                (path + ": only PDX archives (.pdx), or directories of them, are read together; "
+                        "expected this file alone")
+                    .c_str());
+    return ReadPdxArchives(paths, options);
 }
 
 VSubnetComParamConfigColl LoadConfigText(const std::string& text, const std::string& sourceName)

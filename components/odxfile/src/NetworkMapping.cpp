@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "DoIpAddresses.h"
@@ -207,26 +208,78 @@ private:
         return protocols.front();
     }
 
-    // A configuration has one bus system: one physical vehicle link, or without a
-    // VEHICLE-INFO-SPEC one protocol.
-    void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol)
+    // A configuration has one bus system: the physical vehicle links of one name and type, or
+    // without a VEHICLE-INFO-SPEC the protocols that run on it alike.
+    void CheckSameBus(const VEcuPlan& plan, const VOdxElement& protocol, const VStackEntry& entry)
     {
         if (!mBusProtocol)
         {
             mBusProtocol = protocol;
             mBusLink = plan.mPhysicalLink;
+            mpBusStack = &entry;
             return;
         }
-        if (plan.mPhysicalLink && !(*plan.mPhysicalLink == *mBusLink))
-            plan.mLogicalLink->Fail("LOGICAL-LINK " + plan.mKey + " is on " +
-                                    plan.mPhysicalLink->Describe() + ", the ECUs before it on " +
-                                    mBusLink->Describe() +
+        const VOdxElement& joining = plan.mPhysicalLink ? *plan.mPhysicalLink : protocol;
+        const VOdxElement& bus = plan.mPhysicalLink ? *mBusLink : *mBusProtocol;
+        if (joining == bus || !mJoined.insert(joining.Identity()).second)
+            return;
+        if (plan.mPhysicalLink)
+            JoinLink(plan);
+        else
+            JoinProtocol(plan, protocol, entry);
+        CheckBusValues(plan, joining, bus,
+                       entry.mResolver.Resolve(
+                           WithLink(mGraph, plan.mPhysicalLink, ProtocolAncestry(protocol)),
+                           EParamScope::eBusSystem));
+    }
+
+    // Each archive of a vehicle may bring its own VEHICLE-INFO-SPEC for the same bus.
+    void JoinLink(const VEcuPlan& plan) const
+    {
+        const VOdxElement& link = *plan.mPhysicalLink;
+        if (link.ShortName() != mBusLink->ShortName() || LinkTypeOf(link) != LinkTypeOf(mBusLink))
+            plan.mLogicalLink->Fail("LOGICAL-LINK " + plan.mKey + " is on " + link.Describe() +
+                                    ", the ECUs before it on " + mBusLink->Describe() +
                                     "; expected one PHYSICAL-VEHICLE-LINK for the network");
-        if (!plan.mPhysicalLink && !(protocol == *mBusProtocol))
+    }
+
+    // Archives made one per ECU give each its own protocol layer for the same bus: protocols of
+    // other names share it when their stacks make the same resources.
+    void JoinProtocol(const VEcuPlan& plan, const VOdxElement& protocol,
+                      const VStackEntry& entry) const
+    {
+        const VProtocolStack& bus = mpBusStack->mStack;
+        const VProtocolStack& own = entry.mStack;
+        const bool bSameTransport =
+            own.mTransport == bus.mTransport && (own.mTransport != ETransport::eUnserved ||
+                                                 own.mPduProtocolType == bus.mPduProtocolType);
+        if (!bSameTransport)
             plan.mBaseVariant.Fail(plan.mBaseVariant.Describe() + " is on " + protocol.Describe() +
-                                   ", the ECUs before it on " + mBusProtocol->Describe() +
-                                   "; expected one PROTOCOL for the network, or a "
+                                   " of " + Quoted(own.mPduProtocolType) +
+                                   ", the ECUs before it on " + mBusProtocol->Describe() + " of " +
+                                   Quoted(bus.mPduProtocolType) +
+                                   "; expected protocols of one transport for the network, or a "
                                    "VEHICLE-INFO-SPEC");
+    }
+
+    // One bus runs with one set of bus-type values.
+    void CheckBusValues(const VEcuPlan& plan, const VOdxElement& joining, const VOdxElement& bus,
+                        const std::vector<VParamValue>& values)
+    {
+        const std::vector<VParamValue> busValues = mpBusStack->mResolver.Resolve(
+            WithLink(mGraph, mBusLink, ProtocolAncestry(*mBusProtocol)), EParamScope::eBusSystem);
+        for (const VParamValue& value : values)
+        {
+            const auto other = std::find_if(busValues.begin(), busValues.end(),
+                                            [&value](const VParamValue& busValue)
+                                            { return busValue.mName == value.mName; });
+            if (other == busValues.end() || other->mText == value.mText)
+                continue;
+            joining.Fail(joining.Describe() + " has " + value.mName + " " + Excerpt(value.mText) +
+                         ", " + bus.Describe() + " of " + bus.Document().Name() +
+                         ", whose bus system the ECUs before " + plan.mKey + " are on, has " +
+                         Excerpt(other->mText) + "; expected one value for the bus system");
+        }
     }
 
     static std::string LinkTypeOf(const std::optional<VOdxElement>& physicalLink)
@@ -261,8 +314,8 @@ private:
         const VOdxElement& layer = plan.mVariant ? *plan.mVariant : plan.mBaseVariant;
         const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
         const VOdxElement protocol = ProtocolOf(plan, visits);
-        CheckSameBus(plan, protocol);
         const VStackEntry& entry = StackFor(protocol, LinkTypeOf(plan.mPhysicalLink));
+        CheckSameBus(plan, protocol, entry);
         const std::vector<VParamValue> values = entry.mResolver.Resolve(
             WithLink(mGraph, plan.mLogicalLink, OnProtocol(visits, ProtocolAncestry(protocol))),
             EParamScope::eNode);
@@ -377,6 +430,8 @@ private:
     std::unordered_map<std::string, VOdxElement> mNamed;
     std::optional<VOdxElement> mBusProtocol;
     std::optional<VOdxElement> mBusLink;
+    const VStackEntry* mpBusStack = nullptr;
+    std::unordered_set<std::size_t> mJoined; // links and protocols held against the bus system
 };
 
 } // namespace

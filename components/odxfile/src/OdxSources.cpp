@@ -1,9 +1,12 @@
 #include "OdxSources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <unordered_map>
 
 #include "Platform/SystemText.h"
 #include "TextEnds.h"
@@ -55,15 +58,12 @@ VOdxSource ReadLooseFile(const std::filesystem::path& path, VAllowance& bytes)
     return VOdxSource{name, std::move(text)};
 }
 
-} // namespace
-
-std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes,
-                                       std::size_t maxXmlBytes)
+std::vector<VOdxSource> ReadArchive(const std::string& path, std::size_t maxEntryBytes,
+                                    VAllowance& bytes)
 {
     VZipArchive archive(path);
     if (!archive.Has(kCatalog))
         throw VOdxError{kCatalog, "", "missing; expected the catalogue of a PDX archive"};
-    VAllowance bytes(maxXmlBytes);
     std::string catalogText = archive.Read(kCatalog, maxEntryBytes, bytes);
     VReadBudget catalogBudget(catalogText.size());
     const VOdxDocument catalog(VOdxSource{kCatalog, std::move(catalogText)}, "CATALOG",
@@ -88,6 +88,103 @@ std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxE
         catalog.Root().Fail("the catalogue lists no ODX file; expected FILE entries ending in "
                             ".odx-d, .odx-c, .odx-cs or .odx-v");
     return sources;
+}
+
+bool IsArchiveName(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char character) { return std::tolower(character); });
+    return EndsWith(name, ".pdx");
+}
+
+// The archives of a directory, by name, so that a directory reads the same wherever it is.
+std::vector<std::filesystem::path> ArchivesIn(const std::filesystem::path& directory)
+{
+    std::vector<std::filesystem::path> archives;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error))
+        if (entry.is_regular_file(error) && IsArchiveName(Utf8FromPath(entry.path().filename())))
+            archives.push_back(entry.path());
+    if (error)
+        throw VOdxError{Utf8FromPath(directory), "", "cannot be listed"};
+    if (archives.empty())
+        throw VOdxError{Utf8FromPath(directory), "",
+                        "holds no .pdx file; expected a directory of PDX archives"};
+    std::sort(archives.begin(), archives.end());
+    return archives;
+}
+
+// The archives that the paths name: each one, or each of a directory's.
+std::vector<std::string> ArchivesOf(const std::vector<std::string>& paths)
+{
+    std::vector<std::string> archives;
+    for (const std::string& path : paths)
+    {
+        std::error_code error;
+        if (!std::filesystem::is_directory(PathFromUtf8(path), error))
+        {
+            archives.push_back(path);
+            continue;
+        }
+        for (const std::filesystem::path& archive : ArchivesIn(PathFromUtf8(path)))
+            archives.push_back(Utf8FromPath(archive));
+    }
+    return archives;
+}
+
+// Each archive of a vehicle brings the comparam files it was made with, mostly the same ones; a
+// second copy would make every ID in it ambiguous.
+class VDistinctSources
+{
+public:
+    void Add(VOdxSource source)
+    {
+        const std::size_t hash = std::hash<std::string>()(source.mText);
+        const auto same = mByHash.equal_range(hash);
+        for (auto it = same.first; it != same.second; ++it)
+            if (mSources[it->second].mText == source.mText)
+                return;
+        mByHash.emplace(hash, mSources.size());
+        mSources.push_back(std::move(source));
+    }
+
+    std::vector<VOdxSource> Sources() && { return std::move(mSources); }
+
+private:
+    std::vector<VOdxSource> mSources;
+    std::unordered_multimap<std::size_t, std::size_t> mByHash;
+};
+
+} // namespace
+
+std::vector<VOdxSource> ReadPdxSources(const std::string& path, std::size_t maxEntryBytes,
+                                       std::size_t maxXmlBytes)
+{
+    VAllowance bytes(maxXmlBytes);
+    return ReadArchive(path, maxEntryBytes, bytes);
+}
+
+std::vector<VOdxSource> ReadPdxSources(const std::vector<std::string>& paths,
+                                       std::size_t maxEntryBytes, std::size_t maxXmlBytes)
+{
+    VAllowance bytes(maxXmlBytes);
+    VDistinctSources distinct;
+    for (const std::string& archive : ArchivesOf(paths))
+    {
+        const std::string shown = Printable(archive);
+        try
+        {
+            for (VOdxSource& source : ReadArchive(archive, maxEntryBytes, bytes))
+                distinct.Add(
+                    VOdxSource{shown + ": " + Excerpt(source.mName), std::move(source.mText)});
+        }
+        catch (VOdxError& error)
+        {
+            error.mFile = shown + (error.mFile.empty() ? "" : ": " + Excerpt(error.mFile));
+            throw;
+        }
+    }
+    return std::move(distinct).Sources();
 }
 
 std::vector<VOdxSource> ReadOdxDSources(const std::string& path, std::size_t maxXmlBytes)

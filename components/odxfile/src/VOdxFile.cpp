@@ -1,5 +1,6 @@
 #include "OdxFile/VOdxFile.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -85,6 +86,21 @@ VSubnetComParamConfigColl LoadPdxFile(const std::string& path, const VOdxReadOpt
 {
     return Load(path, path, options,
                 [&] { return ReadPdxSources(path, options.mMaxEntryBytes, options.mMaxXmlBytes); });
+}
+
+VSubnetComParamConfigColl LoadPdxFile(const std::vector<std::string>& paths,
+                                      const VOdxReadOptions& options)
+{
+    // A problem of no file in particular is one of them all; a few are named.
+    const std::size_t kNamed = 3;
+    std::string asked;
+    for (std::size_t index = 0; index < std::min(kNamed, paths.size()); ++index)
+        asked += (index == 0 ? "" : ", ") + paths[index];
+    if (paths.size() > kNamed)
+        asked += " and " + std::to_string(paths.size() - kNamed) + " more";
+    return Load("", asked, options,
+                [&]
+                { return ReadPdxSources(paths, options.mMaxEntryBytes, options.mMaxXmlBytes); });
 }
 
 VSubnetComParamConfigColl LoadOdxDFile(const std::string& path, const VOdxReadOptions& options)

@@ -52,10 +52,16 @@ struct VConfigFileOptions
 
 // The configuration that a file describes (see docs/configuration.md), whole or not at all: every
 // problem throws VConfigFileError, also ODX data in a build without the ODX reader. The path is
-// UTF-8 on every platform.
+// UTF-8 on every platform; a directory stands for the PDX archives in it.
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path);
 VSubnetComParamConfigColl LoadConfigFile(const std::string& path,
                                          const VConfigFileOptions& options);
+
+// Several PDX archives, or directories of their .pdx files, as the network of one vehicle
+// (see docs/configuration.md); one path is read as LoadConfigFile reads it. A JSON or .odx-d
+// file among several is refused.
+VSubnetComParamConfigColl LoadConfigFiles(const std::vector<std::string>& paths,
+                                          const VConfigFileOptions& options);
 
 // Whether this build reads ODX data (".pdx", ".odx-d").
 bool HasOdxReader();

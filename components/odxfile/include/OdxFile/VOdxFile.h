@@ -60,6 +60,11 @@ struct VOdxReadOptions
 // The network of a PDX archive (a zip archive with an "index.xml" catalogue), whole or not at
 // all: every problem throws VOdxFileError.
 VSubnetComParamConfigColl LoadPdxFile(const std::string& path, const VOdxReadOptions& options);
+// The network of several PDX archives as one vehicle: each path is an archive or a directory,
+// which stands for the .pdx files in it. References resolve across the archives, a file that
+// several hold alike is read once, and ECUs of protocols on the same bus system join it.
+VSubnetComParamConfigColl LoadPdxFile(const std::vector<std::string>& paths,
+                                      const VOdxReadOptions& options);
 
 // The network of one .odx-d file, read with the .odx-c and .odx-cs files of its directory.
 VSubnetComParamConfigColl LoadOdxDFile(const std::string& path, const VOdxReadOptions& options);
