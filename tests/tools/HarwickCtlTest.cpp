@@ -539,9 +539,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "check request convert"}},
         VMessageCase{false,
                      "ExtraArgumentsAreNamedInTheirOrder",
-                     {"request", Example("doip.json"), "EngineControl", "22", "F1", "90"},
+                     {"up", Example("vehicle.json"), "extra", "more"},
                      2,
-                     {"The following arguments were not expected: F1 90\n"}},
+                     {"The following arguments were not expected: extra more\n"}},
+        VMessageCase{false,
+                     "RequestHelpSaysSeveralRequestsAreSentInOrder",
+                     {"request", "--help"},
+                     0,
+                     {"HEXBYTES", "more than one are sent in order on one connection", "--format"}},
+        VMessageCase{false,
+                     "ABadRequestAfterGoodOnesIsBadUsageBeforeAnythingIsSent",
+                     {"request", Example("doip.json"), "EngineControl", "1003", "22F19"},
+                     2,
+                     {"HEXBYTES \"22F19\" is no request"}},
         VMessageCase{false,
                      "ExtraArgumentsOfCheckAreNamedInTheirOrder",
                      {"check", Example("vehicle.json"), "one", "two", "three"},
@@ -748,6 +758,88 @@ TEST_F(HarwickCtlRequestTest, CheckFindsNothingToRefuseInTheDoIpVehicle)
     const VRun check = RunTool({"check", Example("doip.json")});
     EXPECT_EQ(0, check.mExitCode) << check.mOut;
     EXPECT_THAT(check.mOut, HasSubstr("no problems found"));
+}
+
+// A session or a written value holds for the requests after it.
+TEST_F(HarwickCtlRequestTest, SendsSeveralRequestsInOrderOnOneConnection)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "1003",
+                              "2EF18C 4E 45 57 2D 30 30 30 30 30 31", "22F18C", "--gateway",
+                              mVehicle.Gateway()});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_THAT(Lines(run.mOut),
+                testing::ElementsAre("EngineControl: 50 03 00 32 01 F4", "EngineControl: 6E F1 8C",
+                                     "EngineControl: 62 F1 8C 4E 45 57 2D 30 30 30 30 30 31"));
+    EXPECT_EQ(1u, mVehicle.Simulator().AcceptedConnections());
+    EXPECT_EQ("", run.mErr);
+}
+
+TEST_F(HarwickCtlRequestTest, TheFirstFailingRequestEndsTheSequenceAndGivesTheExitCode)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "BrakeControl", "22F190", "22F1AA",
+                              "1003", "22F18C", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(1, run.mExitCode);
+    ASSERT_EQ(2u, Lines(run.mOut).size()) << run.mOut;
+    EXPECT_EQ("BrakeControl: 7F 22 31 (negative response 0x31 requestOutOfRange)",
+              Lines(run.mOut)[1]);
+    EXPECT_THAT(run.mErr,
+                HasSubstr("harwickctl: request 2 of 4 failed; not sent: 10 03, 22 F1 8C\n"));
+    EXPECT_EQ(2u, mVehicle.Simulator().DiagnosticMessages());
+}
+
+// BodyControl has no F18C, and an ECU keeps that to itself when asked functionally.
+TEST_F(HarwickCtlRequestTest, AFunctionalRequestNamesTheMembersThatDidNotAnswer)
+{
+    const VRun run = Request("AllEcus", "22F18C", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ(2u, Lines(run.mOut).size()) << run.mOut;
+    EXPECT_EQ("harwickctl: AllEcus: no answer in time from BodyControl\n", run.mErr);
+}
+
+TEST_F(HarwickCtlRequestTest, ASuppressedFunctionalRequestNamesNoMemberAsSilent)
+{
+    const VRun run = Request("AllEcus", "1081", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("AllEcus: no response awaited, the request suppresses it\n", run.mOut);
+    EXPECT_EQ("", run.mErr);
+}
+
+TEST_F(HarwickCtlRequestTest, JsonHasAnObjectForEachRequestSentWithItsResponses)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "AllEcus", "22F18C", "1081", "22F1",
+                              "22F190", "--format", "json", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(1, run.mExitCode);
+    const nlohmann::json outcomes = nlohmann::json::parse(run.mOut);
+    ASSERT_EQ(3u, outcomes.size()) << run.mOut;
+
+    EXPECT_EQ("AllEcus", outcomes[0]["target"]);
+    EXPECT_EQ("22 F1 8C", outcomes[0]["request"]);
+    ASSERT_EQ(2u, outcomes[0]["responses"].size());
+    EXPECT_EQ("BrakeControl", outcomes[0]["responses"][1]["ecu"]);
+    EXPECT_EQ("62 F1 8C 42 52 4B 2D 30 30 30 39 33 32", outcomes[0]["responses"][1]["bytes"]);
+    EXPECT_FALSE(outcomes[0]["responses"][1].contains("nrc"));
+    EXPECT_EQ(nlohmann::json::array({"BodyControl"}), outcomes[0]["silentMembers"]);
+    EXPECT_EQ(0, outcomes[0]["exitCode"]);
+
+    EXPECT_EQ("no response awaited, the request suppresses it", outcomes[1]["note"]);
+    EXPECT_TRUE(outcomes[1]["responses"].empty());
+
+    ASSERT_EQ(3u, outcomes[2]["responses"].size());
+    EXPECT_EQ("7F 22 13", outcomes[2]["responses"][0]["bytes"]);
+    EXPECT_EQ("0x13", outcomes[2]["responses"][0]["nrc"]);
+    EXPECT_EQ("incorrectMessageLengthOrInvalidFormat", outcomes[2]["responses"][0]["nrcName"]);
+    EXPECT_EQ(1, outcomes[2]["exitCode"]);
+}
+
+TEST_F(HarwickCtlRequestTest, JsonNamesAFailedRequestsError)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "Gearbox", "22F190", "--format",
+                              "json", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(2, run.mExitCode);
+    const nlohmann::json outcomes = nlohmann::json::parse(run.mOut);
+    ASSERT_EQ(1u, outcomes.size()) << run.mOut;
+    EXPECT_EQ("no ECU or functional group named Gearbox", outcomes[0]["error"]);
+    EXPECT_THAT(run.mErr, HasSubstr("request to Gearbox failed"));
 }
 
 // The same vehicle as ODX data: checked, set up and asked, physically and functionally.

@@ -208,14 +208,18 @@ int RunHarwickCtl(int argc, char** argv)
     VInputArguments requestInput;
     std::string requestBuilder;
     CLI::App* pRequest = app.add_subcommand(
-        "request", "Set the network up, send one diagnostic request to an ECU or a functional "
-                   "group, print the responses as hex, and tear the network down; exit code 1 "
-                   "for a negative response.");
+        "request", "Set the network up, send diagnostic requests in order to an ECU or a "
+                   "functional group, print the responses as hex, and tear the network down; "
+                   "exit code 1 for a negative response.");
     pRequest->footer(kExitCodes);
     AddInputOptions(*pRequest, requestInput);
     pRequest->add_option("ECU", request.mTarget, "the ECU, or the functional group, to ask")
         ->required();
-    pRequest->add_option("HEXBYTES", request.mBytes, "the UDS request, such as 22F190")->required();
+    pRequest
+        ->add_option("HEXBYTES", request.mRequests,
+                     "the UDS request, such as 22F190; more than one are sent in order on one "
+                     "connection until one fails")
+        ->required();
     pRequest
         ->add_option("--timeout", request.mTimeoutMs,
                      "milliseconds to wait for the response, in place of CP_P2Max; bounds the "
@@ -224,6 +228,11 @@ int RunHarwickCtl(int argc, char** argv)
     pRequest->add_option("--gateway", request.mBuilder.mGateway,
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
+    std::string requestFormat = "text";
+    pRequest
+        ->add_option("--format", requestFormat,
+                     "text (default) or json: an array with an object for each request sent")
+        ->check(CLI::IsMember({"text", "json"}));
     AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
     AddVerboseFlag(*pRequest, request.mBuilder.mbVerbose);
 
@@ -263,6 +272,7 @@ int RunHarwickCtl(int argc, char** argv)
         {
             request.mInput = ToInput(requestInput);
             request.mBuilder.mBuilder = BuilderNamed(requestBuilder);
+            request.mbJson = requestFormat == "json";
             return RunRequest(request);
         }
         up.mInput = ToInput(upInput);
