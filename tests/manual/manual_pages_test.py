@@ -67,7 +67,7 @@ class HarwickCtlPageTest(unittest.TestCase):
 
     def test_every_subcommand_has_a_section_with_its_options(self):
         subcommands = subcommands_of(self.top)
-        self.assertEqual(subcommands, ["up", "check", "request", "convert"])
+        self.assertEqual(subcommands, ["up", "check", "request", "convert", "discover"])
         self.assertIn("COMMON OPTIONS", self.sections)
         common = self.sections["COMMON OPTIONS"]
         for subcommand in subcommands:
@@ -75,7 +75,8 @@ class HarwickCtlPageTest(unittest.TestCase):
                 section = self.sections.get(subcommand.upper())
                 self.assertIsNotNone(section, f"no section {subcommand.upper()}")
                 options = options_of(run(HARWICKCTL, subcommand, "--help").stdout)
-                self.assertIn("--input-format", options)
+                if subcommand != "discover":  # reads no configuration
+                    self.assertIn("--input-format", options)
                 for option in options:
                     if option in ("-h", "--help"):
                         continue

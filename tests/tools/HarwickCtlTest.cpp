@@ -842,6 +842,51 @@ TEST_F(HarwickCtlRequestTest, JsonNamesAFailedRequestsError)
     EXPECT_THAT(run.mErr, HasSubstr("request to Gearbox failed"));
 }
 
+class HarwickCtlDiscoverTest : public HarwickCtlRequestTest
+{
+protected:
+    std::string IdentificationAddress()
+    {
+        return "127.0.0.1:" + std::to_string(mVehicle.Simulator().UdpPort());
+    }
+};
+
+TEST_F(HarwickCtlDiscoverTest, PrintsTheEntityThatAnswersVehicleIdentification)
+{
+    const VRun run = RunTool({"discover", "--address", IdentificationAddress()});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("VIN WHARWICK000000001, logical address 0x1000, EID 02:00:00:00:10:00, GID "
+              "02:00:00:00:10:00, from " +
+                  IdentificationAddress() + "\n",
+              run.mOut);
+}
+
+TEST_F(HarwickCtlDiscoverTest, JsonHasAnObjectForEachEntity)
+{
+    const VRun run =
+        RunTool({"discover", "--address", IdentificationAddress(), "--format", "json"});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    const nlohmann::json expected = {{{"vin", "WHARWICK000000001"},
+                                      {"logicalAddress", "0x1000"},
+                                      {"eid", "02:00:00:00:10:00"},
+                                      {"gid", "02:00:00:00:10:00"},
+                                      {"from", IdentificationAddress()}}};
+    EXPECT_EQ(expected, nlohmann::json::parse(run.mOut));
+}
+
+TEST_F(HarwickCtlDiscoverTest, NoAnswerExitsOneAndAnAddressThatIsNoHostAndPortTwo)
+{
+    const std::string silent = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    const VRun none = RunTool({"discover", "--address", silent, "--timeout", "200"});
+    EXPECT_EQ(1, none.mExitCode);
+    EXPECT_EQ("", none.mOut);
+    EXPECT_THAT(none.mErr, HasSubstr("no DoIP entity answered vehicle identification at " + silent +
+                                     " within 200 ms"));
+    const VRun bad = RunTool({"discover", "--address", "127.0.0.1"});
+    EXPECT_EQ(2, bad.mExitCode);
+    EXPECT_THAT(bad.mErr, HasSubstr("\"127.0.0.1\" is not HOST:PORT"));
+}
+
 // The same vehicle as ODX data: checked, set up and asked, physically and functionally.
 TEST_F(HarwickCtlRequestTest, TheDoIpVehiclesPdxIsCheckedAndAskedAsItsJsonIs)
 {

@@ -1,6 +1,6 @@
 // harwickctl: sets a diagnostic communication network up from a configuration file with the
 // library's exported interface, shows it and tears it down again; sends a request through it;
-// checks a configuration; or converts one to the project's JSON format.
+// checks a configuration; converts one to the project's JSON format; or lists DoIP entities.
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -14,6 +14,7 @@
 #include "CheckCommand.h"
 #include "ClosestNames.h"
 #include "ConvertCommand.h"
+#include "DiscoverCommand.h"
 #include "ExitCode.h"
 #include "Platform/SystemText.h"
 #include "RequestCommand.h"
@@ -160,7 +161,8 @@ const char kBuilderHelp[] =
 int RunHarwickCtl(int argc, char** argv)
 {
     CLI::App app("Sets a diagnostic communication network up from a configuration file, shows it "
-                 "and tears it down again, checks a configuration, or converts one to JSON.",
+                 "and tears it down again, checks a configuration, converts one to JSON, or lists "
+                 "the DoIP entities that answer.",
                  "harwickctl");
     app.footer(kExitCodes);
     app.set_version_flag("--version", "harwickctl " HARWICK_VERSION);
@@ -245,6 +247,24 @@ int RunHarwickCtl(int argc, char** argv)
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
 
+    VDiscoverOptions discover;
+    std::string discoverFormat = "text";
+    CLI::App* pDiscover = app.add_subcommand(
+        "discover", "Send a DoIP vehicle identification request and list the entities that "
+                    "answer: VIN, logical address, EID and GID.");
+    pDiscover->footer(kExitCodes);
+    pDiscover->add_option("--address", discover.mAddress,
+                          "HOST:PORT (UDP) to send the request to (default: the broadcast "
+                          "address of the local network, 255.255.255.255:13400)");
+    pDiscover
+        ->add_option("--timeout", discover.mTimeoutMs,
+                     "milliseconds to collect answers (default: 1000)")
+        ->check(CLI::Range(1u, 3600000u));
+    pDiscover
+        ->add_option("--format", discoverFormat,
+                     "text (default) or json: an array with an object for each entity")
+        ->check(CLI::IsMember({"text", "json"}));
+
     // CLI11 takes what follows the program's name, last first.
     const std::vector<std::string> given = Utf8Arguments(argc, argv);
     std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
@@ -268,6 +288,11 @@ int RunHarwickCtl(int argc, char** argv)
         }
         if (pConvert->parsed())
             return RunConvert(ToInput(convertInput), convertOutput);
+        if (pDiscover->parsed())
+        {
+            discover.mbJson = discoverFormat == "json";
+            return RunDiscover(discover);
+        }
         if (pRequest->parsed())
         {
             request.mInput = ToInput(requestInput);
