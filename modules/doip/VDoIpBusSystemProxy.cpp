@@ -20,6 +20,7 @@ const unsigned long kDefaultTesterAddress = 0x0E00;
 const char* const kGatewayParameter = "DoIpGateway";
 const char* const kIdentificationParameter = "DoIpVehicleIdentification";
 const char* const kGatewayPortParameter = "DoIpGatewayPort";
+const char* const kTraceFramesParameter = "DoIpTraceFrames";
 const unsigned long kStandardPort = 13400;
 
 std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
@@ -30,11 +31,33 @@ std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
     return "";
 }
 
+DoIp::VConnectionSettings FrameTracing(VFrameTrace& rTrace)
+{
+    DoIp::VConnectionSettings settings;
+    settings.mFrameObserver = [&rTrace](bool bSent, const DoIp::VFrame& frame)
+    { rTrace.Record(bSent, frame); };
+    return settings;
+}
+
+// Records what was traced however the call it belongs to ends.
+class VFlushOnExit
+{
+public:
+    explicit VFlushOnExit(VFrameTrace& rTrace) : mrTrace(rTrace) {}
+    ~VFlushOnExit() { mrTrace.Flush(); }
+    VFlushOnExit(const VFlushOnExit&) = delete;
+    VFlushOnExit& operator=(const VFlushOnExit&) = delete;
+
+private:
+    VFrameTrace& mrTrace;
+};
+
 } // namespace
 
 VDoIpBusSystemProxy::VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName)
     : mRecording(id, moduleName, ParseGatewayInitialization, false), mTesterAddress(0),
-      mEngine(*this), mConnection(this)
+      mEngine(*this), mFrameTrace(std::string("DoIP gateway ") + id.GetKey()),
+      mConnection(this, FrameTracing(mFrameTrace))
 {
 }
 
@@ -75,6 +98,9 @@ void VDoIpBusSystemProxy::Start()
                                kGatewayParameter + ", or the address to identify it at as " +
                                kIdentificationParameter)
                                   .c_str());
+    if (FindComParamNumber(comParams, kTraceFramesParameter, 1, Owner()).value_or(0) == 1)
+        mFrameTrace.Enable();
+    VFlushOnExit flush(mFrameTrace);
     try
     {
         const unsigned long tester =
@@ -112,6 +138,7 @@ void VDoIpBusSystemProxy::Shut()
     mEngine.End(ERequestFailure::eEnded, Owner() + ": the network was stopped");
     mConnection.Close();
     mEngine.WaitUntilIdle();
+    mFrameTrace.Flush();
 }
 
 const char* VDoIpBusSystemProxy::GetKind() const
@@ -146,6 +173,7 @@ const std::vector<VComParam>& VDoIpBusSystemProxy::GetComParams() const
 
 std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request)
 {
+    VFlushOnExit flush(mFrameTrace);
     return mEngine.Request(request);
 }
 

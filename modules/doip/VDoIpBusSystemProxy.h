@@ -10,6 +10,7 @@
 #include "DoIp/VDoIpConnection.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VRequestEngine.h"
+#include "VFrameTrace.h"
 
 // The connection to one DoIP entity (the gateway): Start connects and activates routing with the
 // tester's logical address, Stop closes it. Requests from any thread go through it to the ECUs
@@ -37,7 +38,8 @@ public:
     // the one entity that answers a vehicle identification request to "DoIpVehicleIdentification"
     // (on the TCP port "DoIpGatewayPort", 13400 by default). Throws VFatalException naming the
     // entity and the cause when it cannot be reached or refuses the routing activation; a proxy is
-    // started once.
+    // started once. The bus-system parameter "DoIpTraceFrames" 1 logs a record of each DoIP frame,
+    // on the threads of Start, Request and Stop.
     void Start() override;
     // Ends every outstanding request, closes the connection and returns once no request thread
     // is inside any more.
@@ -71,5 +73,7 @@ private:
     std::atomic<std::uint16_t> mTesterAddress;
     // The engine outlives the connection, whose thread delivers to it.
     VRequestEngine mEngine;
+    // Before the connection, whose threads record into it.
+    VFrameTrace mFrameTrace;
     DoIp::VDoIpConnection mConnection;
 };

@@ -842,6 +842,32 @@ TEST_F(HarwickCtlRequestTest, JsonNamesAFailedRequestsError)
     EXPECT_THAT(run.mErr, HasSubstr("request to Gearbox failed"));
 }
 
+// Each frame in the order it went or came, a long payload cut short.
+TEST_F(HarwickCtlRequestTest, TraceShowsEachDoIpFrameSentAndReceived)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190F18C",
+                              "--trace", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    const std::vector<std::string> expected = {
+        "DoIP gateway Vehicle_DoIP: DoIP out 0x0005 routing activation request: 0E 80 00 00 00 00 "
+        "00\n",
+        "DoIP gateway Vehicle_DoIP: DoIP in 0x0006 routing activation response: 0E 80 10 00 10 00 "
+        "00 00 00\n",
+        "DoIP gateway Vehicle_DoIP: DoIP out 0x8001 diagnostic message: 0E 80 10 01 22 F1 90 F1 "
+        "8C\n",
+        "DoIP gateway Vehicle_DoIP: DoIP in 0x8002 diagnostic message positive acknowledgement: 10 "
+        "01 0E 80 00\n",
+        "DoIP gateway Vehicle_DoIP: DoIP in 0x8001 diagnostic message: 10 01 0E 80 62 F1 90 57 48 "
+        "41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31 ... (36 bytes)\n"};
+    std::size_t from = 0;
+    for (const std::string& record : expected)
+    {
+        const std::size_t at = run.mErr.find(record, from);
+        ASSERT_NE(std::string::npos, at) << "after offset " << from << ": " << record << run.mErr;
+        from = at + record.size();
+    }
+}
+
 class HarwickCtlDiscoverTest : public HarwickCtlRequestTest
 {
 protected:

@@ -81,6 +81,8 @@ int RunRequest(const VRequestOptions& options)
         PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
     if (!inputs)
         return exitCode;
+    if (options.mbTrace && inputs->mBuilder == EBuilderKind::eDoIp)
+        inputs->mConfig.mBusSystemComParams.push_back(VComParam{"DoIpTraceFrames", "1"});
     INetworkSession& session = *inputs->mpSession;
     exitCode = ExitCode::kSetUpFailed;
     try

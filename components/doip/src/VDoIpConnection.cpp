@@ -360,6 +360,14 @@ void VDoIpConnection::VImpl::Close()
 
 void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
 {
+    if (mSettings.mFrameObserver)
+    {
+        const VHeader header = DecodeHeader(frame.data());
+        mSettings.mFrameObserver(
+            true, VFrame{header.mVersion, header.mPayloadType,
+                         VBytes(frame.begin() + static_cast<std::ptrdiff_t>(kHeaderLength),
+                                frame.end())});
+    }
     const std::uint64_t mine = ++mQueuedFrames;
     if (mbWriting || !mPendingFrames.empty())
     {
@@ -493,7 +501,11 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         if (IsClosed())
             return false;
         if (const VFrame* pFrame = std::get_if<VFrame>(&event))
+        {
+            if (mSettings.mFrameObserver)
+                mSettings.mFrameObserver(false, *pFrame);
             HandleFrame(*pFrame);
+        }
         else
             HandleFault(std::get<VReadFault>(event));
     }

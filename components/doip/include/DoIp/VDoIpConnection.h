@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,9 @@ struct VConnectionSettings
     // A frame whose payload is longer is refused (generic header NACK 0x02) and skipped.
     std::uint32_t mMaxPayloadLength = 0x10000;
     std::uint8_t mProtocolVersion = kProtocolVersion2012;
+    // Shown each frame as it is handed to the socket (bSent) and as it is read whole, on the
+    // thread that writes or reads it; it must neither block nor call the connection.
+    std::function<void(bool bSent, const VFrame& frame)> mFrameObserver = nullptr;
 };
 
 struct VRoutingActivation

@@ -1,0 +1,61 @@
+#include "VFrameTrace.h"
+
+#include <utility>
+
+#include "LogSink/Log.h"
+#include "Platform/HexText.h"
+
+namespace
+{
+
+const std::size_t kMaxRecords = 4096;
+// A record stays one short line; the responses are printed in full elsewhere.
+const std::size_t kShownPayloadBytes = 24;
+
+std::string PayloadText(const DoIp::VBytes& payload)
+{
+    std::string text;
+    for (std::size_t index = 0; index < payload.size() && index < kShownPayloadBytes; ++index)
+        text += (index == 0 ? "" : " ") + HexText(payload[index], 2).substr(2);
+    if (payload.size() > kShownPayloadBytes)
+        text += " ... (" + std::to_string(payload.size()) + " bytes)";
+    return text;
+}
+
+} // namespace
+
+VFrameTrace::VFrameTrace(std::string owner) : mOwner(std::move(owner)) {}
+
+void VFrameTrace::Record(bool bSent, const DoIp::VFrame& frame)
+{
+    if (!mbEnabled)
+        return;
+    std::string record = mOwner + (bSent ? ": DoIP out " : ": DoIP in ") +
+                         DoIp::PayloadTypeName(frame.mPayloadType) + ": " +
+                         PayloadText(frame.mPayload) + "\n";
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mRecords.size() >= kMaxRecords)
+    {
+        ++mDropped;
+        return;
+    }
+    mRecords.push_back(std::move(record));
+}
+
+void VFrameTrace::Flush()
+{
+    std::vector<std::string> records;
+    std::size_t dropped = 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        records.swap(mRecords);
+        std::swap(dropped, mDropped);
+    }
+    if (!LoggingIsInitialized())
+        return;
+    for (const std::string& record : records)
+        Log(__FILE__, __LINE__, 0x80000000UL, VLevelDebug, record.c_str());
+    if (dropped > 0)
+        Log(__FILE__, __LINE__, 0x80000000UL, VLevelDebug,
+            (mOwner + ": " + std::to_string(dropped) + " more DoIP frames not traced\n").c_str());
+}

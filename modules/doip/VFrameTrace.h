@@ -1,0 +1,33 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "DoIp/DoIpCodec.h"
+
+// A trace record for each DoIP frame sent and received, when enabled: the connection's I/O thread
+// only keeps them, and they reach the log on a caller's thread when flushed, so that the thread
+// never writes into a log that another thread owns.
+class VFrameTrace
+{
+public:
+    explicit VFrameTrace(std::string owner);
+
+    // Before the connection is made; off by default.
+    void Enable() { mbEnabled = true; }
+    // From any thread. Beyond a bound the records are counted, not kept, against a peer that
+    // floods a connection nobody flushes.
+    void Record(bool bSent, const DoIp::VFrame& frame);
+    // Logs what was recorded since the last flush, in order; from the thread whose log it is.
+    void Flush();
+
+private:
+    const std::string mOwner;
+    std::atomic<bool> mbEnabled{false};
+    std::mutex mMutex;
+    std::vector<std::string> mRecords;
+    std::size_t mDropped = 0;
+};
