@@ -34,8 +34,9 @@ std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
 DoIp::VConnectionSettings FrameTracing(VFrameTrace& rTrace)
 {
     DoIp::VConnectionSettings settings;
-    settings.mFrameObserver = [&rTrace](bool bSent, const DoIp::VFrame& frame)
-    { rTrace.Record(bSent, frame); };
+    settings.mFrameObserver = [&rTrace](bool bSent, std::uint16_t payloadType,
+                                        const std::uint8_t* pPayload, std::size_t payloadSize)
+    { rTrace.Record(bSent, payloadType, pPayload, payloadSize); };
     return settings;
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "DoIp/DoIpCodec.h"
 #include "LogSink/Log.h"
 #include "Platform/HexText.h"
 
@@ -12,13 +13,13 @@ const std::size_t kMaxRecords = 4096;
 // A record stays one short line; the responses are printed in full elsewhere.
 const std::size_t kShownPayloadBytes = 24;
 
-std::string PayloadText(const DoIp::VBytes& payload)
+std::string PayloadText(const std::uint8_t* pPayload, std::size_t size)
 {
     std::string text;
-    for (std::size_t index = 0; index < payload.size() && index < kShownPayloadBytes; ++index)
-        text += (index == 0 ? "" : " ") + HexText(payload[index], 2).substr(2);
-    if (payload.size() > kShownPayloadBytes)
-        text += " ... (" + std::to_string(payload.size()) + " bytes)";
+    for (std::size_t index = 0; index < size && index < kShownPayloadBytes; ++index)
+        text += (index == 0 ? "" : " ") + HexText(pPayload[index], 2).substr(2);
+    if (size > kShownPayloadBytes)
+        text += " ... (" + std::to_string(size) + " bytes)";
     return text;
 }
 
@@ -26,13 +27,14 @@ std::string PayloadText(const DoIp::VBytes& payload)
 
 VFrameTrace::VFrameTrace(std::string owner) : mOwner(std::move(owner)) {}
 
-void VFrameTrace::Record(bool bSent, const DoIp::VFrame& frame)
+void VFrameTrace::Record(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
+                         std::size_t payloadSize)
 {
     if (!mbEnabled)
         return;
     std::string record = mOwner + (bSent ? ": DoIP out " : ": DoIP in ") +
-                         DoIp::PayloadTypeName(frame.mPayloadType) + ": " +
-                         PayloadText(frame.mPayload) + "\n";
+                         DoIp::PayloadTypeName(payloadType) + ": " +
+                         PayloadText(pPayload, payloadSize) + "\n";
     std::lock_guard<std::mutex> lock(mMutex);
     if (mRecords.size() >= kMaxRecords)
     {

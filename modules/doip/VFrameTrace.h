@@ -2,11 +2,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "DoIp/DoIpCodec.h"
 
 // A trace record for each DoIP frame sent and received, when enabled: the connection's I/O thread
 // only keeps them, and they reach the log on a caller's thread when flushed, so that the thread
@@ -20,7 +19,8 @@ public:
     void Enable() { mbEnabled = true; }
     // From any thread. Beyond a bound the records are counted, not kept, against a peer that
     // floods a connection nobody flushes.
-    void Record(bool bSent, const DoIp::VFrame& frame);
+    void Record(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
+                std::size_t payloadSize);
     // Logs what was recorded since the last flush, in order; from the thread whose log it is.
     void Flush();
 

@@ -361,13 +361,8 @@ void VDoIpConnection::VImpl::Close()
 void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
 {
     if (mSettings.mFrameObserver)
-    {
-        const VHeader header = DecodeHeader(frame.data());
-        mSettings.mFrameObserver(
-            true, VFrame{header.mVersion, header.mPayloadType,
-                         VBytes(frame.begin() + static_cast<std::ptrdiff_t>(kHeaderLength),
-                                frame.end())});
-    }
+        mSettings.mFrameObserver(true, DecodeHeader(frame.data()).mPayloadType,
+                                 frame.data() + kHeaderLength, frame.size() - kHeaderLength);
     const std::uint64_t mine = ++mQueuedFrames;
     if (mbWriting || !mPendingFrames.empty())
     {
@@ -503,7 +498,8 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         if (const VFrame* pFrame = std::get_if<VFrame>(&event))
         {
             if (mSettings.mFrameObserver)
-                mSettings.mFrameObserver(false, *pFrame);
+                mSettings.mFrameObserver(false, pFrame->mPayloadType, pFrame->mPayload.data(),
+                                         pFrame->mPayload.size());
             HandleFrame(*pFrame);
         }
         else

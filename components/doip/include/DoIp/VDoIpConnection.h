@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@ struct VConnectionSettings
     std::uint8_t mProtocolVersion = kProtocolVersion2012;
     // Shown each frame as it is handed to the socket (bSent) and as it is read whole, on the
     // thread that writes or reads it; it must neither block nor call the connection.
-    std::function<void(bool bSent, const VFrame& frame)> mFrameObserver = nullptr;
+    std::function<void(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
+                       std::size_t payloadSize)>
+        mFrameObserver = nullptr;
 };
 
 struct VRoutingActivation
