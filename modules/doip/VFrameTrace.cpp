@@ -9,7 +9,6 @@
 namespace
 {
 
-const std::size_t kMaxRecords = 4096;
 // A record stays one short line; the responses are printed in full elsewhere.
 const std::size_t kShownPayloadBytes = 24;
 
@@ -33,8 +32,8 @@ void VFrameTrace::Record(bool bSent, std::uint16_t payloadType, const std::uint8
     if (!mbEnabled)
         return;
     std::string record = mOwner + (bSent ? ": DoIP out " : ": DoIP in ") +
-                         DoIp::PayloadTypeName(payloadType) + ": " +
-                         PayloadText(pPayload, payloadSize) + "\n";
+                         DoIp::PayloadTypeName(payloadType) +
+                         (payloadSize == 0 ? "" : ": " + PayloadText(pPayload, payloadSize)) + "\n";
     std::lock_guard<std::mutex> lock(mMutex);
     if (mRecords.size() >= kMaxRecords)
     {

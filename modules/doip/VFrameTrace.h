@@ -13,6 +13,9 @@
 class VFrameTrace
 {
 public:
+    // Records kept between two flushes at most.
+    static constexpr std::size_t kMaxRecords = 4096;
+
     explicit VFrameTrace(std::string owner);
 
     // Before the connection is made; off by default.
