@@ -1,5 +1,6 @@
 #include "NetworkRequest.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "ClosestNames.h"
@@ -64,6 +65,29 @@ std::vector<VDiagResponse> SendRequest(HarwickManager::INetworkHandle& network,
         throw VRequestError(ERequestFailure::eNoTransport,
                             ("the channel of " + target + " takes no requests").c_str());
     return pRequestChannel->Request(bytes, timeoutMs);
+}
+
+std::vector<std::string> SilentMembers(HarwickManager::INetworkHandle& network,
+                                       const std::string& target,
+                                       const std::vector<VDiagResponse>& responses)
+{
+    if (network.GetEcuHandles()->Find(target.c_str()))
+        return {};
+    HarwickManager::IFuncGroupHandle* pGroup = network.GetFuncGroupHandles()->Find(target.c_str());
+    if (!pGroup)
+        return {};
+    std::vector<std::string> silent;
+    HarwickManager::IEcuHandleContainer& members = *pGroup->GetEcuHandles();
+    for (unsigned index = 0; index < members.Size(); ++index)
+    {
+        const std::string name = members.At(index)->GetName();
+        const bool bAnswered =
+            std::any_of(responses.begin(), responses.end(),
+                        [&name](const VDiagResponse& response) { return response.mEcu == name; });
+        if (!bAnswered)
+            silent.push_back(name);
+    }
+    return silent;
 }
 
 std::optional<std::vector<unsigned char>> ParseHexBytes(const std::string& text)

@@ -29,6 +29,7 @@ bool VTraceLog::IsInitialized()
 void VTraceLog::Write(const char* file, unsigned long line, unsigned long mask, VLevel level,
                       const char* text)
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     mTexts.push_back(WithoutLineEnd(text));
     if (mEcho)
         mEcho(file, line, mask, level, mTexts.back().c_str());
@@ -36,6 +37,7 @@ void VTraceLog::Write(const char* file, unsigned long line, unsigned long mask, 
 
 std::string VTraceLog::LastCaughtException() const
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     const std::string prefix = "Caught exception: ";
     for (auto text = mTexts.rbegin(); text != mTexts.rend(); ++text)
         if (text->compare(0, prefix.size(), prefix) == 0)
@@ -45,6 +47,7 @@ std::string VTraceLog::LastCaughtException() const
 
 std::string VTraceLog::LastModuleLoadFailure() const
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     const std::string prefix = "Com module ";
     for (auto text = mTexts.rbegin(); text != mTexts.rend(); ++text)
         if (text->compare(0, prefix.size(), prefix) == 0 &&
@@ -55,6 +58,7 @@ std::string VTraceLog::LastModuleLoadFailure() const
 
 std::vector<std::string> VTraceLog::NeverDestroyedReports() const
 {
+    std::lock_guard<std::mutex> lock(mMutex);
     std::vector<std::string> reports;
     for (const std::string& text : mTexts)
         if (text.find("never destroyed") != std::string::npos)

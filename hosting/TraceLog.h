@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ using VTraceEcho = std::function<void(const char* file, unsigned long line, unsi
 
 // A host's log sink, put in place for its lifetime: it keeps every trace record, hands each to
 // the echo when there is one, and finds in them what the library and the modules report only
-// there.
+// there. Records may come from several threads at once; the echo has them one at a time.
 class VTraceLog : public ILogSink
 {
 public:
@@ -43,5 +44,6 @@ public:
 private:
     VTraceEcho mEcho;
     ILogSink* mpPreviousSink;
+    mutable std::mutex mMutex;
     std::vector<std::string> mTexts;
 };

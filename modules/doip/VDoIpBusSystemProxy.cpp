@@ -27,6 +27,7 @@ const char* const kGatewayParameter = "DoIpGateway";
 const char* const kIdentificationParameter = "DoIpVehicleIdentification";
 const char* const kGatewayPortParameter = "DoIpGatewayPort";
 const char* const kVersionParameter = "DoIpProtocolVersion";
+const char* const kTraceFramesParameter = "DoIpTraceFrames";
 const unsigned long kStandardPort = 13400;
 
 std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
@@ -37,11 +38,34 @@ std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
     return "";
 }
 
+DoIp::VConnectionSettings FrameTracing(VFrameTrace& rTrace)
+{
+    DoIp::VConnectionSettings settings;
+    settings.mFrameObserver = [&rTrace](bool bSent, std::uint16_t payloadType,
+                                        const std::uint8_t* pPayload, std::size_t payloadSize)
+    { rTrace.Record(bSent, payloadType, pPayload, payloadSize); };
+    return settings;
+}
+
+// Records what was traced however the call it belongs to ends.
+class VFlushOnExit
+{
+public:
+    explicit VFlushOnExit(VFrameTrace& rTrace) : mrTrace(rTrace) {}
+    ~VFlushOnExit() { mrTrace.Flush(); }
+    VFlushOnExit(const VFlushOnExit&) = delete;
+    VFlushOnExit& operator=(const VFlushOnExit&) = delete;
+
+private:
+    VFrameTrace& mrTrace;
+};
+
 } // namespace
 
 VDoIpBusSystemProxy::VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName)
     : mRecording(id, moduleName, ParseGatewayInitialization, false), mTesterAddress(0),
-      mEngine(*this), mpConnection(std::make_unique<DoIp::VDoIpConnection>(Listener()))
+      mEngine(*this), mFrameTrace(std::string("DoIP gateway ") + id.GetKey()),
+      mpConnection(std::make_unique<DoIp::VDoIpConnection>(Listener()))
 {
 }
 
@@ -82,6 +106,9 @@ void VDoIpBusSystemProxy::Start()
                                kGatewayParameter + ", or the address to identify it at as " +
                                kIdentificationParameter)
                                   .c_str());
+    if (FindComParamNumber(comParams, kTraceFramesParameter, 1, Owner()).value_or(0) == 1)
+        mFrameTrace.Enable();
+    VFlushOnExit flush(mFrameTrace);
     const unsigned long retries =
         FindComParamNumber(comParams, "CP_DoIPNumberOfRetries", 100, Owner()).value_or(0);
     const std::chrono::milliseconds retryPeriod =
@@ -145,7 +172,7 @@ void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
             static_cast<std::uint8_t>(*oemData >> 24), static_cast<std::uint8_t>(*oemData >> 16),
             static_cast<std::uint8_t>(*oemData >> 8), static_cast<std::uint8_t>(*oemData)};
 
-    DoIp::VConnectionSettings settings;
+    DoIp::VConnectionSettings settings = FrameTracing(mFrameTrace);
     settings.mProtocolVersion = static_cast<std::uint8_t>(version);
     mpConnection = std::make_unique<DoIp::VDoIpConnection>(Listener(), settings);
     mpConnection->Connect(endpoint, kControlTimeout);
@@ -168,6 +195,7 @@ void VDoIpBusSystemProxy::Shut()
     mpConnection->Close();
     mEngine.WaitUntilIdle();
     ReportFaults();
+    mFrameTrace.Flush();
 }
 
 void VDoIpBusSystemProxy::ReportFaults()
@@ -222,6 +250,7 @@ std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& re
                                                         std::chrono::milliseconds ackTimeout,
                                                         const std::vector<VResponseAlias>& aliases)
 {
+    VFlushOnExit flush(mFrameTrace);
     {
         std::lock_guard<std::mutex> lock(mMutex);
         mAckTimeouts[request.mTargetAddress] = ackTimeout;

@@ -14,6 +14,7 @@
 #include "DoIpAddressing.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VRequestEngine.h"
+#include "VFrameTrace.h"
 
 // The connection to one DoIP entity (the gateway): Start connects and activates routing with the
 // tester's logical address, Stop closes it. Requests from any thread go through it to the ECUs
@@ -48,7 +49,8 @@ public:
     // CP_DoIPNumberOfRetries times more (0 by default), CP_DoIPRetryPeriod apart (1 s by default),
     // when the entity cannot be reached or does not answer. Throws VFatalException naming the
     // entity and the cause when it cannot be reached or refuses the routing activation; a proxy is
-    // started once.
+    // started once. The bus-system parameter "DoIpTraceFrames" 1 logs a record of each DoIP frame,
+    // on the threads of Start, Request and Stop.
     void Start() override;
     // Ends every outstanding request, closes the connection and returns once no request thread
     // is inside any more.
@@ -94,6 +96,8 @@ private:
     std::atomic<std::uint16_t> mTesterAddress;
     // The engine outlives the connection, whose thread delivers to it.
     VRequestEngine mEngine;
+    // Before the connection, whose threads record into it.
+    VFrameTrace mFrameTrace;
     // Made anew for each attempt of Start.
     std::unique_ptr<DoIp::VDoIpConnection> mpConnection;
 

@@ -16,6 +16,7 @@
 #include "NetworkSession.h"
 #include "Request/VRequestError.h"
 #include "TestSeams.h"
+#include "TraceLog.h"
 
 using namespace std::chrono_literals;
 
@@ -117,6 +118,39 @@ TEST(DoIpRequestStressTest, RequestsToDifferentEcusGoOnWhileAnotherNetworkIsTorn
 
     EXPECT_EQ(0, failures.load());
     EXPECT_EQ(0, tearDownFailures);
+}
+
+// With every frame traced, the I/O thread keeps records while the request threads log them and
+// the entity's alive checks come in between.
+TEST(DoIpRequestStressTest, TracedFramesOfConcurrentRequestsAreEachLoggedOnce)
+{
+    VScopedComModuleDirectory moduleDirectory(HARWICK_MODULE_DIRECTORY);
+    std::atomic<int> requestRecords{0};
+    VTraceLog log(
+        [&requestRecords](const char*, unsigned long, unsigned long, VLevel, const char* text)
+        {
+            if (std::string(text).find("DoIP out 0x8001 diagnostic message") != std::string::npos)
+                ++requestRecords;
+        });
+    VDoIpVehicle vehicle;
+    vehicle.Config().mFuncGroups.clear();
+    vehicle.SetComParam("Vehicle_DoIP", "DoIpTraceFrames", "1");
+    std::unique_ptr<INetworkSession> pSession =
+        MakeNetworkSession(EBuilderKind::eDoIp, "", vehicle.Gateway());
+    HarwickManager::INetworkHandle& network = pSession->SetUp(vehicle.Config());
+
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (const char* ecu : {"EngineControl", "BrakeControl", "BodyControl"})
+        threads.emplace_back([&, ecu] { failures += RequestRepeatedly(network, ecu); });
+    for (int round = 0; round < kRequestsPerThread; ++round)
+        vehicle.Simulator().SendAliveCheck();
+    for (std::thread& thread : threads)
+        thread.join();
+    pSession->TearDown();
+
+    EXPECT_EQ(0, failures.load());
+    EXPECT_EQ(3 * kRequestsPerThread, requestRecords.load());
 }
 
 } // namespace

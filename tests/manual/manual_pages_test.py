@@ -67,9 +67,9 @@ class HarwickCtlPageTest(unittest.TestCase):
 
     def test_every_subcommand_has_a_section_with_its_options(self):
         subcommands = subcommands_of(self.top)
-        self.assertEqual(subcommands[:4], ["up", "check", "request", "convert"])
+        self.assertEqual(subcommands[:5], ["up", "check", "request", "convert", "discover"])
         # The services' commands come with the ODX reader.
-        self.assertIn(subcommands[4:], ([], ["services", "encode", "decode"]))
+        self.assertIn(subcommands[5:], ([], ["services", "encode", "decode"]))
         self.assertIn("COMMON OPTIONS", self.sections)
         common = self.sections["COMMON OPTIONS"]
         for subcommand in subcommands:
@@ -77,7 +77,8 @@ class HarwickCtlPageTest(unittest.TestCase):
                 section = self.sections.get(subcommand.upper())
                 self.assertIsNotNone(section, f"no section {subcommand.upper()}")
                 options = options_of(run(HARWICKCTL, subcommand, "--help").stdout)
-                self.assertIn("--variant", options)
+                if subcommand != "discover":  # reads no configuration
+                    self.assertIn("--variant", options)
                 for option in options:
                     if option in ("-h", "--help"):
                         continue

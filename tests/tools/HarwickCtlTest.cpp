@@ -539,9 +539,19 @@ INSTANTIATE_TEST_SUITE_P(
                       "check request convert"}},
         VMessageCase{false,
                      "ExtraArgumentsAreNamedInTheirOrder",
-                     {"request", Example("doip.json"), "EngineControl", "22", "F1", "90"},
+                     {"discover", "extra", "more"},
                      2,
-                     {"The following arguments were not expected: F1 90\n"}},
+                     {"The following arguments were not expected: extra more\n"}},
+        VMessageCase{false,
+                     "RequestHelpSaysSeveralRequestsAreSentInOrder",
+                     {"request", "--help"},
+                     0,
+                     {"HEXBYTES", "more than one are sent in order on one connection", "--format"}},
+        VMessageCase{false,
+                     "ABadRequestAfterGoodOnesIsBadUsageBeforeAnythingIsSent",
+                     {"request", Example("doip.json"), "EngineControl", "1003", "22F19"},
+                     2,
+                     {"HEXBYTES \"22F19\" is no request"}},
         VMessageCase{false,
                      "FilesBesideJsonAreRefused",
                      {"check", Example("vehicle.json"), "one", "two", "three"},
@@ -749,6 +759,159 @@ TEST_F(HarwickCtlRequestTest, CheckFindsNothingToRefuseInTheDoIpVehicle)
     const VRun check = RunTool({"check", Example("doip.json")});
     EXPECT_EQ(0, check.mExitCode) << check.mOut;
     EXPECT_THAT(check.mOut, HasSubstr("no problems found"));
+}
+
+// A session or a written value holds for the requests after it.
+TEST_F(HarwickCtlRequestTest, SendsSeveralRequestsInOrderOnOneConnection)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "1003",
+                              "2EF18C 4E 45 57 2D 30 30 30 30 30 31", "22F18C", "--gateway",
+                              mVehicle.Gateway()});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_THAT(Lines(run.mOut),
+                testing::ElementsAre("EngineControl: 50 03 00 32 01 F4", "EngineControl: 6E F1 8C",
+                                     "EngineControl: 62 F1 8C 4E 45 57 2D 30 30 30 30 30 31"));
+    EXPECT_EQ(1u, mVehicle.Simulator().AcceptedConnections());
+    EXPECT_EQ("", run.mErr);
+}
+
+TEST_F(HarwickCtlRequestTest, TheFirstFailingRequestEndsTheSequenceAndGivesTheExitCode)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "BrakeControl", "22F190", "22F1AA",
+                              "1003", "22F18C", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(1, run.mExitCode);
+    ASSERT_EQ(2u, Lines(run.mOut).size()) << run.mOut;
+    EXPECT_EQ("BrakeControl: 7F 22 31 (negative response 0x31 requestOutOfRange)",
+              Lines(run.mOut)[1]);
+    EXPECT_THAT(run.mErr,
+                HasSubstr("harwickctl: request 2 of 4 failed; not sent: 10 03, 22 F1 8C\n"));
+    EXPECT_EQ(2u, mVehicle.Simulator().DiagnosticMessages());
+}
+
+// BodyControl has no F18C, and an ECU keeps that to itself when asked functionally.
+TEST_F(HarwickCtlRequestTest, AFunctionalRequestNamesTheMembersThatDidNotAnswer)
+{
+    const VRun run = Request("AllEcus", "22F18C", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ(2u, Lines(run.mOut).size()) << run.mOut;
+    EXPECT_EQ("harwickctl: AllEcus: no answer in time from BodyControl\n", run.mErr);
+}
+
+TEST_F(HarwickCtlRequestTest, ASuppressedFunctionalRequestNamesNoMemberAsSilent)
+{
+    const VRun run = Request("AllEcus", "1081", mVehicle.Gateway());
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("AllEcus: no response awaited, the request suppresses it\n", run.mOut);
+    EXPECT_EQ("", run.mErr);
+}
+
+TEST_F(HarwickCtlRequestTest, JsonHasAnObjectForEachRequestSentWithItsResponses)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "AllEcus", "22F18C", "1081", "22F1",
+                              "22F190", "--format", "json", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(1, run.mExitCode);
+    const nlohmann::json outcomes = nlohmann::json::parse(run.mOut);
+    ASSERT_EQ(3u, outcomes.size()) << run.mOut;
+
+    EXPECT_EQ("AllEcus", outcomes[0]["target"]);
+    EXPECT_EQ("22 F1 8C", outcomes[0]["request"]);
+    ASSERT_EQ(2u, outcomes[0]["responses"].size());
+    EXPECT_EQ("BrakeControl", outcomes[0]["responses"][1]["ecu"]);
+    EXPECT_EQ("62 F1 8C 42 52 4B 2D 30 30 30 39 33 32", outcomes[0]["responses"][1]["bytes"]);
+    EXPECT_FALSE(outcomes[0]["responses"][1].contains("nrc"));
+    EXPECT_EQ(nlohmann::json::array({"BodyControl"}), outcomes[0]["silentMembers"]);
+    EXPECT_EQ(0, outcomes[0]["exitCode"]);
+
+    EXPECT_EQ("no response awaited, the request suppresses it", outcomes[1]["note"]);
+    EXPECT_TRUE(outcomes[1]["responses"].empty());
+
+    ASSERT_EQ(3u, outcomes[2]["responses"].size());
+    EXPECT_EQ("7F 22 13", outcomes[2]["responses"][0]["bytes"]);
+    EXPECT_EQ("0x13", outcomes[2]["responses"][0]["nrc"]);
+    EXPECT_EQ("incorrectMessageLengthOrInvalidFormat", outcomes[2]["responses"][0]["nrcName"]);
+    EXPECT_EQ(1, outcomes[2]["exitCode"]);
+}
+
+TEST_F(HarwickCtlRequestTest, JsonNamesAFailedRequestsError)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "Gearbox", "22F190", "--format",
+                              "json", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(2, run.mExitCode);
+    const nlohmann::json outcomes = nlohmann::json::parse(run.mOut);
+    ASSERT_EQ(1u, outcomes.size()) << run.mOut;
+    EXPECT_EQ("no ECU or functional group named Gearbox", outcomes[0]["error"]);
+    EXPECT_THAT(run.mErr, HasSubstr("request to Gearbox failed"));
+}
+
+// Each frame in the order it went or came, a long payload cut short.
+TEST_F(HarwickCtlRequestTest, TraceShowsEachDoIpFrameSentAndReceived)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190F18C",
+                              "--trace", "--gateway", mVehicle.Gateway()});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    const std::vector<std::string> expected = {
+        "DoIP gateway Vehicle_DoIP: DoIP out 0x0005 routing activation request: 0E 80 00 00 00 00 "
+        "00\n",
+        "DoIP gateway Vehicle_DoIP: DoIP in 0x0006 routing activation response: 0E 80 10 00 10 00 "
+        "00 00 00\n",
+        "DoIP gateway Vehicle_DoIP: DoIP out 0x8001 diagnostic message: 0E 80 10 01 22 F1 90 F1 "
+        "8C\n",
+        "DoIP gateway Vehicle_DoIP: DoIP in 0x8002 diagnostic message positive acknowledgement: 10 "
+        "01 0E 80 00\n",
+        "DoIP gateway Vehicle_DoIP: DoIP in 0x8001 diagnostic message: 10 01 0E 80 62 F1 90 57 48 "
+        "41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31 ... (36 bytes)\n"};
+    std::size_t from = 0;
+    for (const std::string& record : expected)
+    {
+        const std::size_t at = run.mErr.find(record, from);
+        ASSERT_NE(std::string::npos, at) << "after offset " << from << ": " << record << run.mErr;
+        from = at + record.size();
+    }
+}
+
+class HarwickCtlDiscoverTest : public HarwickCtlRequestTest
+{
+protected:
+    std::string IdentificationAddress()
+    {
+        return "127.0.0.1:" + std::to_string(mVehicle.Simulator().UdpPort());
+    }
+};
+
+TEST_F(HarwickCtlDiscoverTest, PrintsTheEntityThatAnswersVehicleIdentification)
+{
+    const VRun run = RunTool({"discover", "--address", IdentificationAddress()});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("VIN WHARWICK000000001, logical address 0x1000, EID 02:00:00:00:10:00, GID "
+              "02:00:00:00:10:00, from " +
+                  IdentificationAddress() + "\n",
+              run.mOut);
+}
+
+TEST_F(HarwickCtlDiscoverTest, JsonHasAnObjectForEachEntity)
+{
+    const VRun run =
+        RunTool({"discover", "--address", IdentificationAddress(), "--format", "json"});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    const nlohmann::json expected = {{{"vin", "WHARWICK000000001"},
+                                      {"logicalAddress", "0x1000"},
+                                      {"eid", "02:00:00:00:10:00"},
+                                      {"gid", "02:00:00:00:10:00"},
+                                      {"from", IdentificationAddress()}}};
+    EXPECT_EQ(expected, nlohmann::json::parse(run.mOut));
+}
+
+TEST_F(HarwickCtlDiscoverTest, NoAnswerExitsOneAndAnAddressThatIsNoHostAndPortTwo)
+{
+    const std::string silent = "127.0.0.1:" + std::to_string(UnusedLoopbackPort());
+    const VRun none = RunTool({"discover", "--address", silent, "--timeout", "200"});
+    EXPECT_EQ(1, none.mExitCode);
+    EXPECT_EQ("", none.mOut);
+    EXPECT_THAT(none.mErr, HasSubstr("no DoIP entity answered vehicle identification at " + silent +
+                                     " within 200 ms"));
+    const VRun bad = RunTool({"discover", "--address", "127.0.0.1"});
+    EXPECT_EQ(2, bad.mExitCode);
+    EXPECT_THAT(bad.mErr, HasSubstr("\"127.0.0.1\" is not HOST:PORT"));
 }
 
 // The same vehicle as ODX data: checked, set up and asked, physically and functionally.

@@ -7,76 +7,87 @@
 #include "NetworkRequest.h"
 #include "NetworkSession.h"
 #include "Request/UdsMessages.h"
-#include "Request/VRequestError.h"
+#include "RequestOutcome.h"
 #include "SessionSteps.h"
 
 namespace
 {
 
-// The exit code of the request's outcome, after it was printed.
-int Report(const std::vector<VDiagResponse>& responses, const std::vector<unsigned char>& request,
-           const std::string& target)
+// Every request is read before the network is set up, so that a mistake in the last costs no
+// half-done sequence.
+std::optional<std::vector<std::vector<unsigned char>>>
+ParseRequests(const std::vector<std::string>& texts)
 {
-    if (responses.empty() && Uds::SuppressesPositiveResponse(request))
+    std::vector<std::vector<unsigned char>> requests;
+    for (const std::string& text : texts)
     {
-        std::cout << target << ": no response awaited, the request suppresses it\n";
-        return ExitCode::kDone;
+        std::optional<std::vector<unsigned char>> bytes = ParseHexBytes(text);
+        if (!bytes)
+        {
+            std::cerr << "harwickctl: HEXBYTES \"" << text
+                      << "\" is no request: give pairs of hex digits, such as 22F190\n";
+            return std::nullopt;
+        }
+        requests.push_back(std::move(*bytes));
     }
-    if (responses.empty())
-    {
-        std::cerr << "harwickctl: no member of " << target << " answered in time\n";
-        return ExitCode::kSetUpFailed;
-    }
-    int exitCode = ExitCode::kDone;
-    for (const VDiagResponse& response : responses)
-    {
-        std::cout << DescribeResponse(response) << '\n';
-        if (Uds::IsNegativeResponse(response.mBytes))
-            exitCode = ExitCode::kSetUpFailed;
-    }
-    return exitCode;
+    return requests;
 }
 
-// Nothing after the failure was reported; an unknown target is bad usage.
-int SendAndReport(HarwickManager::INetworkHandle& network, const VRequestOptions& options,
-                  const std::vector<unsigned char>& bytes)
+std::string NotSent(const std::vector<std::vector<unsigned char>>& requests, std::size_t from)
 {
-    try
+    std::string text;
+    for (std::size_t index = from; index < requests.size(); ++index)
+        text += (text.empty() ? "" : ", ") + Uds::ToHex(requests[index]);
+    return text;
+}
+
+// In order, on the one connection, so that a session or security level one request reaches holds
+// for the next; the first that fails ends the sequence and gives the exit code.
+int SendAll(HarwickManager::INetworkHandle& network, const VRequestOptions& options,
+            const std::vector<std::vector<unsigned char>>& requests)
+{
+    std::vector<VRequestOutcome> outcomes;
+    int exitCode = ExitCode::kDone;
+    for (std::size_t index = 0; index < requests.size() && exitCode == ExitCode::kDone; ++index)
     {
-        return Report(SendRequest(network, options.mTarget, bytes, options.mTimeoutMs), bytes,
-                      options.mTarget);
+        outcomes.push_back(
+            SendForOutcome(network, options.mTarget, requests[index], options.mTimeoutMs));
+        const VRequestOutcome& outcome = outcomes.back();
+        if (options.mbJson)
+            PrintOutcomeFailures(outcome);
+        else
+            PrintOutcome(outcome);
+        exitCode = outcome.mExitCode;
+        if (exitCode != ExitCode::kDone && index + 1 < requests.size())
+            std::cerr << "harwickctl: request " << index + 1 << " of " << requests.size()
+                      << " failed; not sent: " << NotSent(requests, index + 1) << '\n';
     }
-    catch (const VRequestError& error)
-    {
-        std::cerr << "harwickctl: request to " << options.mTarget
-                  << " failed: " << error.GetMessage().c_str() << '\n';
-        return error.GetFailure() == ERequestFailure::eBadRequest ? ExitCode::kBadUsage
-                                                                  : ExitCode::kSetUpFailed;
-    }
+    if (options.mbJson)
+        WriteOutcomesJson(std::cout, outcomes);
+    return exitCode;
 }
 
 } // namespace
 
 int RunRequest(const VRequestOptions& options)
 {
-    const std::optional<std::vector<unsigned char>> bytes = ParseHexBytes(options.mBytes);
-    if (!bytes)
-    {
-        std::cerr << "harwickctl: HEXBYTES \"" << options.mBytes
-                  << "\" is no request: give pairs of hex digits, such as 22F190\n";
+    const std::optional<std::vector<std::vector<unsigned char>>> requests =
+        ParseRequests(options.mRequests);
+    if (!requests)
         return ExitCode::kBadUsage;
-    }
     VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
     int exitCode = ExitCode::kDone;
     std::optional<VSetUpInputs> inputs =
         PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
     if (!inputs)
         return exitCode;
+    if (options.mbTrace && inputs->mBuilder == EBuilderKind::eDoIp)
+        inputs->mConfig.mBusSystemComParams.push_back(VComParam{"DoIpTraceFrames", "1"});
     INetworkSession& session = *inputs->mpSession;
     exitCode = ExitCode::kSetUpFailed;
     try
     {
-        exitCode = SendAndReport(session.SetUp(inputs->mConfig), options, *bytes);
+        exitCode = SendAll(session.SetUp(inputs->mConfig), options, *requests);
     }
     catch (const VException& exception)
     {

@@ -1,6 +1,6 @@
 // harwickctl: sets a diagnostic communication network up from a configuration file with the
 // library's exported interface, shows it and tears it down again; sends a request through it;
-// checks a configuration; or converts one to the project's JSON format.
+// checks a configuration; converts one to the project's JSON format; or lists DoIP entities.
 #include <exception>
 #include <iostream>
 #include <limits>
@@ -14,6 +14,7 @@
 #include "CheckCommand.h"
 #include "ClosestNames.h"
 #include "ConvertCommand.h"
+#include "DiscoverCommand.h"
 #include "ExitCode.h"
 #include "OdxCommands.h"
 #include "Platform/SystemText.h"
@@ -184,7 +185,8 @@ const char kBuilderHelp[] =
 int RunHarwickCtl(int argc, char** argv)
 {
     CLI::App app("Sets a diagnostic communication network up from a configuration file, shows it "
-                 "and tears it down again, checks a configuration, or converts one to JSON.",
+                 "and tears it down again, checks a configuration, converts one to JSON, or lists "
+                 "the DoIP entities that answer.",
                  "harwickctl");
     app.footer(kExitCodes);
     app.set_version_flag("--version", "harwickctl " HARWICK_VERSION);
@@ -232,14 +234,18 @@ int RunHarwickCtl(int argc, char** argv)
     VInputArguments requestInput;
     std::string requestBuilder;
     CLI::App* pRequest = app.add_subcommand(
-        "request", "Set the network up, send one diagnostic request to an ECU or a functional "
-                   "group, print the responses as hex, and tear the network down; exit code 1 "
-                   "for a negative response.");
+        "request", "Set the network up, send diagnostic requests in order to an ECU or a "
+                   "functional group, print the responses as hex, and tear the network down; "
+                   "exit code 1 for a negative response.");
     pRequest->footer(kExitCodes);
     AddInputOptions(*pRequest, requestInput, EConfigCount::eOne);
     pRequest->add_option("ECU", request.mTarget, "the ECU, or the functional group, to ask")
         ->required();
-    pRequest->add_option("HEXBYTES", request.mBytes, "the UDS request, such as 22F190")->required();
+    pRequest
+        ->add_option("HEXBYTES", request.mRequests,
+                     "the UDS request, such as 22F190; more than one are sent in order on one "
+                     "connection until one fails")
+        ->required();
     pRequest
         ->add_option("--timeout", request.mTimeoutMs,
                      "milliseconds to wait for the response, in place of CP_P2Max; bounds the "
@@ -248,6 +254,11 @@ int RunHarwickCtl(int argc, char** argv)
     pRequest->add_option("--gateway", request.mBuilder.mGateway,
                          "HOST:PORT of the DoIP entity (default: the configuration's)");
     AddChoice(*pRequest, "--builder", kBuilders, requestBuilder, kBuilderHelp);
+    std::string requestFormat = "text";
+    pRequest
+        ->add_option("--format", requestFormat,
+                     "text (default) or json: an array with an object for each request sent")
+        ->check(CLI::IsMember({"text", "json"}));
     AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
     AddVerboseFlag(*pRequest, request.mBuilder.mbVerbose);
 
@@ -259,6 +270,24 @@ int RunHarwickCtl(int argc, char** argv)
     pConvert->footer(kExitCodes);
     AddInputOptions(*pConvert, convertInput);
     pConvert->add_option("-o,--output", convertOutput, "file to write (default: standard output)");
+
+    VDiscoverOptions discover;
+    std::string discoverFormat = "text";
+    CLI::App* pDiscover = app.add_subcommand(
+        "discover", "Send a DoIP vehicle identification request and list the entities that "
+                    "answer: VIN, logical address, EID and GID.");
+    pDiscover->footer(kExitCodes);
+    pDiscover->add_option("--address", discover.mAddress,
+                          "HOST:PORT (UDP) to send the request to (default: the broadcast "
+                          "address of the local network, 255.255.255.255:13400)");
+    pDiscover
+        ->add_option("--timeout", discover.mTimeoutMs,
+                     "milliseconds to collect answers (default: 1000)")
+        ->check(CLI::Range(1u, 3600000u));
+    pDiscover
+        ->add_option("--format", discoverFormat,
+                     "text (default) or json: an array with an object for each entity")
+        ->check(CLI::IsMember({"text", "json"}));
 
     const VOdxCommands odxCommands(app);
 
@@ -287,10 +316,16 @@ int RunHarwickCtl(int argc, char** argv)
         }
         if (pConvert->parsed())
             return RunConvert(ToInput(convertInput), convertOutput);
+        if (pDiscover->parsed())
+        {
+            discover.mbJson = discoverFormat == "json";
+            return RunDiscover(discover);
+        }
         if (pRequest->parsed())
         {
             request.mInput = ToInput(requestInput);
             request.mBuilder.mBuilder = BuilderNamed(requestBuilder);
+            request.mbJson = requestFormat == "json";
             return RunRequest(request);
         }
         up.mInput = ToInput(upInput);

@@ -431,6 +431,9 @@ void VDoIpConnection::VImpl::Close()
 
 void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
 {
+    if (mSettings.mFrameObserver)
+        mSettings.mFrameObserver(true, DecodeHeader(frame.data()).mPayloadType,
+                                 frame.data() + kHeaderLength, frame.size() - kHeaderLength);
     const std::uint64_t mine = ++mQueuedFrames;
     if (mbWriting || !mPendingFrames.empty())
     {
@@ -565,7 +568,12 @@ bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t si
         if (IsClosed())
             return false;
         if (const VFrame* pFrame = std::get_if<VFrame>(&event))
+        {
+            if (mSettings.mFrameObserver)
+                mSettings.mFrameObserver(false, pFrame->mPayloadType, pFrame->mPayload.data(),
+                                         pFrame->mPayload.size());
             HandleFrame(*pFrame);
+        }
         else
             HandleFault(std::get<VReadFault>(event));
     }

@@ -8,7 +8,9 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +28,11 @@ struct VConnectionSettings
     // A frame whose payload is longer is refused (generic header NACK 0x02) and skipped.
     std::uint32_t mMaxPayloadLength = 0x10000;
     std::uint8_t mProtocolVersion = kProtocolVersion2012;
+    // Shown each frame as it is handed to the socket (bSent) and as it is read whole, on the
+    // thread that writes or reads it; it must neither block nor call the connection.
+    std::function<void(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
+                       std::size_t payloadSize)>
+        mFrameObserver = nullptr;
 };
 
 struct VRoutingActivation
