@@ -124,6 +124,8 @@ TEST(CApiHostTest, LoadsModulesFromADirectoryWhosePathHoldsCharactersBeyondAscii
 // A directory of archives, one per ECU as the field delivers them, opens as one vehicle.
 TEST(CApiHostTest, OpensADirectoryOfPdxArchivesAsOneVehicle)
 {
+    if (!HARWICK_TEST_HAS_ODX_READER)
+        GTEST_SKIP() << "this build has no ODX reader";
     const std::string archive = HARWICK_EXAMPLES_DIRECTORY "/odx/vehicle.pdx";
     const VTempDirectory directory;
     for (const char* name : {"a.pdx", "b.pdx"})

@@ -303,7 +303,10 @@ TEST_F(ConfigFileTest, AFileThatCannotBeOpenedOrIsADirectoryIsRefusedByNameAndRe
 
     EXPECT_EQ(ErrorOfLoading(path), path + ": cannot be opened: " + std::strerror(ENOENT));
     EXPECT_EQ(ErrorOfLoading(mDirectory.Path()),
-              mDirectory.Path() + ": holds no .pdx file; expected a directory of PDX archives");
+              mDirectory.Path() +
+                  (HasOdxReader() ? ": holds no .pdx file; expected a directory of PDX archives"
+                                  : ": this build has no ODX reader (it was built without "
+                                    "HARWICK_WITH_ODX); expected a .json configuration file"));
 }
 
 // The extension chooses the reader in either case; a part of ODX data is refused with the file
