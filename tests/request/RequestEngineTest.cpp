@@ -524,6 +524,38 @@ TEST_F(RequestEngineTest, EndingFailsWhatIsOutstandingWithTheReasonAndRefusesWha
     EXPECT_EQ(1u, mTransport.Sent().size());
 }
 
+TEST_F(RequestEngineTest, AbortingFailsWhatIsOutstandingAndLetsLaterRequestsGo)
+{
+    mTransport.Script(kEngine, {{10ms, kEngine, kPending}});
+    auto outstanding =
+        std::async(std::launch::async, [this] { return FailureOf(Physical(kEngine, kReadVin)); });
+    ASSERT_TRUE(mTransport.WaitForSent(1));
+    mEngine.Abort(ERequestFailure::eUnreachable, "the connection was lost");
+    const auto failure = outstanding.get();
+    EXPECT_EQ(ERequestFailure::eUnreachable, failure.first);
+    EXPECT_EQ("the connection was lost", failure.second);
+    mTransport.Script(kEngine, {{5ms, kEngine, kSerial}});
+    EXPECT_THAT(mEngine.Request(Physical(kEngine, kReadSerial)),
+                ElementsAre(testing::Field(&VDiagResponse::mBytes, kSerial)));
+}
+
+// What was on its way when the transport lost it may have arrived: it is not sent again.
+TEST_F(RequestEngineTest, ASendCutShortByAnAbortIsNotRepeated)
+{
+    unsigned sends = 0;
+    mTransport.OnSend(
+        [&](std::uint16_t)
+        {
+            ++sends;
+            mEngine.Abort(ERequestFailure::eUnreachable, "the connection was lost");
+            throw VRequestError(ERequestFailure::eUnreachable, "the entity closed the connection");
+        });
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mTransmitRepeats = 2;
+    EXPECT_EQ("the connection was lost", FailureOf(request).second);
+    EXPECT_EQ(1u, sends);
+}
+
 // The transport fails the send because the network is going: the caller learns of the end.
 TEST_F(RequestEngineTest, ASendCutShortByTheEndFailsWithTheEndsReason)
 {
