@@ -148,6 +148,12 @@ std::vector<VDiagResponse> VRequestEngine::Request(const VEngineRequest& request
     outstanding.mAborts = mAborts;
     ThrowIfEnded(outstanding);
     VCaller caller(*this);
+    if (request.mbFunctional && Uds::IsSuppressedTesterPresent(request.mBytes))
+    {
+        // No answer is awaited, so no member's request is in the way, nor is any member claimed.
+        Send(lock, outstanding);
+        return {};
+    }
     AwaitLateResponses(lock, outstanding);
     VRegistration registration(*this, outstanding);
     Send(lock, outstanding);

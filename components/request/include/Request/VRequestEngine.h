@@ -49,7 +49,8 @@ struct VEngineRequest
 
 // Requests over one transport: each waits on its caller's thread for its responses, which the
 // transport's thread delivers. One request per responder address at a time; a second one to a
-// busy address is refused, not queued, so that a caller never waits for another's timeout.
+// busy address is refused, not queued, so that a caller never waits for another's timeout. A
+// functional tester present that suppresses its response awaits nothing and claims no address.
 // An ECU that did not answer in time may still answer late: until its answer comes or P2* has
 // passed, a request of the same service to it waits first, so that it cannot take that answer.
 class VRequestEngine
