@@ -41,7 +41,7 @@ std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
 VDoIpBusSystemProxy::VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName)
     : mRecording(id, moduleName, ParseGatewayInitialization, false), mTesterAddress(0),
       mEngine(*this), mpConnection(std::make_shared<DoIp::VDoIpConnection>(Listener())),
-      mGeneration(0), mLostGeneration(0)
+      mGeneration(0), mActivatedGeneration(0), mLostGeneration(0)
 {
 }
 
@@ -192,14 +192,13 @@ void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
         // Its thread is gone once closed, so no loss of it is reported any more.
         mpConnection->Close();
         mpConnection = connection;
-        mbActivated = false;
         ++mGeneration;
     }
     connection->Connect(endpoint, kControlTimeout);
     connection->ActivateRouting(static_cast<std::uint16_t>(tester), activationTimeout,
                                 static_cast<std::uint8_t>(activationType), oem);
     std::lock_guard<std::mutex> lock(mConnectionMutex);
-    mbActivated = true;
+    mActivatedGeneration = mGeneration.load();
     mTesterAddress = static_cast<std::uint16_t>(tester);
 }
 
@@ -352,8 +351,11 @@ void VDoIpBusSystemProxy::OnConnectionLost(const DoIp::VDoIpError& cause)
     LoseConnection(mGeneration, Owner() + ": " + cause.what());
 }
 
+// Nothing was sent on a connection that was never activated.
 void VDoIpBusSystemProxy::LoseConnection(unsigned long generation, const std::string& reason)
 {
+    if (generation != mActivatedGeneration)
+        return;
     unsigned long lost = mLostGeneration;
     while (lost < generation)
         if (mLostGeneration.compare_exchange_weak(lost, generation))
@@ -375,7 +377,7 @@ std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Connection(unsigned 
 
 bool VDoIpBusSystemProxy::Usable() const
 {
-    return mbActivated && mpConnection->IsOpen();
+    return mActivatedGeneration == mGeneration && mpConnection->IsOpen();
 }
 
 std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Reconnect(unsigned long& rGeneration)

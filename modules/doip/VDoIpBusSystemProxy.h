@@ -117,8 +117,6 @@ private:
     std::mutex mConnectionMutex;
     std::condition_variable mShutSignal;
     bool mbShut = false;
-    // Routing is activated on mpConnection: a connection being made is not sent on.
-    bool mbActivated = false;
     // The entity Start reached, for connecting again.
     std::optional<DoIp::VEndpoint> mEstablished;
     // One connects again at a time; those who waited for a failed attempt share its failure.
@@ -128,6 +126,8 @@ private:
     // Counts the connections made; the previous one is closed before the count goes up, so that
     // a loss the connection reports is that of the current generation.
     std::atomic<unsigned long> mGeneration;
+    // The last generation routing was activated on: a connection being made is not sent on.
+    std::atomic<unsigned long> mActivatedGeneration;
     std::atomic<unsigned long> mLostGeneration;
 
     // Shared by the request threads and the connection's.

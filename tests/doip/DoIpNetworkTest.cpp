@@ -425,3 +425,27 @@ TEST_F(DoIpNetwork, AnEntityThatCannotBeReachedAgainFailsTheRequestNamingTheCaus
                       HasSubstr("(attempt 2 of 2)")));
     Close();
 }
+
+// The first try to connect again ends in the entity closing it: nothing was sent there, so the
+// request that the second try carries is not failed by that loss.
+TEST_F(DoIpNetwork, ALossWhileConnectingAgainLeavesTheRequestToTheNextTry)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "1");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.AcceptNext() || !peer.ReadFrame() ||
+                !peer.AcceptNext())
+                return;
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, kEngine, kTesterPresentAnswer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EngineRequestFailure();
+    EXPECT_THAT(Request("EngineControl", kTesterPresent),
+                ElementsAre(testing::Field(&VDiagResponse::mBytes, kTesterPresentAnswer)));
+    Close();
+}
