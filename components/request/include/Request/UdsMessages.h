@@ -11,6 +11,7 @@ namespace Uds
 const unsigned char kNegativeResponse = 0x7F;
 const unsigned char kResponsePending = 0x78;
 const unsigned char kPositiveResponseOffset = 0x40;
+const unsigned char kTesterPresent = 0x3E;
 
 // 7F, the service, the code.
 bool IsNegativeResponse(const std::vector<unsigned char>& response);
@@ -22,6 +23,8 @@ const char* NegativeResponseName(unsigned char code);
 
 // Bit 0x80 of the sub-function byte, for a service that has a sub-function.
 bool SuppressesPositiveResponse(const std::vector<unsigned char>& request);
+// Tester present (3E) that suppresses its positive response, e.g. 3E 80.
+bool IsSuppressedTesterPresent(const std::vector<unsigned char>& request);
 
 // "62 F1 90 ..." in upper-case pairs.
 std::string ToHex(const std::vector<unsigned char>& bytes);

@@ -49,7 +49,8 @@ struct VEngineRequest
 
 // Requests over one transport: each waits on its caller's thread for its responses, which the
 // transport's thread delivers. One request per responder address at a time; a second one to a
-// busy address is refused, not queued, so that a caller never waits for another's timeout.
+// busy address is refused, not queued, so that a caller never waits for another's timeout. A
+// functional tester present that suppresses its response awaits nothing and claims no address.
 // An ECU that did not answer in time may still answer late: until its answer comes or P2* has
 // passed, a request of the same service to it waits first, so that it cannot take that answer.
 class VRequestEngine
@@ -73,6 +74,9 @@ public:
     // Ends every outstanding request with the failure and the reason, and refuses every later one
     // the same way. Returns at once; the callers leave on their own threads.
     void End(ERequestFailure failure, const std::string& reason);
+    // Ends every request outstanding now with the failure and the reason; later ones go on. For a
+    // transport that lost what was on its way: a request already sent is not sent again.
+    void Abort(ERequestFailure failure, const std::string& reason);
     // Returns when no caller is inside Request any more.
     void WaitUntilIdle();
 
@@ -108,6 +112,8 @@ private:
         const VClock::time_point mLimit; // the caller's bound; the end of time without one
         bool mbSent = false;
         VClock::time_point mSent;
+        // The engine's aborts when it began: one more ends it.
+        unsigned long mAborts = 0;
         std::vector<VAwaited> mAwaited;
         // Its own, so that a response wakes the one caller it is for, not every one waiting.
         Platform::VSpinCondition mChanged;
@@ -116,7 +122,9 @@ private:
     class VCaller;
     class VRegistration;
 
-    void ThrowIfEnded() const;
+    void ThrowIfEnded(const VOutstanding& outstanding) const;
+    // Every caller looks at the end and the aborts again; with the lock held.
+    void WakeEveryone();
     // Waits until no responder may still answer an earlier request of the same service late.
     void AwaitLateResponses(std::unique_lock<std::mutex>& lock, const VOutstanding& outstanding);
     // Sends with the lock released, again after a failure as often as the request allows; P2
@@ -143,5 +151,8 @@ private:
     bool mbEnded = false;
     ERequestFailure mEndFailure = ERequestFailure::eEnded;
     std::string mEndReason;
+    unsigned long mAborts = 0;
+    ERequestFailure mAbortFailure = ERequestFailure::eUnreachable;
+    std::string mAbortReason;
     unsigned mCallers = 0;
 };
