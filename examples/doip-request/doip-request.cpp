@@ -1,7 +1,8 @@
 // Sets the DoIP network of a configuration file up, sends one UDS request to an ECU through its
 // handle's channel, prints the responses and tears the network down again.
 // Usage: doip-request CONFIG_FILE ECU HEXBYTES [HOST:PORT]
-// Exit codes: 0 positive responses, 1 a negative response, none, or a failure, 2 bad usage.
+// Exit codes, as harwickctl request's: 0 positive responses, or none to a request that suppresses
+// them; 1 a negative response, no response, or a failure; 2 bad usage or an unknown ECU.
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -33,8 +34,8 @@ std::vector<unsigned char> ParseHex(const std::string& text)
     return bytes;
 }
 
-// Prints each response; 0 when all are positive, 1 when one is negative, none came or the
-// request failed. A failed request leaves the network as it was, to be torn down.
+// Prints each response and returns the exit code. A failed request leaves the network as it
+// was, to be torn down.
 int SendRequest(HarwickManager::INetworkHandle& network, const char* ecuName,
                 const std::vector<unsigned char>& bytes)
 {
@@ -42,7 +43,7 @@ int SendRequest(HarwickManager::INetworkHandle& network, const char* ecuName,
     if (!pEcu)
     {
         std::cerr << "doip-request: no ECU named " << ecuName << '\n';
-        return 1;
+        return 2;
     }
     // The manager's channels take requests beside their table of the managers' contract.
     auto* pChannel = dynamic_cast<IDiagRequestChannel*>(pEcu->GetDiagChannelPhys());
@@ -53,9 +54,11 @@ int SendRequest(HarwickManager::INetworkHandle& network, const char* ecuName,
     }
     try
     {
-        // 0: wait as long as the ECU's CP_P2Max (and P2* after a response pending) allows.
+        // 0: wait as long as the ECU's CP_P2Max (and P2* after a response pending) allows. An
+        // ECU that does not answer throws; no response at all is the answer to a request that
+        // suppresses its positive response.
         const std::vector<VDiagResponse> responses = pChannel->Request(bytes, 0);
-        int status = responses.empty() ? 1 : 0;
+        int status = 0;
         for (const VDiagResponse& response : responses)
         {
             std::cout << response.mEcu << ": " << Uds::ToHex(response.mBytes);

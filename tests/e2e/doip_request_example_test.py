@@ -39,7 +39,7 @@ class DoIpRequestExampleTest(unittest.TestCase):
             ("BrakeControl", "22f1aa", 1,
              "BrakeControl: 7F 22 31 (negative response 0x31 requestOutOfRange)\n"),
             # A suppressed positive response: the request has none.
-            ("BodyControl", "3E80", 1, ""),
+            ("BodyControl", "3E80", 0, ""),
         ]
         for ecu, hexbytes, status, output in cases:
             with self.subTest(ecu=ecu, request=hexbytes):
@@ -78,7 +78,7 @@ class DoIpRequestExampleTest(unittest.TestCase):
 
     def test_names_an_ecu_the_network_lacks(self):
         run = run_example(EXAMPLES / "doip.json", "EngineControll", "22F190", self.gateway)
-        self.assertEqual(1, run.returncode)
+        self.assertEqual(2, run.returncode)
         self.assertEqual("doip-request: no ECU named EngineControll\n", run.stderr)
 
     def test_bad_usage(self):
