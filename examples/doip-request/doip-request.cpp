@@ -82,6 +82,22 @@ int SendRequest(HarwickManager::INetworkHandle& network, const char* ecuName,
     }
 }
 
+// Gives an object of the topology library back however main is left.
+template <typename T> class VTopologyPart
+{
+public:
+    explicit VTopologyPart(T* pPart) : mpPart(pPart) {}
+    ~VTopologyPart() { VHarwickConfigBuilder::Destroy(mpPart); }
+    VTopologyPart(const VTopologyPart&) = delete;
+    VTopologyPart& operator=(const VTopologyPart&) = delete;
+
+    T& operator*() const { return *mpPart; }
+    T* Get() const { return mpPart; }
+
+private:
+    T* mpPart;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -96,16 +112,18 @@ int main(int argc, char** argv)
     try
     {
         const VSubnetComParamConfigColl config = LoadConfigFile(argv[1]);
-        IComParamProvider* pProvider = VHarwickConfigBuilder::CreateComParamProvider(config);
-        IDiagnosticTopology* pTopology = VHarwickConfigBuilder::CreateDiagTopology(
-            config, VHarwickConfigBuilder::eDiagnosticTopology);
+        const VTopologyPart<IComParamProvider> provider(
+            VHarwickConfigBuilder::CreateComParamProvider(config));
+        const VTopologyPart<IDiagnosticTopology> topology(VHarwickConfigBuilder::CreateDiagTopology(
+            config, VHarwickConfigBuilder::eDiagnosticTopology));
         // Without HOST:PORT, the gateway is the configuration's DoIpGateway. The builder unloads
         // the DoIP module when it is destroyed, so it outlives the network.
         HarwickManager::VDoIpBuilder builder(*IDiagComManager::Instance(),
                                              argc == 5 ? argv[4] : nullptr);
         HarwickManager::IDirector& director = *HarwickManager::IDirector::Instance();
-        HarwickManager::INetworkHandle* pNetwork = director.BuildNetwork(*pTopology, builder);
-        pNetwork->SetComParamProvider(pProvider);
+        // A failed build gives back what it made, and throws.
+        HarwickManager::INetworkHandle* pNetwork = director.BuildNetwork(*topology, builder);
+        pNetwork->SetComParamProvider(provider.Get());
         int status = 1;
         try
         {
@@ -119,8 +137,6 @@ int main(int argc, char** argv)
             std::cerr << "doip-request: " << failure.what() << '\n';
         }
         director.DestroyNetwork(pNetwork, builder);
-        VHarwickConfigBuilder::Destroy(pTopology);
-        VHarwickConfigBuilder::Destroy(pProvider);
         return status;
     }
     catch (const std::exception& failure) // VFatalException, VConfigFileError, ...

@@ -76,6 +76,12 @@ class DoIpRequestExampleTest(unittest.TestCase):
         self.assertEqual(1, run.returncode)
         self.assertIn(f"DoIP entity {gateway}: cannot connect: connection refused", run.stderr)
 
+    def test_a_network_the_builder_refuses_is_named(self):
+        run = run_example(EXAMPLES / "vehicle.json", "EngineControl", "22F190", self.gateway)
+        self.assertEqual(1, run.returncode)
+        self.assertEqual("", run.stdout)
+        self.assertRegex(run.stderr, r"^doip-request: [^\n]+\n$")
+
     def test_names_an_ecu_the_network_lacks(self):
         run = run_example(EXAMPLES / "doip.json", "EngineControll", "22F190", self.gateway)
         self.assertEqual(2, run.returncode)
