@@ -35,18 +35,18 @@ VOdxAny EchoValue(const VBytes& echo)
     return value;
 }
 
-VDecodedParam Leaf(const std::string& name, VOdxAny value, std::string unit = "",
+VDecodedParam Leaf(std::string_view name, VOdxAny value, std::string_view unit = {},
                    bool bSingle = false)
 {
     VDecodedParam decoded;
     decoded.mName = name;
     decoded.mValue = std::move(value);
-    decoded.mUnit = std::move(unit);
+    decoded.mUnit = unit;
     decoded.mbSingle = bSingle;
     return decoded;
 }
 
-VDecodedParam Branch(const std::string& name, EDecodedShape shape)
+VDecodedParam Branch(std::string_view name, EDecodedShape shape)
 {
     VDecodedParam decoded;
     decoded.mName = name;
@@ -368,6 +368,7 @@ std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes,
 {
     VCursor cursor(origin);
     VRows rows;
+    iopParams.reserve(iopParams.size() + params.size());
     for (const VParam& param : params)
     {
         const std::size_t start = cursor.Start(param);

@@ -92,31 +92,55 @@ struct VOdxServiceCatalog::VData
         return *known.second;
     }
 
-    const std::vector<VLayerService>& Services(const std::string& name)
+    // A layer's services, with the first of each name found by it.
+    struct VLayerServices
+    {
+        std::vector<VLayerService> mList;
+        std::unordered_map<std::string, std::size_t> mByName;
+    };
+
+    const VLayerServices& LayerServices(const std::string& name)
     {
         const auto known = mServices.find(name);
         if (known != mServices.end())
             return known->second;
         const VOdxElement layer = Layer(name);
-        return mServices.emplace(name, mReader.LayerServices(layer)).first->second;
+        VLayerServices services{mReader.LayerServices(layer), {}};
+        for (std::size_t i = 0; i < services.mList.size(); ++i)
+            services.mByName.emplace(services.mList[i].mpService->mName, i);
+        return mServices.emplace(name, std::move(services)).first->second;
+    }
+
+    const std::vector<VLayerService>& Services(const std::string& name)
+    {
+        return LayerServices(name).mList;
     }
 
     const VLayerService& Service(const std::string& layer, const std::string& name)
     {
-        const std::vector<VLayerService>& services = Services(layer);
-        const auto found = std::find_if(services.begin(), services.end(),
-                                        [&name](const VLayerService& service)
-                                        { return service.mpService->mName == name; });
-        if (found == services.end())
+        const VLayerServices& services = LayerServices(layer);
+        const auto found = services.mByName.find(name);
+        if (found == services.mByName.end())
             Fail("layer " + layer + " has no service " + Quoted(name));
-        if (!found->mpService->mRefusal.empty())
-            Fail("service " + name + ": " + found->mpService->mRefusal);
-        return *found;
+        const VLayerService& service = services.mList[found->second];
+        if (!service.mpService->mRefusal.empty())
+            Fail("service " + name + ": " + service.mpService->mRefusal);
+        return service;
+    }
+
+    // The bytes the request's constants give, worked out once for each service.
+    const VRequestBytes& KnownRequest(const VLayerService& service)
+    {
+        auto& known = mKnownRequests[service.mpService.get()];
+        if (!known.second)
+            known = {service.mpService, std::make_unique<VRequestBytes>(
+                                            KnownRequestBytes(*service.mpService->mRequest))};
+        return *known.second;
     }
 
     VOdxDatabase mDatabase;
     VServiceReader mReader;
-    std::unordered_map<std::string, std::vector<VLayerService>> mServices;
+    std::unordered_map<std::string, VLayerServices> mServices;
     mutable std::unique_ptr<std::unordered_map<std::string, std::vector<VOdxElement>>>
         mpLayersByName;
     // Each keeps what it is keyed by, so that no key is reused while it is known.
@@ -127,6 +151,9 @@ struct VOdxServiceCatalog::VData
                        std::pair<std::shared_ptr<const std::vector<VMessage>>,
                                  std::unique_ptr<std::vector<VOdxMessageInfo>>>>
         mGlobalInfos;
+    std::unordered_map<const VService*,
+                       std::pair<std::shared_ptr<const VService>, std::unique_ptr<VRequestBytes>>>
+        mKnownRequests;
 };
 
 VOdxServiceCatalog::VOdxServiceCatalog(const std::string& path)
@@ -278,7 +305,10 @@ VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
                  found.mRequest->mRefusal);
         if (!found.mRequest)
             Fail("service " + service + " has no request");
-        return MatchResponse(layerService, response, request);
+        if (request)
+            return MatchResponse(layerService, response,
+                                 VRequestBytes{*request, std::vector<bool>(request->size(), true)});
+        return MatchResponse(layerService, response, mpData->KnownRequest(layerService));
     }
     catch (const VOdxError& error)
     {
