@@ -92,23 +92,21 @@ struct VOdxServiceCatalog::VData
         return *known.second;
     }
 
-    // A layer's services, with the first of each name found by it.
+    // A layer's services, with the first of each name found by it once a service is asked for.
     struct VLayerServices
     {
         std::vector<VLayerService> mList;
         std::unordered_map<std::string, std::size_t> mByName;
     };
 
-    const VLayerServices& LayerServices(const std::string& name)
+    VLayerServices& LayerServices(const std::string& name)
     {
         const auto known = mServices.find(name);
         if (known != mServices.end())
             return known->second;
         const VOdxElement layer = Layer(name);
-        VLayerServices services{mReader.LayerServices(layer), {}};
-        for (std::size_t i = 0; i < services.mList.size(); ++i)
-            services.mByName.emplace(services.mList[i].mpService->mName, i);
-        return mServices.emplace(name, std::move(services)).first->second;
+        return mServices.emplace(name, VLayerServices{mReader.LayerServices(layer), {}})
+            .first->second;
     }
 
     const std::vector<VLayerService>& Services(const std::string& name)
@@ -118,7 +116,10 @@ struct VOdxServiceCatalog::VData
 
     const VLayerService& Service(const std::string& layer, const std::string& name)
     {
-        const VLayerServices& services = LayerServices(layer);
+        VLayerServices& services = LayerServices(layer);
+        if (services.mByName.empty())
+            for (std::size_t i = 0; i < services.mList.size(); ++i)
+                services.mByName.emplace(services.mList[i].mpService->mName, i);
         const auto found = services.mByName.find(name);
         if (found == services.mByName.end())
             Fail("layer " + layer + " has no service " + Quoted(name));
