@@ -144,6 +144,11 @@ void ParseXmlOnly(benchmark::State& state)
 {
     const std::vector<std::string> texts =
         state.range(0) == 0 ? std::vector<std::string>{TextOf(GeneratedPath())} : FieldXml();
+    if (texts.empty())
+    {
+        state.SkipWithError("no .odx-d, .odx-c or .odx-cs file in HARWICK_ODX_SERVICES_XML");
+        return;
+    }
     for (auto _ : state)
         for (const std::string& xml : texts)
         {
