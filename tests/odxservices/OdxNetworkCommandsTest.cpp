@@ -1,13 +1,12 @@
 // harwickctl's call and identify, run as a process on the example DoIP vehicle's ODX data with the
 // read services added to EngineControl, against the ECU simulator in this process.
-#include <filesystem>
-
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
 #include "DoIpVehicle.h"
 #include "OdxTestFiles.h"
 #include "ReadServices.h"
+#include "ServicesVehicle.h"
 #include "TempDirectory.h"
 #include "ToolRun.h"
 
@@ -15,14 +14,6 @@ using testing::HasSubstr;
 
 namespace
 {
-
-std::string Inserted(std::string text, const std::string& after, const std::string& insertion)
-{
-    const std::size_t at = text.find(after);
-    if (at == std::string::npos)
-        throw std::runtime_error("no " + after + " in the example");
-    return text.insert(at + after.size(), insertion);
-}
 
 std::string SerialVariant(const std::string& name, const std::string& serial)
 {
@@ -37,20 +28,8 @@ protected:
     // variants.
     std::string Vehicle(const std::string& variants)
     {
-        std::vector<std::pair<std::string, std::string>> entries;
-        for (const auto& entry : std::filesystem::directory_iterator(Example("odx/doip-vehicle")))
-        {
-            const std::string name = entry.path().filename().string();
-            std::string text = ReadFile(entry.path().string());
-            if (name == "DoIP_Vehicle.odx-d")
-                text = Inserted(Inserted(text, "<SHORT-NAME>EngineControl</SHORT-NAME>",
-                                         ReadServices::Content()),
-                                "</BASE-VARIANTS>",
-                                variants.empty() ? "" : OdxText::Variants(variants));
-            entries.emplace_back(name, text);
-        }
         const std::string path = mDirectory.PathOf("Vehicle.pdx");
-        WriteZip(path, entries);
+        WriteServicesVehicle(ExamplesDirectory(), path, variants);
         return path;
     }
 

@@ -54,6 +54,12 @@ std::string Content()
                              CodedConst("SID", 0, "98") + Did(1, read.mDid) +
                                  Value(read.mParam, read.mDopId, At(3)));
     }
+    comms += Service("Serial_Write", "RQ.Serial_Write", "PR.Serial_Write", "NR");
+    requests +=
+        Message("REQUEST", "RQ.Serial_Write",
+                CodedConst("SID", 0, "46") + Did(1, "61836") + Value("Serial", "D.Text", At(3)));
+    positives +=
+        Message("POS-RESPONSE", "PR.Serial_Write", CodedConst("SID", 0, "110") + Did(1, "61836"));
     const std::string negative =
         Message("NEG-RESPONSE", "NR",
                 CodedConst("SID", 0, "127") + ServiceText::Matching("SIDRQ", 1, 0, 1) +

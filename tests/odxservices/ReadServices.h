@@ -10,6 +10,7 @@
 //   Serial_Read   F18C  Serial, ASCII to the end of the response
 //   Version_Read  F195  Version, a 24-bit number
 //   Missing_Read  F1AA  Missing, a byte
+// and Serial_Write: 2E F18C Serial, its positive response 6E F18C.
 namespace ReadServices
 {
 
