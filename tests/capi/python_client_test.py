@@ -128,16 +128,21 @@ class ListEcusClientTest(unittest.TestCase):
         self.assertIn("/no/such/libHarwickManagerC.so", run.stderr)
 
 
+def start_simulator(test_class):
+    """harwick-ecusim of the example DoIP ECUs on a free loopback port, for the class's tests."""
+    # The sanitizer runtime preloaded for the interpreter is not the simulator's: an
+    # instrumented program brings its own.
+    environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    test_class.simulator, test_class.gateway = ecu_simulator.start(
+        ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", environment)
+
+
 class RequestClientTest(unittest.TestCase):
     """request.py against harwick-ecusim on a free loopback port, started for these tests."""
 
     @classmethod
     def setUpClass(cls):
-        # The sanitizer runtime preloaded for the interpreter is not the simulator's: an
-        # instrumented program brings its own.
-        environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
-        cls.simulator, cls.gateway = ecu_simulator.start(
-            ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", environment)
+        start_simulator(cls)
 
     @classmethod
     def tearDownClass(cls):
@@ -269,9 +274,7 @@ class ServicesClientTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
-        cls.simulator, cls.gateway = ecu_simulator.start(
-            ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", environment)
+        start_simulator(cls)
         cls.folder = tempfile.TemporaryDirectory()
         cls.vehicle = Path(cls.folder.name) / "vehicle.pdx"
         write_services_vehicle(cls.vehicle)
