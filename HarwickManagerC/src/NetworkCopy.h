@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 
 // What the C handles are: a copy of the network taken once it was up, which stays as it is until
 // close, so that it can be read from any thread without the library.
+
+class VOdxServiceCatalog;
 
 struct harwick_resource
 {
@@ -44,6 +47,11 @@ struct harwick_network
     harwick_resource mBusSystem;
     std::vector<harwick_ecu> mEcus;
     std::vector<harwick_func_group> mFuncGroups;
+    // The file the network was opened from, whose ODX services are read when first asked for.
+    std::string mConfigPath;
+    // The services' calls one at a time: the catalog is not for several threads at once.
+    std::mutex mServicesMutex;
+    std::shared_ptr<const VOdxServiceCatalog> mpServices;
 };
 
 // The network of the view, kept up by the session.

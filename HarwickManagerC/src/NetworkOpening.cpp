@@ -110,6 +110,7 @@ std::unique_ptr<harwick_network> Open(const char* function, const char* configPa
         const VNetworkView view = SnapshotNetwork(network, config);
         std::unique_ptr<harwick_network> pCopy = MakeNetworkCopy(std::move(pSession), view);
         pCopy->mpNetworkHandle = &network;
+        pCopy->mConfigPath = configPath;
         return pCopy;
     }
     catch (const VException& exception)

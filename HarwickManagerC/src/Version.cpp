@@ -35,6 +35,8 @@ const char* harwick_status_text(int status)
         return "HARWICK_ERROR_TIMEOUT";
     case HARWICK_ERROR_BUSY:
         return "HARWICK_ERROR_BUSY";
+    case HARWICK_ERROR_REFUSED:
+        return "HARWICK_ERROR_REFUSED";
     }
     return "unknown status";
 }

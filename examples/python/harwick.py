@@ -21,6 +21,7 @@ bytes or path objects; they reach the library as os.fsencode makes them (UTF-8 o
 
 import ctypes
 import ctypes.util
+import json
 import os
 import sys
 from dataclasses import dataclass, field
@@ -139,6 +140,9 @@ def _declare(library: ctypes.CDLL) -> None:
         "harwick_resource_link_at": [handle, size, out_text, out_text],
         "harwick_resource_com_param_count": [handle, out_size],
         "harwick_resource_com_param_at": [handle, size, out_text, out_text],
+        "harwick_network_services": [handle, text, out_handle],
+        "harwick_network_call": [handle, text, text, text, ctypes.c_uint, out_handle],
+        "harwick_free": [handle],
     }
     for name, argument_types in signatures.items():
         function = getattr(library, name)
@@ -310,6 +314,41 @@ class Network:
             return _read_responses(responses)
         finally:
             library().harwick_responses_free(responses)
+
+    def services(self, ecu: str) -> List[dict]:
+        """The diagnostic services of the ECU (a base variant or ECU variant) in the ODX data the
+        network was opened from: each a dict with name, layer, job, prefix, request and responses.
+        Raises HarwickError (HARWICK_ERROR_REFUSED where the data refuses)."""
+        return _json_of("harwick_network_services", self._open_handle(), ecu.encode())
+
+    def call(self, ecu: str, service: str, **values) -> dict:
+        """Sends the request of the service, made from the physical values given by parameter
+        name (a number, a text, hex for bytes, a dict for a structure, a list for a field), to the
+        ECU and returns its response decoded: response, positive, params, units, ecu, bytes, and
+        nrc and nrcName for a negative response. Raises HarwickError."""
+        return _json_of(
+            "harwick_network_call",
+            self._open_handle(),
+            ecu.encode(),
+            service.encode(),
+            json.dumps(values).encode(),
+            0,
+        )
+
+    def _open_handle(self):
+        if self._handle is None:
+            raise HarwickError(1, "HARWICK_ERROR_INVALID_ARGUMENT", "the network is closed")
+        return self._handle
+
+
+def _json_of(name: str, *arguments):
+    # The library's text is the caller's to free, whatever parsing it makes of it.
+    pointer = ctypes.c_void_p()
+    _call(name, *arguments, ctypes.byref(pointer))
+    try:
+        return json.loads(_decode(ctypes.string_at(pointer)))
+    finally:
+        library().harwick_free(pointer)
 
 
 def _read_resource(handle) -> Resource:

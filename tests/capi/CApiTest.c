@@ -463,6 +463,7 @@ static void VersionAndStatusTextsAreTheHeaders(void)
     CHECK_TEXT("HARWICK_ERROR_NOT_FOUND", harwick_status_text(HARWICK_ERROR_NOT_FOUND));
     CHECK_TEXT("HARWICK_ERROR_OUT_OF_RANGE", harwick_status_text(HARWICK_ERROR_OUT_OF_RANGE));
     CHECK_TEXT("HARWICK_ERROR_INTERNAL", harwick_status_text(HARWICK_ERROR_INTERNAL));
+    CHECK_TEXT("HARWICK_ERROR_REFUSED", harwick_status_text(HARWICK_ERROR_REFUSED));
     CHECK_TEXT("unknown status", harwick_status_text(99));
 }
 

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 from pathlib import Path
 
 CLIENT = os.environ["HARWICK_PYTHON_CLIENT"]
@@ -127,16 +128,21 @@ class ListEcusClientTest(unittest.TestCase):
         self.assertIn("/no/such/libHarwickManagerC.so", run.stderr)
 
 
+def start_simulator(test_class):
+    """harwick-ecusim of the example DoIP ECUs on a free loopback port, for the class's tests."""
+    # The sanitizer runtime preloaded for the interpreter is not the simulator's: an
+    # instrumented program brings its own.
+    environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+    test_class.simulator, test_class.gateway = ecu_simulator.start(
+        ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", environment)
+
+
 class RequestClientTest(unittest.TestCase):
     """request.py against harwick-ecusim on a free loopback port, started for these tests."""
 
     @classmethod
     def setUpClass(cls):
-        # The sanitizer runtime preloaded for the interpreter is not the simulator's: an
-        # instrumented program brings its own.
-        environment = {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
-        cls.simulator, cls.gateway = ecu_simulator.start(
-            ECU_SIMULATOR, EXAMPLES / "doip-ecus.json", environment)
+        start_simulator(cls)
 
     @classmethod
     def tearDownClass(cls):
@@ -197,6 +203,115 @@ class RequestClientTest(unittest.TestCase):
         self.assertEqual(1, run.returncode)
         self.assertIn(f"HARWICK_ERROR_NETWORK: set-up failed: DoIP gateway Vehicle_DoIP: "
                       f"DoIP entity {gateway}: cannot connect: connection refused", run.stderr)
+# EngineControl's VIN read (22 F190, then 62 F190 and 17 ASCII characters) and the negative
+# response whose code the data names, laid into the example DoIP vehicle.
+VIN_READ = """
+<DIAG-DATA-DICTIONARY-SPEC><DATA-OBJECT-PROPS>
+<DATA-OBJECT-PROP ID="D.Vin"><SHORT-NAME>D.Vin</SHORT-NAME>
+<COMPU-METHOD><CATEGORY>IDENTICAL</CATEGORY></COMPU-METHOD>
+<DIAG-CODED-TYPE BASE-DATA-TYPE="A_ASCIISTRING" xsi:type="STANDARD-LENGTH-TYPE">
+<BIT-LENGTH>136</BIT-LENGTH></DIAG-CODED-TYPE>
+<PHYSICAL-TYPE BASE-DATA-TYPE="A_UNICODE2STRING"/></DATA-OBJECT-PROP>
+<DATA-OBJECT-PROP ID="D.Nrc"><SHORT-NAME>D.Nrc</SHORT-NAME>
+<COMPU-METHOD><CATEGORY>TEXTTABLE</CATEGORY><COMPU-INTERNAL-TO-PHYS><COMPU-SCALES>
+<COMPU-SCALE><LOWER-LIMIT>49</LOWER-LIMIT><UPPER-LIMIT>49</UPPER-LIMIT>
+<COMPU-CONST><VT>RequestOutOfRange</VT></COMPU-CONST></COMPU-SCALE>
+</COMPU-SCALES></COMPU-INTERNAL-TO-PHYS></COMPU-METHOD>
+<DIAG-CODED-TYPE BASE-DATA-TYPE="A_UINT32" xsi:type="STANDARD-LENGTH-TYPE">
+<BIT-LENGTH>8</BIT-LENGTH></DIAG-CODED-TYPE>
+<PHYSICAL-TYPE BASE-DATA-TYPE="A_UNICODE2STRING"/></DATA-OBJECT-PROP>
+</DATA-OBJECT-PROPS></DIAG-DATA-DICTIONARY-SPEC>
+<DIAG-COMMS>
+<DIAG-SERVICE ID="DS.VIN_Read"><SHORT-NAME>VIN_Read</SHORT-NAME><REQUEST-REF ID-REF="RQ.Vin"/>
+<POS-RESPONSE-REFS><POS-RESPONSE-REF ID-REF="PR.Vin"/></POS-RESPONSE-REFS>
+<NEG-RESPONSE-REFS><NEG-RESPONSE-REF ID-REF="NR"/></NEG-RESPONSE-REFS></DIAG-SERVICE>
+<DIAG-SERVICE ID="DS.Missing_Read"><SHORT-NAME>Missing_Read</SHORT-NAME>
+<REQUEST-REF ID-REF="RQ.Missing"/>
+<NEG-RESPONSE-REFS><NEG-RESPONSE-REF ID-REF="NR"/></NEG-RESPONSE-REFS></DIAG-SERVICE>
+</DIAG-COMMS>
+<REQUESTS>
+<REQUEST ID="RQ.Vin"><SHORT-NAME>RQ.Vin</SHORT-NAME><PARAMS>{sid}{did}</PARAMS></REQUEST>
+<REQUEST ID="RQ.Missing"><SHORT-NAME>RQ.Missing</SHORT-NAME><PARAMS>{sid}{missing}</PARAMS>
+</REQUEST>
+</REQUESTS>
+<POS-RESPONSES><POS-RESPONSE ID="PR.Vin"><SHORT-NAME>PR.Vin</SHORT-NAME><PARAMS>{positive}{did}
+<PARAM xsi:type="VALUE"><SHORT-NAME>VIN</SHORT-NAME><BYTE-POSITION>3</BYTE-POSITION>
+<DOP-REF ID-REF="D.Vin"/></PARAM></PARAMS></POS-RESPONSE></POS-RESPONSES>
+<NEG-RESPONSES><NEG-RESPONSE ID="NR"><SHORT-NAME>NR</SHORT-NAME><PARAMS>{negative}
+<PARAM xsi:type="MATCHING-REQUEST-PARAM"><SHORT-NAME>SIDRQ</SHORT-NAME>
+<BYTE-POSITION>1</BYTE-POSITION><REQUEST-BYTE-POS>0</REQUEST-BYTE-POS><BYTE-LENGTH>1</BYTE-LENGTH>
+</PARAM>
+<PARAM xsi:type="VALUE"><SHORT-NAME>NRC</SHORT-NAME><BYTE-POSITION>2</BYTE-POSITION>
+<DOP-REF ID-REF="D.Nrc"/></PARAM></PARAMS></NEG-RESPONSE></NEG-RESPONSES>
+"""
+
+
+def coded_const(name, byte, value, bits):
+    return (f'<PARAM xsi:type="CODED-CONST"><SHORT-NAME>{name}</SHORT-NAME>'
+            f"<BYTE-POSITION>{byte}</BYTE-POSITION><CODED-VALUE>{value}</CODED-VALUE>"
+            '<DIAG-CODED-TYPE BASE-DATA-TYPE="A_UINT32" xsi:type="STANDARD-LENGTH-TYPE">'
+            f"<BIT-LENGTH>{bits}</BIT-LENGTH></DIAG-CODED-TYPE></PARAM>")
+
+
+def write_services_vehicle(path):
+    services = VIN_READ.format(
+        sid=coded_const("SID", 0, 34, 8), did=coded_const("DID", 1, 61840, 16),
+        missing=coded_const("DID", 1, 61866, 16), positive=coded_const("SID", 0, 98, 8),
+        negative=coded_const("SID", 0, 127, 8))
+    with zipfile.ZipFile(path, "w") as archive:
+        for entry in sorted((EXAMPLES / "odx" / "doip-vehicle").iterdir()):
+            text = entry.read_text(encoding="utf-8")
+            if entry.name == "DoIP_Vehicle.odx-d":
+                name = "<SHORT-NAME>EngineControl</SHORT-NAME>"
+                text = text.replace(name, name + services, 1)
+            archive.writestr(entry.name, text)
+
+
+@unittest.skipUnless(os.environ.get("HARWICK_TEST_HAS_ODX_READER") == "1",
+                     "the build has no ODX reader")
+class ServicesClientTest(unittest.TestCase):
+    """network.services and network.call against harwick-ecusim on a free loopback port."""
+
+    @classmethod
+    def setUpClass(cls):
+        start_simulator(cls)
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.vehicle = Path(cls.folder.name) / "vehicle.pdx"
+        write_services_vehicle(cls.vehicle)
+
+    @classmethod
+    def tearDownClass(cls):
+        ecu_simulator.stop(cls.simulator)
+        cls.folder.cleanup()
+
+    def test_lists_the_services_of_the_ecu(self):
+        with harwick.open_network(self.vehicle, gateway=self.gateway) as network:
+            services = network.services("EngineControl")
+        self.assertEqual([("VIN_Read", "22F190"), ("Missing_Read", "22F1AA")],
+                         [(service["name"], service["prefix"]) for service in services])
+
+    def test_calls_a_service_and_returns_its_decoded_response(self):
+        with harwick.open_network(self.vehicle, gateway=self.gateway) as network:
+            result = network.call("EngineControl", "VIN_Read")
+        self.assertEqual({"SID": 98, "DID": 61840, "VIN": "WHARWICK000000001"}, result["params"])
+        self.assertEqual(("PR.Vin", True, "EngineControl"),
+                         (result["response"], result["positive"], result["ecu"]))
+
+    def test_a_negative_response_is_named_as_the_data_names_its_code(self):
+        with harwick.open_network(self.vehicle, gateway=self.gateway) as network:
+            result = network.call("EngineControl", "Missing_Read")
+        self.assertEqual(("NR", False, "0x31", "RequestOutOfRange"),
+                         (result["response"], result["positive"], result["nrc"],
+                          result["nrcName"]))
+
+    def test_an_unknown_service_is_refused_with_its_name(self):
+        with harwick.open_network(self.vehicle, gateway=self.gateway) as network:
+            with self.assertRaises(harwick.HarwickError) as raised:
+                network.call("EngineControl", "Unknown_Read")
+        self.assertEqual("HARWICK_ERROR_REFUSED", raised.exception.status_text)
+        self.assertIn('no service "Unknown_Read"', str(raised.exception))
+
+
 class HarwickModuleTest(unittest.TestCase):
     def test_takes_paths_as_str_bytes_and_path_objects(self):
         for path in (str(EXAMPLES / "vehicle.json"), os.fsencode(EXAMPLES / "vehicle.json"),

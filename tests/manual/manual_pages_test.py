@@ -69,7 +69,7 @@ class HarwickCtlPageTest(unittest.TestCase):
         subcommands = subcommands_of(self.top)
         self.assertEqual(subcommands[:5], ["up", "check", "request", "convert", "discover"])
         # The services' commands come with the ODX reader.
-        self.assertIn(subcommands[5:], ([], ["services", "encode", "decode"]))
+        self.assertIn(subcommands[5:], ([], ["services", "encode", "decode", "call", "identify"]))
         self.assertIn("COMMON OPTIONS", self.sections)
         common = self.sections["COMMON OPTIONS"]
         for subcommand in subcommands:
@@ -77,7 +77,8 @@ class HarwickCtlPageTest(unittest.TestCase):
                 section = self.sections.get(subcommand.upper())
                 self.assertIsNotNone(section, f"no section {subcommand.upper()}")
                 options = options_of(run(HARWICKCTL, subcommand, "--help").stdout)
-                if subcommand != "discover":  # reads no configuration
+                # discover reads no configuration; identify finds the variant itself.
+                if subcommand not in ("discover", "identify"):
                     self.assertIn("--variant", options)
                 for option in options:
                     if option in ("-h", "--help"):

@@ -9,9 +9,7 @@ CLI::App* VEncodeCommand::Add(CLI::App& app)
                   "parameters' physical values (defaults where the data has them).");
     AddServiceArguments(*pCommand, mArguments, true);
     pCommand->add_option("SERVICE", mService, "the service's short name")->required();
-    pCommand->add_option("VALUES", mValues,
-                         "NAME=VALUE for each parameter: a number, a text, hex for bytes, or "
-                         "JSON for a structure, field or MUX");
+    AddValuesArgument(*pCommand, mValues);
     CLI::Option* pResponse =
         pCommand->add_option("--response", mResponse,
                              "encode this response of the service (its short name) in place of "

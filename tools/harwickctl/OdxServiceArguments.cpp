@@ -12,6 +12,13 @@ void AddServiceArguments(CLI::App& command, VOdxServiceArguments& arguments, boo
                        "the ECU variant of the ECU whose services to take");
 }
 
+void AddValuesArgument(CLI::App& command, std::vector<std::string>& values)
+{
+    command.add_option("VALUES", values,
+                       "NAME=VALUE for each parameter: a number, a text, hex for bytes, or JSON "
+                       "for a structure, field or MUX");
+}
+
 std::map<std::string, std::string> NamedValues(const std::vector<std::string>& arguments)
 {
     std::map<std::string, std::string> values;

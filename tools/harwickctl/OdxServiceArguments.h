@@ -20,6 +20,9 @@ struct VOdxServiceArguments
 
 void AddServiceArguments(CLI::App& command, VOdxServiceArguments& arguments, bool bEcuRequired);
 
+// NAME=VALUE... for the parameters' physical values.
+void AddValuesArgument(CLI::App& command, std::vector<std::string>& values);
+
 // NAME=VALUE arguments by name; throws VOdxServiceError for one without "=" or given twice.
 std::map<std::string, std::string> NamedValues(const std::vector<std::string>& arguments);
 

@@ -75,25 +75,7 @@ int RunRequest(const VRequestOptions& options)
         ParseRequests(options.mRequests);
     if (!requests)
         return ExitCode::kBadUsage;
-    VTraceLog log(options.mbTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
-    int exitCode = ExitCode::kDone;
-    std::optional<VSetUpInputs> inputs =
-        PrepareSetUp(options.mInput, options.mBuilder, options.mModuleDirectory, exitCode);
-    if (!inputs)
-        return exitCode;
-    if (options.mbTrace && inputs->mBuilder == EBuilderKind::eDoIp)
-        inputs->mConfig.mBusSystemComParams.push_back(VComParam{"DoIpTraceFrames", "1"});
-    INetworkSession& session = *inputs->mpSession;
-    exitCode = ExitCode::kSetUpFailed;
-    try
-    {
-        exitCode = SendAll(session.SetUp(inputs->mConfig), options, *requests);
-    }
-    catch (const VException& exception)
-    {
-        ReportSetUpFailure(*inputs, options.mBuilder, exception, log);
-    }
-    if (!TearDown(session, log))
-        return ExitCode::kSetUpFailed;
-    return exitCode;
+    return RunOnNetwork(options.mInput, options.mBuilder, options.mModuleDirectory, options.mbTrace,
+                        [&options, &requests](HarwickManager::INetworkHandle& network)
+                        { return SendAll(network, options, *requests); });
 }

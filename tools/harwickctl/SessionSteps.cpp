@@ -59,3 +59,29 @@ bool TearDown(INetworkSession& session, const VTraceLog& log)
         return false;
     }
 }
+
+int RunOnNetwork(const VInput& input, const VBuilderOptions& builder,
+                 const std::string& moduleDirectory, bool bTrace,
+                 const std::function<int(HarwickManager::INetworkHandle&)>& work)
+{
+    VTraceLog log(bTrace ? VTraceEcho(EchoToStandardError) : VTraceEcho());
+    int exitCode = ExitCode::kDone;
+    std::optional<VSetUpInputs> inputs = PrepareSetUp(input, builder, moduleDirectory, exitCode);
+    if (!inputs)
+        return exitCode;
+    if (bTrace && inputs->mBuilder == EBuilderKind::eDoIp)
+        inputs->mConfig.mBusSystemComParams.push_back(VComParam{"DoIpTraceFrames", "1"});
+    INetworkSession& session = *inputs->mpSession;
+    exitCode = ExitCode::kSetUpFailed;
+    try
+    {
+        exitCode = work(session.SetUp(inputs->mConfig));
+    }
+    catch (const VException& exception)
+    {
+        ReportSetUpFailure(*inputs, builder, exception, log);
+    }
+    if (!TearDown(session, log))
+        return ExitCode::kSetUpFailed;
+    return exitCode;
+}

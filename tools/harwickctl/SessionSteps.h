@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "BuilderOptions.h"
 #include "ConfigLoading.h"
+#include "HarwickManager/INetworkHandle.h"
 #include "LogSink/Log.h"
 #include "NetworkSession.h"
 #include "TraceLog.h"
@@ -38,3 +40,10 @@ void EchoToStandardError(const char* file, unsigned long line, unsigned long mas
 
 // False after the failure was reported.
 bool TearDown(INetworkSession& session, const VTraceLog& log);
+
+// Sets the network of the input up, runs the work on it and tears it down: the work's exit code,
+// else that of the set-up or tear-down that failed, reported as ReportSetUpFailure and TearDown
+// report it. With bTrace, every trace record goes to errors and a DoIP network traces its frames.
+int RunOnNetwork(const VInput& input, const VBuilderOptions& builder,
+                 const std::string& moduleDirectory, bool bTrace,
+                 const std::function<int(HarwickManager::INetworkHandle&)>& work);

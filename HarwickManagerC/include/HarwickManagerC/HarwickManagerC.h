@@ -101,7 +101,11 @@ typedef enum harwick_status
     HARWICK_ERROR_TIMEOUT = 8,
     /** Another request to the same ECU is outstanding: one at a time per ECU, refused, not
        queued. */
-    HARWICK_ERROR_BUSY = 9
+    HARWICK_ERROR_BUSY = 9,
+    /** The ODX data of the network refuses: it cannot be read, has no such ECU or service, or
+       cannot encode a value or decode a response; the message names the service, the parameter
+       and the reason. Also every ODX service call of a library built without the ODX reader. */
+    HARWICK_ERROR_REFUSED = 10
 } harwick_status;
 
 /** The builder that sets the network up. */
@@ -304,5 +308,40 @@ HARWICK_C_API harwick_status harwick_responses_free(harwick_responses* responses
 /** The standard's name of a negative response code, such as "requestOutOfRange" for 0x31. Never
    null. */
 HARWICK_C_API const char* harwick_negative_response_name(int code);
+
+/* Diagnostic services of the ODX data (a PDX archive or an .odx-d file) that the network was
+   opened from, read on the first of these calls. ecu names a base variant or ECU variant of the
+   data; the network's ECU of that name is the one asked. Texts given and returned are UTF-8 JSON;
+   a returned text or byte array is the caller's, freed with harwick_free. Any thread, one such
+   call at a time per network: the others wait. */
+
+/** The services of the ECU as a JSON array, each an object with name, layer, job, prefix (the
+   request's constant leading bytes as hex), request and responses (each with name and params:
+   name, kind, type, unit, value, texts), and refused where it cannot be coded. */
+HARWICK_C_API harwick_status harwick_network_services(harwick_network* network, const char* ecu,
+                                                      char** out);
+/** The request of the service from values_json, a JSON object of physical values by parameter
+   name (a number, a text, hex for bytes, an object for a structure, an array for a field; null
+   or "" for none); a parameter left out takes its default. *bytes is the caller's. */
+HARWICK_C_API harwick_status harwick_network_encode(harwick_network* network, const char* ecu,
+                                                    const char* service, const char* values_json,
+                                                    unsigned char** bytes, size_t* size);
+/** The response bytes decoded as a JSON object: response (the matched response's name),
+   positive, params by name and units; trailing for bytes after it. The bytes the response
+   repeats are the request's (request may be null: the request's constants). */
+HARWICK_C_API harwick_status harwick_network_decode(harwick_network* network, const char* ecu,
+                                                    const char* service,
+                                                    const unsigned char* response, size_t size,
+                                                    const unsigned char* request,
+                                                    size_t request_size, char** out);
+/** Encodes as harwick_network_encode, sends the request to the ECU as harwick_network_request and
+   decodes its response as harwick_network_decode, with ecu, bytes (hex) and, for a negative
+   response, nrc and nrcName (the data's text for the code, else the standard's name) in the
+   object. A negative response is a response: HARWICK_OK. */
+HARWICK_C_API harwick_status harwick_network_call(harwick_network* network, const char* ecu,
+                                                  const char* service, const char* values_json,
+                                                  unsigned timeout_ms, char** out);
+/** Frees a text or byte array these calls returned. Null: nothing. */
+HARWICK_C_API harwick_status harwick_free(void* pointer);
 
 #endif
