@@ -429,3 +429,30 @@ TEST(EcuSimulatorStart, NamesAPortInUse)
         EXPECT_THAT(error.what(), HasSubstr("port " + std::to_string(first.TcpPort())));
     }
 }
+
+TEST(EcuSimulatorTesterAddresses, GrantsTheRangesItIsGivenAndDeniesOtherAddressesWith0x00)
+{
+    VSimulatorConfig config = TwoEcus();
+    config.mTesterAddresses = {{0xFE00, 0xFE00}, {0x0F00, 0x0F10}};
+    VEcuSimulator simulator(config);
+    simulator.Start("127.0.0.1", 0, 0);
+    const std::pair<std::uint16_t, bool> cases[] = {{0xFE00, true},  {0x0F00, true},
+                                                    {0x0F10, true},  {0x0F11, false},
+                                                    {0xFE01, false}, {kTester, false}};
+    for (const auto& [address, bGranted] : cases)
+    {
+        SCOPED_TRACE(address);
+        VDoIpConnection connection(nullptr);
+        connection.Connect({"127.0.0.1", simulator.TcpPort()}, 2s);
+        const auto error =
+            ErrorOf([&, address = address] { connection.ActivateRouting(address, 2s); });
+        if (bGranted)
+        {
+            EXPECT_FALSE(error) << error->what();
+            continue;
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
+        EXPECT_EQ(error->Code(), 0x00);
+    }
+}

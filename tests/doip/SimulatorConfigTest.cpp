@@ -47,6 +47,25 @@ TEST(SimulatorConfig, ReadsNumbersAsJsonNumbersOrHexStrings)
     EXPECT_EQ(config.mGeneralInactivity, std::chrono::milliseconds(0));
 }
 
+TEST(SimulatorConfig, ReadsTheTesterAddressRangesAndKeepsTheStandardsByDefault)
+{
+    const VSimulatorConfig config = ParseSimulatorConfig(
+        R"({"testerAddresses": [{"first": "0xFE00", "last": "0xFE00"},
+                                {"first": 3584, "last": "0x0E7F"}],
+            "ecus": [{"logicalAddress": 1}]})",
+        "test");
+    ASSERT_EQ(config.mTesterAddresses.size(), 2u);
+    EXPECT_EQ(config.mTesterAddresses[0].mFirst, 0xFE00);
+    EXPECT_EQ(config.mTesterAddresses[0].mLast, 0xFE00);
+    EXPECT_EQ(config.mTesterAddresses[1].mFirst, 0x0E00);
+    EXPECT_EQ(config.mTesterAddresses[1].mLast, 0x0E7F);
+    const VSimulatorConfig standard =
+        ParseSimulatorConfig(R"({"ecus": [{"logicalAddress": 1}]})", "test");
+    ASSERT_EQ(standard.mTesterAddresses.size(), 1u);
+    EXPECT_EQ(standard.mTesterAddresses[0].mFirst, 0x0E00);
+    EXPECT_EQ(standard.mTesterAddresses[0].mLast, 0x0FFF);
+}
+
 struct VBadConfig
 {
     const char* mpName;
@@ -108,6 +127,16 @@ INSTANTIATE_TEST_SUITE_P(
                    "/vin: expected a string of at most 17 characters"},
         VBadConfig{"EidShort", R"({"eid": "00:01", "ecus": [{"logicalAddress": 1}]})",
                    "/eid: expected six hex bytes"},
+        VBadConfig{"TesterAddressesEmpty",
+                   R"({"testerAddresses": [], "ecus": [{"logicalAddress": 1}]})",
+                   "/testerAddresses: expected an array of at least one"},
+        VBadConfig{"TesterRangeWithoutLast",
+                   R"({"testerAddresses": [{"first": 1}], "ecus": [{"logicalAddress": 1}]})",
+                   "/testerAddresses/0: a range needs \"first\" and \"last\""},
+        VBadConfig{
+            "TesterRangeReversed",
+            R"({"testerAddresses": [{"first": 2, "last": 1}], "ecus": [{"logicalAddress": 1}]})",
+            "/testerAddresses/0/last: below \"first\""},
         VBadConfig{"DtcWithoutStatus",
                    R"({"ecus": [{"logicalAddress": 1, "dtcs": [{"code": 1}]}]})",
                    "/ecus/0/dtcs/0: a DTC needs \"code\" and \"status\""}),

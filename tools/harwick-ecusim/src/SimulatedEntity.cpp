@@ -8,14 +8,19 @@ namespace
 using DoIp::EPayloadType;
 using DoIp::VBytes;
 
-constexpr std::uint16_t kFirstTesterAddress = 0x0E00;
-constexpr std::uint16_t kLastTesterAddress = 0x0FFF;
 constexpr std::uint8_t kUnknownSourceAddress = 0x00;
 constexpr std::uint8_t kAllSocketsActive = 0x01;
 constexpr std::uint8_t kDifferentSourceAddress = 0x02;
 constexpr std::uint8_t kUnsupportedActivationType = 0x06;
 constexpr std::uint8_t kInvalidSourceAddress = 0x02;
 constexpr std::uint8_t kUnknownTargetAddress = 0x03;
+
+bool IsIn(const std::vector<VAddressRange>& ranges, std::uint16_t address)
+{
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [address](const VAddressRange& range)
+                       { return address >= range.mFirst && address <= range.mLast; });
+}
 
 bool Is(const DoIp::VFrame& frame, EPayloadType type)
 {
@@ -61,7 +66,7 @@ std::vector<VOutgoing> VSimulatedEntity::ActivateRouting(VTesterSession& ioSessi
     response.mTesterAddress = request.mSourceAddress;
     response.mEntityAddress = mConfig.mEntityAddress;
     response.mCode = DoIp::kRoutingSuccessfullyActivated;
-    if (request.mSourceAddress < kFirstTesterAddress || request.mSourceAddress > kLastTesterAddress)
+    if (!IsIn(mConfig.mTesterAddresses, request.mSourceAddress))
         response.mCode = kUnknownSourceAddress;
     else if (ioSession.mTesterAddress && *ioSession.mTesterAddress != request.mSourceAddress)
         response.mCode = kDifferentSourceAddress;

@@ -113,6 +113,28 @@ void CheckKeys(const json& object, const VPlace& place, std::initializer_list<co
     }
 }
 
+// [{"first": "0x0E00", "last": "0x0FFF"}, ...]
+std::vector<VAddressRange> AddressRanges(const json& value, const VPlace& place)
+{
+    if (!value.is_array() || value.empty())
+        place.Fail("expected an array of at least one {\"first\": ..., \"last\": ...}");
+    std::vector<VAddressRange> ranges;
+    for (std::size_t i = 0; i < value.size(); ++i)
+    {
+        const VPlace rangePlace = place.At(i);
+        CheckKeys(value[i], rangePlace, {"first", "last"});
+        if (!value[i].contains("first") || !value[i].contains("last"))
+            rangePlace.Fail("a range needs \"first\" and \"last\"");
+        const VAddressRange range{
+            static_cast<std::uint16_t>(Number(value[i]["first"], rangePlace.At("first"), 0xFFFF)),
+            static_cast<std::uint16_t>(Number(value[i]["last"], rangePlace.At("last"), 0xFFFF))};
+        if (range.mLast < range.mFirst)
+            rangePlace.At("last").Fail("below \"first\"");
+        ranges.push_back(range);
+    }
+    return ranges;
+}
+
 VSimulatedEcu ReadEcu(const json& object, const VPlace& place)
 {
     CheckKeys(object, place,
@@ -188,7 +210,7 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
     const VPlace root{origin, ""};
     CheckKeys(document, root,
               {"vin", "logicalAddress", "eid", "gid", "functionalAddress", "maxSockets",
-               "initialInactivityMs", "generalInactivityMs", "ecus"});
+               "testerAddresses", "initialInactivityMs", "generalInactivityMs", "ecus"});
     VSimulatorConfig config;
     if (document.contains("vin"))
     {
@@ -205,6 +227,9 @@ VSimulatorConfig ParseSimulatorConfig(const std::string& text, const std::string
     if (document.contains("maxSockets"))
         config.mMaxSockets =
             static_cast<std::uint8_t>(Number(document["maxSockets"], root.At("maxSockets"), 0xFF));
+    if (document.contains("testerAddresses"))
+        config.mTesterAddresses =
+            AddressRanges(document["testerAddresses"], root.At("testerAddresses"));
     // A day at most; far above what the standard has in mind.
     const std::uint64_t kMaxInactivityMs = 24ULL * 3600 * 1000;
     if (document.contains("initialInactivityMs"))

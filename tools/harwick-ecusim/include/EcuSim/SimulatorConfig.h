@@ -30,6 +30,13 @@ struct VSimulatedEcu
     std::chrono::milliseconds mResponsePending{0};
 };
 
+// Logical addresses from mFirst to mLast, both included.
+struct VAddressRange
+{
+    std::uint16_t mFirst = 0;
+    std::uint16_t mLast = 0;
+};
+
 struct VSimulatorConfig
 {
     std::string mVin;
@@ -40,6 +47,8 @@ struct VSimulatorConfig
     // The TCP sockets it serves at once, as its entity status says; a routing activation beyond
     // them is denied with 0x01.
     std::uint8_t mMaxSockets = 16;
+    // The tester addresses a routing activation is granted to; others are denied with 0x00.
+    std::vector<VAddressRange> mTesterAddresses{{0x0E00, 0x0FFF}};
     // Above zero: a connection not activated this long after it was made, or one activated that
     // sends nothing for this long, is closed (ISO 13400-2's initial and general inactivity).
     std::chrono::milliseconds mInitialInactivity{0};
