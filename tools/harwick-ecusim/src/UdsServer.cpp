@@ -1,5 +1,7 @@
 #include "UdsServer.h"
 
+#include "OdxEcuServices.h"
+
 namespace
 {
 
@@ -135,7 +137,9 @@ std::optional<VBytes> AnswerUds(VEcuState& ioEcu, const VBytes& request, bool fu
 {
     if (request.empty())
         return std::nullopt;
-    std::optional<VBytes> response = Serve(ioEcu, request);
+    std::optional<VBytes> response = ioEcu.mEcu.mpOdxServices
+                                         ? ioEcu.mEcu.mpOdxServices->Answer(request)
+                                         : Serve(ioEcu, request);
     if (response && functional && SilentOnFunctional(*response))
         return std::nullopt;
     return response;

@@ -48,6 +48,8 @@ struct VOdxParamInfo
     std::vector<std::string> mTexts;
     // The value of a constant, or the default of a value, as text; empty if none.
     std::string mValue;
+    // The coded bits of a value of fixed length; 0 for one of variable length or no value.
+    unsigned mBitLength = 0;
 };
 
 // A request or response as the data describes it.

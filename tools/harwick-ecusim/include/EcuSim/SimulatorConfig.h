@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DoIp/DoIpCodec.h"
+
+class VOdxEcuServices;
 
 struct VSimulatedDtc
 {
@@ -28,6 +31,8 @@ struct VSimulatedEcu
     std::uint16_t mP2StarMs = 5000;
     // Above zero: every request is answered 7F <sid> 78 first and its response this much later.
     std::chrono::milliseconds mResponsePending{0};
+    // Set: the services of ODX data answer in place of those above.
+    std::shared_ptr<const VOdxEcuServices> mpOdxServices;
 };
 
 // Logical addresses from mFirst to mLast, both included.
