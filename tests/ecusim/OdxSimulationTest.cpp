@@ -37,7 +37,8 @@ std::string Positive(const std::string& id, const std::string& params)
     return Message("POS-RESPONSE", id, params);
 }
 
-// An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, with a VIN to read (22 F190)
+// An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
+// address 0xE500, with a VIN to read (22 F190)
 // and write (2E F190), a temperature without default (22 0102), the extended session (10 03) and
 // a hard reset (11 01).
 std::string EngineLayers()
@@ -69,8 +70,11 @@ std::string EngineLayers()
     const std::string network =
         List("COMPARAM-REFS", OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable"));
     return OdxText::Container(
-        OdxText::Protocols(OdxText::Protocol(
-            "PR", "IP", OdxText::Ref("IP.CP_DoIPLogicalTesterAddress", "0xFE00"))) +
+        OdxText::Protocols(
+            OdxText::Protocol("PR", "IP",
+                              OdxText::Ref("IP.CP_DoIPLogicalTesterAddress", "0xFE00") +
+                                  OdxText::Ref("IP.CP_DoIPLogicalGatewayAddress", "0x2000") +
+                                  OdxText::Ref("IP.CP_DoIPLogicalFunctionalAddress", "0xE500"))) +
         OdxText::Bases(Layer("BASE-VARIANT", "Engine",
                              dictionary + comms + requests + responses + network,
                              OdxText::Parent("PR"))));
@@ -161,9 +165,12 @@ class OdxSimulationAnswer : public OdxSimulation, public ::testing::WithParamInt
 
 } // namespace
 
-TEST_F(OdxSimulation, EcuTakesItsAddressAndTheDataTesterIsAcceptedBesideTheDefaultRange)
+TEST_F(OdxSimulation, AddressesComeFromTheDataAndItsTesterIsAcceptedBesideTheDefaultRange)
 {
     const VSimulatorConfig config = Config();
+
+    EXPECT_EQ(config.mEntityAddress, 0x2000);
+    EXPECT_EQ(config.mFunctionalAddress, 0xE500);
 
     ASSERT_EQ(config.mEcus.size(), 1u);
     EXPECT_EQ(config.mEcus[0].mName, "Engine");
@@ -241,12 +248,17 @@ TEST_F(OdxSimulation, TesterOfTheDataReadsOverDoIp)
     connection.ActivateRouting(0xFE00, 5s);
 
     connection.SendDiagnostic(kEngine, Bytes("22F190"), 5s);
-    const auto messages = listener.WaitForMessages(1);
+    // To the functional address of the data; an unknown DID is not answered there.
+    connection.SendDiagnostic(0xE500, Bytes("22F191"), 5s);
+    connection.SendDiagnostic(0xE500, Bytes("1003"), 5s);
+    const auto messages = listener.WaitForMessages(2);
 
-    ASSERT_EQ(messages.size(), 1u);
+    ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].mSource, kEngine);
     EXPECT_EQ(messages[0].mTarget, 0xFE00);
     EXPECT_EQ(HexOf(messages[0].mUserData), "62F190" + HexOfText(kVin));
+    EXPECT_EQ(messages[1].mSource, kEngine);
+    EXPECT_EQ(HexOf(messages[1].mUserData), "5003");
     connection.Close();
     simulator.Stop();
 }

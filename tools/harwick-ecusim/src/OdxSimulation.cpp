@@ -20,6 +20,8 @@ using nlohmann::json;
 
 const char kEcuAddress[] = "CP_DoIPLogicalEcuAddress";
 const char kTesterAddress[] = "CP_DoIPLogicalTesterAddress";
+const char kGatewayAddress[] = "CP_DoIPLogicalGatewayAddress";
+const char kFunctionalAddress[] = "CP_DoIPLogicalFunctionalAddress";
 
 const VText* ValueOf(const std::vector<VComParam>& comParams, const char* name)
 {
@@ -165,6 +167,13 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
             }
             if (const VText* pOwnTester = ValueOf(desc.mComParams, kTesterAddress))
                 AddTester(config, *pOwnTester);
+            // The entity is one: the first ECU that names its addresses gives them.
+            if (const VText* pGateway = ValueOf(desc.mComParams, kGatewayAddress);
+                pGateway && config.mEcus.empty())
+                config.mEntityAddress = AddressOf(*pGateway, kGatewayAddress);
+            if (const VText* pFunctional = ValueOf(desc.mComParams, kFunctionalAddress);
+                pFunctional && config.mEcus.empty())
+                config.mFunctionalAddress = AddressOf(*pFunctional, kFunctionalAddress);
             VSimulatedEcu ecu;
             ecu.mName = name;
             ecu.mLogicalAddress = AddressOf(*pAddress, kEcuAddress);
