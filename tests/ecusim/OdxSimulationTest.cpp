@@ -4,7 +4,6 @@
 #include "DoIp/VDoIpConnection.h"
 #include "EcuSim/OdxSimulation.h"
 #include "EcuSim/VEcuSimulator.h"
-#include "OdxEcuServices.h"
 #include "OdxServices/VOdxServices.h"
 #include "OdxTestFiles.h"
 #include "RecordingListener.h"
@@ -125,7 +124,7 @@ protected:
     static std::string Answer(const VSimulatorConfig& config, const std::string& request)
     {
         const std::optional<DoIp::VBytes> answer =
-            config.mEcus.at(0).mpOdxServices->Answer(Bytes(request));
+            config.mEcus.at(0).mpServices->Answer(Bytes(request));
         return answer ? HexOf(*answer) : "-";
     }
 

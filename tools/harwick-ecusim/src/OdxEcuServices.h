@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "DoIp/DoIpCodec.h"
+#include "EcuSim/SimulatorConfig.h"
 
 class VOdxServiceCatalog;
 
 // Physical values by parameter name, for each service by short name.
 using VServiceValues = std::map<std::string, std::map<std::string, std::string>>;
 
-class VOdxEcuServices
+class VOdxEcuServices : public IEcuServices
 {
 public:
     // The services of the layer; a service whose response cannot be made is answered with
@@ -25,9 +26,7 @@ public:
     VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::string& layer,
                     const VServiceValues& values, std::vector<std::string>& ioNotes);
 
-    // No answer where the request suppresses the positive response, or where the service has no
-    // positive response.
-    std::optional<DoIp::VBytes> Answer(const DoIp::VBytes& request) const;
+    std::optional<DoIp::VBytes> Answer(const DoIp::VBytes& request) const override;
 
 private:
     struct VService

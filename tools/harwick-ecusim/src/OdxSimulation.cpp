@@ -177,7 +177,7 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
             VSimulatedEcu ecu;
             ecu.mName = name;
             ecu.mLogicalAddress = AddressOf(*pAddress, kEcuAddress);
-            ecu.mpOdxServices = std::make_shared<const VOdxEcuServices>(
+            ecu.mpServices = std::make_shared<const VOdxEcuServices>(
                 **catalog, (*catalog)->LayerOf(name, ""), values[name], ioNotes);
             values.erase(name);
             config.mEcus.push_back(std::move(ecu));

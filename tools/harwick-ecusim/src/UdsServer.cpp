@@ -1,7 +1,5 @@
 #include "UdsServer.h"
 
-#include "OdxEcuServices.h"
-
 namespace
 {
 
@@ -137,9 +135,8 @@ std::optional<VBytes> AnswerUds(VEcuState& ioEcu, const VBytes& request, bool fu
 {
     if (request.empty())
         return std::nullopt;
-    std::optional<VBytes> response = ioEcu.mEcu.mpOdxServices
-                                         ? ioEcu.mEcu.mpOdxServices->Answer(request)
-                                         : Serve(ioEcu, request);
+    std::optional<VBytes> response =
+        ioEcu.mEcu.mpServices ? ioEcu.mEcu.mpServices->Answer(request) : Serve(ioEcu, request);
     if (response && functional && SilentOnFunctional(*response))
         return std::nullopt;
     return response;

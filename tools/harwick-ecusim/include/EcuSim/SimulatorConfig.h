@@ -6,13 +6,22 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DoIp/DoIpCodec.h"
 
-class VOdxEcuServices;
+// An ECU's services answered from another source than the fields of VSimulatedEcu (ODX data).
+class IEcuServices
+{
+public:
+    virtual ~IEcuServices() = default;
+    // No answer where the request suppresses the positive response, or where the service has
+    // none.
+    virtual std::optional<DoIp::VBytes> Answer(const DoIp::VBytes& request) const = 0;
+};
 
 struct VSimulatedDtc
 {
@@ -31,8 +40,8 @@ struct VSimulatedEcu
     std::uint16_t mP2StarMs = 5000;
     // Above zero: every request is answered 7F <sid> 78 first and its response this much later.
     std::chrono::milliseconds mResponsePending{0};
-    // Set: the services of ODX data answer in place of those above.
-    std::shared_ptr<const VOdxEcuServices> mpOdxServices;
+    // Set: these answer in place of the services above.
+    std::shared_ptr<const IEcuServices> mpServices;
 };
 
 // Logical addresses from mFirst to mLast, both included.
