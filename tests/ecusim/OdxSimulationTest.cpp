@@ -37,10 +37,10 @@ std::string Positive(const std::string& id, const std::string& params)
 }
 
 // An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
-// address 0xE500, with a VIN to read (22 F190)
-// and write (2E F190), a temperature without default (22 0102), the extended session (10 03) and
-// a hard reset (11 01).
-std::string EngineLayers()
+// address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
+// default (22 0102), the extended session (10 03) and a hard reset (11 01); engineRefs are more
+// COMPARAM-REFs of the ECU.
+std::string EngineLayers(const std::string& engineRefs = "")
 {
     const std::string dictionary =
         Dictionary(Dop("D_VIN", Standard("A_ASCIISTRING", 136), "A_ASCIISTRING") +
@@ -67,7 +67,8 @@ std::string EngineLayers()
                  Positive("PR_X", CodedConst("SID", 0, "80") + CodedConst("SF", 1, "3")) +
                  Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")));
     const std::string network =
-        List("COMPARAM-REFS", OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable"));
+        List("COMPARAM-REFS",
+             OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable") + engineRefs);
     return OdxText::Container(
         OdxText::Protocols(
             OdxText::Protocol("PR", "IP",
@@ -101,14 +102,14 @@ std::string HexOfText(const std::string& text)
 class OdxSimulation : public ::testing::Test
 {
 protected:
-    std::string WritePdx(const std::string& layers) const
+    std::string WritePdx(const std::string& layers, const std::string& name = "vehicle.pdx") const
     {
         const std::vector<std::pair<std::string, std::string>> entries{
             {"index.xml", OdxText::Catalog({"Layers.odx-d", "Stacks.odx-c", "DoIp.odx-cs"})},
             {"Layers.odx-d", layers},
             {"Stacks.odx-c", OdxText::Stacks()},
             {"DoIp.odx-cs", OdxText::DoIpSubset()}};
-        const std::string path = mDirectory.PathOf("vehicle.pdx");
+        const std::string path = mDirectory.PathOf(name);
         WriteZip(path, entries);
         return path;
     }
@@ -180,6 +181,31 @@ TEST_F(OdxSimulation, AddressesComeFromTheDataAndItsTesterIsAcceptedBesideTheDef
     EXPECT_EQ(config.mTesterAddresses[1].mFirst, 0xFE00);
     EXPECT_EQ(config.mTesterAddresses[1].mLast, 0xFE00);
     EXPECT_THAT(mNotes, ::testing::IsEmpty());
+}
+
+TEST_F(OdxSimulation, TesterThatAnEcuAsksForIsAcceptedToo)
+{
+    const std::string pdx =
+        WritePdx(EngineLayers(OdxText::Ref("IP.CP_DoIPLogicalTesterAddress", "0xFE01")));
+
+    const VSimulatorConfig config = SimulatorConfigFromOdx({pdx}, "", mNotes);
+
+    ASSERT_EQ(config.mTesterAddresses.size(), 3u);
+    EXPECT_EQ(config.mTesterAddresses[1].mFirst, 0xFE00);
+    EXPECT_EQ(config.mTesterAddresses[2].mFirst, 0xFE01);
+    EXPECT_EQ(config.mTesterAddresses[2].mLast, 0xFE01);
+}
+
+TEST_F(OdxSimulation, DirectoryStandsForTheArchivesInIt)
+{
+    WritePdx(EngineLayers(), "Engine.pdx");
+    mDirectory.Write("notes.txt", "not an archive");
+
+    const VSimulatorConfig config = SimulatorConfigFromOdx({mDirectory.Path()}, "", mNotes);
+
+    ASSERT_EQ(config.mEcus.size(), 1u);
+    EXPECT_EQ(config.mEcus[0].mName, "Engine");
+    EXPECT_EQ(Answer(config, "1003"), "5003");
 }
 
 TEST_P(OdxSimulationAnswer, AnswersFromTheServicesConstants)
