@@ -36,6 +36,18 @@ std::string Positive(const std::string& id, const std::string& params)
     return Message("POS-RESPONSE", id, params);
 }
 
+// An ECU variant "EngineV2" of the engine whose hard reset answers 51 01 07.
+std::string EngineVariant()
+{
+    const std::string content =
+        DiagComms(Service("Reset", "RQ_R2", "PR_R2")) +
+        List("REQUESTS", Request("RQ_R2", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1"))) +
+        List("POS-RESPONSES",
+             Positive("PR_R2", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1") +
+                                   CodedConst("POWER_DOWN", 2, "7")));
+    return Layer("ECU-VARIANT", "EngineV2", content, OdxText::Parent("Engine"));
+}
+
 // An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
 // address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
 // default (22 0102), the extended session (10 03) and a hard reset (11 01); engineRefs are more
@@ -77,7 +89,8 @@ std::string EngineLayers(const std::string& engineRefs = "")
                                   OdxText::Ref("IP.CP_DoIPLogicalFunctionalAddress", "0xE500"))) +
         OdxText::Bases(Layer("BASE-VARIANT", "Engine",
                              dictionary + comms + requests + responses + network,
-                             OdxText::Parent("PR"))));
+                             OdxText::Parent("PR"))) +
+        OdxText::Variants(EngineVariant()));
 }
 
 DoIp::VBytes Bytes(const std::string& hex)
@@ -114,11 +127,12 @@ protected:
         return path;
     }
 
-    VSimulatorConfig Config(const std::string& values = "")
+    VSimulatorConfig Config(const std::string& values = "",
+                            const std::vector<std::string>& variants = {})
     {
         const std::string valuesPath =
             values.empty() ? "" : mDirectory.Write("values.json", values);
-        return SimulatorConfigFromOdx({WritePdx(EngineLayers())}, valuesPath, mNotes);
+        return SimulatorConfigFromOdx({WritePdx(EngineLayers())}, variants, valuesPath, mNotes);
     }
 
     // The engine's answer as hex; "-" for none.
@@ -188,7 +202,7 @@ TEST_F(OdxSimulation, TesterThatAnEcuAsksForIsAcceptedToo)
     const std::string pdx =
         WritePdx(EngineLayers(OdxText::Ref("IP.CP_DoIPLogicalTesterAddress", "0xFE01")));
 
-    const VSimulatorConfig config = SimulatorConfigFromOdx({pdx}, "", mNotes);
+    const VSimulatorConfig config = SimulatorConfigFromOdx({pdx}, {}, "", mNotes);
 
     ASSERT_EQ(config.mTesterAddresses.size(), 3u);
     EXPECT_EQ(config.mTesterAddresses[1].mFirst, 0xFE00);
@@ -196,12 +210,20 @@ TEST_F(OdxSimulation, TesterThatAnEcuAsksForIsAcceptedToo)
     EXPECT_EQ(config.mTesterAddresses[2].mLast, 0xFE01);
 }
 
+TEST_F(OdxSimulation, EcuVariantAnswersItsOwnServiceAndInheritsTheOthers)
+{
+    const VSimulatorConfig config = Config("", {"EngineV2"});
+
+    EXPECT_EQ(Answer(config, "1101"), "510107");
+    EXPECT_EQ(Answer(config, "1003"), "5003");
+}
+
 TEST_F(OdxSimulation, DirectoryStandsForTheArchivesInIt)
 {
     WritePdx(EngineLayers(), "Engine.pdx");
     mDirectory.Write("notes.txt", "not an archive");
 
-    const VSimulatorConfig config = SimulatorConfigFromOdx({mDirectory.Path()}, "", mNotes);
+    const VSimulatorConfig config = SimulatorConfigFromOdx({mDirectory.Path()}, {}, "", mNotes);
 
     ASSERT_EQ(config.mEcus.size(), 1u);
     EXPECT_EQ(config.mEcus[0].mName, "Engine");
@@ -220,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         VAnswerCase{"TextOfSpaces", "22F190", "62F190" + HexOfText(std::string(17, ' '))},
         VAnswerCase{"NumberOfZero", "220102", "62010200"},
         VAnswerCase{"SubFunction", "1003", "5003"}, VAnswerCase{"SuppressedPositive", "1083", "-"},
+        VAnswerCase{"BaseVariantsService", "1101", "5101"},
         VAnswerCase{"Written", "2EF190" + HexOfText(kVin), "6EF190"},
         VAnswerCase{"UnknownService", "3E00", "7F3E11"},
         VAnswerCase{"UnknownSubFunction", "1002", "7F1012"},

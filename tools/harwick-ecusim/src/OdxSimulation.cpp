@@ -130,9 +130,28 @@ void AddTester(VSimulatorConfig& ioConfig, const VText& text)
         ioConfig.mTesterAddresses.push_back(VAddressRange{address, address});
 }
 
+// The layer of the ECU: its ECU variant among the variants, else its base variant.
+std::string LayerFor(const VOdxServiceCatalog& catalog, const std::string& ecu,
+                     const std::vector<std::string>& variants)
+{
+    for (const std::string& variant : variants)
+    {
+        try
+        {
+            return catalog.LayerOf(ecu, variant);
+        }
+        catch (const VOdxServiceError&)
+        {
+            // A variant of another ECU.
+        }
+    }
+    return catalog.LayerOf(ecu, "");
+}
+
 } // namespace
 
 VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
+                                        const std::vector<std::string>& variants,
                                         const std::string& valuesPath,
                                         std::vector<std::string>& ioNotes)
 {
@@ -141,7 +160,9 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
     VSimulatorConfig config;
     try
     {
-        const VSubnetComParamConfigColl network = LoadPdxFile(archives, VOdxReadOptions{});
+        VOdxReadOptions options;
+        options.mVariants = variants;
+        const VSubnetComParamConfigColl network = LoadPdxFile(archives, options);
         std::vector<std::unique_ptr<VOdxServiceCatalog>> catalogs;
         for (const std::string& archive : archives)
             catalogs.push_back(std::make_unique<VOdxServiceCatalog>(archive));
@@ -178,7 +199,7 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
             ecu.mName = name;
             ecu.mLogicalAddress = AddressOf(*pAddress, kEcuAddress);
             ecu.mpServices = std::make_shared<const VOdxEcuServices>(
-                **catalog, (*catalog)->LayerOf(name, ""), values[name], ioNotes);
+                **catalog, LayerFor(**catalog, name, variants), values[name], ioNotes);
             values.erase(name);
             config.mEcus.push_back(std::move(ecu));
         }

@@ -36,6 +36,7 @@ int main(int argc, char** argv)
     std::string configPath;
     std::vector<std::string> odxPaths;
     std::string valuesPath;
+    std::vector<std::string> variants;
     std::string address = "127.0.0.1";
     std::uint16_t port = 13400;
     std::uint16_t udpPort = 13400;
@@ -52,6 +53,10 @@ int main(int argc, char** argv)
     app.add_option("--values", valuesPath,
                    "physical values for the positive responses of --odx, as JSON: "
                    "{\"ECU\": {\"SERVICE\": {\"NAME\": VALUE}}}")
+        ->needs(pOdx);
+    app.add_option("--variant", variants,
+                   "with --odx: the ECU of this ECU variant answers the variant's services; may "
+                   "be given again")
         ->needs(pOdx);
     app.add_option("--address", address, "loopback address to listen on (127.0.0.1 or ::1)")
         ->capture_default_str();
@@ -87,9 +92,9 @@ int main(int argc, char** argv)
             return 2;
         }
         std::vector<std::string> notes;
-        VEcuSimulator simulator(odxPaths.empty()
-                                    ? ReadSimulatorConfig(configPath)
-                                    : SimulatorConfigFromOdx(odxPaths, valuesPath, notes));
+        VEcuSimulator simulator(
+            odxPaths.empty() ? ReadSimulatorConfig(configPath)
+                             : SimulatorConfigFromOdx(odxPaths, variants, valuesPath, notes));
         for (const std::string& note : notes)
             std::cerr << "harwick-ecusim: " << note << std::endl;
         simulator.Start(address, port, udpPort);
