@@ -1,8 +1,12 @@
 // The services of ODX data: loading every service of every ECU against parsing the same files'
 // XML alone, and decoding a response against copying its bytes into a result. Each pair is run on
 // generated data of 1,000 ECUs that inherit 200 services from their protocol, and on the file
-// that HARWICK_ODX_SERVICES_FILE names (a PDX or .odx-d, such as a field file), if any.
+// that HARWICK_ODX_SERVICES_FILE names (a PDX or .odx-d, such as a field file), if any; the XML
+// of a PDX is parsed alone from the directory it is unpacked into that HARWICK_ODX_SERVICES_XML
+// names.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -110,33 +114,88 @@ void LoadServices(benchmark::State& state)
     state.counters["services"] = static_cast<double>(services);
 }
 
-// The .odx-d alone: a PDX's parts are parsed by the loading, not here, so it is measured on the
-// generated data only.
-void ParseXmlOnly(benchmark::State& state)
+std::string TextOf(const std::filesystem::path& path)
 {
-    std::ifstream file(GeneratedPath(), std::ios::binary);
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
-    const std::string xml = text.str();
-    for (auto _ : state)
+    return text.str();
+}
+
+// The ODX files of the unpacked PDX, in name order.
+std::vector<std::string> FieldXml()
+{
+    const char* pDirectory = std::getenv("HARWICK_ODX_SERVICES_XML");
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(pDirectory))
     {
-        pugi::xml_document document;
-        benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".odx-d" || extension == ".odx-c" || extension == ".odx-cs")
+            paths.push_back(entry.path());
     }
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> texts;
+    for (const std::filesystem::path& path : paths)
+        texts.push_back(TextOf(path));
+    return texts;
+}
+
+void ParseXmlOnly(benchmark::State& state)
+{
+    const std::vector<std::string> texts =
+        state.range(0) == 0 ? std::vector<std::string>{TextOf(GeneratedPath())} : FieldXml();
+    if (texts.empty())
+    {
+        state.SkipWithError("no .odx-d, .odx-c or .odx-cs file in HARWICK_ODX_SERVICES_XML");
+        return;
+    }
+    for (auto _ : state)
+        for (const std::string& xml : texts)
+        {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(xml.data(), xml.size()));
+        }
+}
+
+// What is decoded: generated, or the field file's ECU, service and response that
+// HARWICK_ODX_SERVICES_DECODE names ("FLXC1000 ActiveDiagnosticSessionDataIdentifier_Read
+// 62F18603").
+struct VDecodeCase
+{
+    std::string mEcu;
+    std::string mService;
+    std::vector<std::uint8_t> mResponse;
+};
+
+VDecodeCase DecodeCaseOf(int which)
+{
+    if (which == 0)
+        return VDecodeCase{"E7", "S7", {0x62, 0xF0, 0x07, 0x12, 0x34}};
+    std::istringstream words(std::getenv("HARWICK_ODX_SERVICES_DECODE"));
+    VDecodeCase decodeCase;
+    std::string hex;
+    words >> decodeCase.mEcu >> decodeCase.mService >> hex;
+    decodeCase.mResponse = OdxBytesOfHex(hex);
+    return decodeCase;
 }
 
 void DecodeResponse(benchmark::State& state)
 {
-    const VOdxServiceCatalog catalog(GeneratedPath());
-    const std::vector<std::uint8_t> response{0x62, 0xF0, 0x07, 0x12, 0x34};
+    const int which = static_cast<int>(state.range(0));
+    const VOdxServiceCatalog catalog(PathOf(which));
+    const VDecodeCase decodeCase = DecodeCaseOf(which);
     for (auto _ : state)
-        benchmark::DoNotOptimize(catalog.Decode("E7", "S7", response));
+        benchmark::DoNotOptimize(
+            catalog.Decode(decodeCase.mEcu, decodeCase.mService, decodeCase.mResponse));
+    state.counters["values"] = static_cast<double>(
+        catalog.Decode(decodeCase.mEcu, decodeCase.mService, decodeCase.mResponse).mValues.size());
 }
 
 // What decoding is held against: the response's bytes copied into a result of one value.
 void CopyResponse(benchmark::State& state)
 {
-    const std::vector<std::uint8_t> response{0x62, 0xF0, 0x07, 0x12, 0x34};
+    const std::vector<std::uint8_t> response =
+        DecodeCaseOf(static_cast<int>(state.range(0))).mResponse;
     for (auto _ : state)
     {
         VOdxDecoded decoded;
@@ -148,10 +207,10 @@ void CopyResponse(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ParseXmlOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseXmlOnly)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadServices)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecodeResponse)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CopyResponse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeResponse)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyResponse)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -160,6 +219,19 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark("LoadServices/field", LoadServices)
             ->Arg(1)
             ->Unit(benchmark::kMillisecond);
+    if (std::getenv("HARWICK_ODX_SERVICES_XML"))
+        benchmark::RegisterBenchmark("ParseXmlOnly/field", ParseXmlOnly)
+            ->Arg(1)
+            ->Unit(benchmark::kMillisecond);
+    if (!FieldPath().empty() && std::getenv("HARWICK_ODX_SERVICES_DECODE"))
+    {
+        benchmark::RegisterBenchmark("DecodeResponse/field", DecodeResponse)
+            ->Arg(1)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("CopyResponse/field", CopyResponse)
+            ->Arg(1)
+            ->Unit(benchmark::kMicrosecond);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

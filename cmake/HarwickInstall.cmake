@@ -31,6 +31,8 @@ function(harwick_install target export_name)
             INSTALL_RPATH "$ORIGIN")
         set_property(GLOBAL APPEND PROPERTY HARWICK_INSTALLED_LIBRARIES ${target})
     endif()
+    # The API reference takes its input from the headers of these.
+    set_property(GLOBAL APPEND PROPERTY HARWICK_INSTALLED_TARGETS ${target})
     install(TARGETS ${target} EXPORT HarwickManagerTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime

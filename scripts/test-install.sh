@@ -3,8 +3,9 @@
 # relocatable), runs harwickctl and the C interface from it, and builds and runs the example host
 # against it, once through the CMake package and once through pkg-config, on the example vehicle;
 # a configuration that cannot be read and one that set-up refuses must end in a message and their
-# exit codes. The README's first program and the C host are built from the installed sources and
-# run on the installed examples, with the modules the libraries find by themselves.
+# exit codes. The README's first program, the DoIP request and the C host are built from the
+# installed sources and run on the installed examples, with the modules the libraries find by
+# themselves; the DoIP request asks the installed ECU simulator.
 # Usage: scripts/test-install.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -57,11 +58,17 @@ g++ -std=c++17 $flags examples/host/*.cpp -o "$scratch/harwick-host-pc" \
     $(pkgconfig --libs harwickmanager) -Wl,-rpath,"$libdir"
 hosts+=("$scratch/harwick-host-pc")
 
-echo "=== the README's program and the C host, from the installed sources"
+echo "=== the README's program, the DoIP request and the C host, from the installed sources"
 examples=$prefix/share/harwick/examples
 # shellcheck disable=SC2046,SC2086
 g++ -std=c++17 $flags "$examples/getting-started/getting-started.cpp" -o "$scratch/getting-started" \
     $(pkgconfig --cflags --libs harwickmanager) -Wl,-rpath,"$libdir"
+# shellcheck disable=SC2046,SC2086
+g++ -std=c++17 $flags "$examples/doip-request/doip-request.cpp" -o "$scratch/doip-request" \
+    $(pkgconfig --cflags --libs harwickmanager) -Wl,-rpath,"$libdir"
+cmake -S "$examples/doip-request" -B "$scratch/doip-request-cmake" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_FLAGS="$flags" >/dev/null
+cmake --build "$scratch/doip-request-cmake" >/dev/null
 # shellcheck disable=SC2046,SC2086 # one library: the C interface alone
 cc -std=c99 $flags "$examples/c-host/list-ecus.c" -o "$scratch/list-ecus" \
     $(pkgconfig --cflags --libs harwickmanagerc) -Wl,-rpath,"$libdir"
@@ -75,6 +82,25 @@ cmake --build "$scratch/getting-started-cmake" >/dev/null
 expect_failure 1 "malformed JSON" "$scratch/getting-started" "$examples/broken/malformed.json"
 expect_failure 1 "Network construction failed" "$scratch/list-ecus" \
     "$examples/problems/unserved-type.json"
+
+echo "=== the DoIP request, from the installed programs, against the installed simulator"
+# Its input is kept open by the script and it ends when that closes, however the script ends.
+mkfifo "$scratch/ecusim.in"
+"$prefix/bin/harwick-ecusim" "$examples/doip-ecus.json" --port 0 --udp-port 0 \
+    --until-input-closes <"$scratch/ecusim.in" >"$scratch/ecusim.out" &
+exec 3>"$scratch/ecusim.in"
+for _ in $(seq 600); do
+    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$scratch/ecusim.out")
+    [ -n "$port" ] && break
+    sleep 0.1
+done
+[ -n "$port" ] || { echo "harwick-ecusim did not say its port"; exit 1; }
+vin="EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31"
+for host in "$scratch/doip-request" "$scratch/doip-request-cmake/doip-request"; do
+    "$host" "$examples/doip.json" EngineControl 22F190 "127.0.0.1:$port" | grep -xF "$vin" >/dev/null
+done
+exec 3>&-
+wait
 
 for host in "${hosts[@]}"; do
     echo "=== $(basename "$host") examples/vehicle.json"

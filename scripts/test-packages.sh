@@ -66,6 +66,7 @@ check harwickmanager-dev lacks '/(Director|Reporting|NetworkHandle|BuilderSuppor
 check harwickmanager-dev depends '^harwickmanager \(= '
 check harwickmanager-dev has '^\./usr/lib/[^/]+-[^/]+/pkgconfig/harwickmanagerc\.pc$'
 check harwickmanager-dev has '^\./usr/share/harwick/examples/getting-started/getting-started\.cpp$'
+check harwickmanager-dev has '^\./usr/share/harwick/examples/doip-request/doip-request\.cpp$'
 check harwickmanager-dev has '^\./usr/share/harwick/examples/c-host/list-ecus\.c$'
 check harwickmanager has '^\./usr/share/harwick/examples/vehicle\.json$'
 check harwickmanager has '^\./usr/share/harwick/examples/doip\.json$'
@@ -152,6 +153,11 @@ harwickctl request "$installed/doip.json" EngineControl 22F190 --gateway "127.0.
     grep -xF "$vin" >/dev/null
 /usr/bin/python3 "$installed/python/request.py" "$installed/doip.json" EngineControl 22F190 \
     --gateway "127.0.0.1:$port" | grep -xF "$vin" >/dev/null
+# shellcheck disable=SC2046,SC2086
+g++ -std=c++17 $flags "$installed/doip-request/doip-request.cpp" -o "$scratch/doip-request" \
+    $(pkg-config --cflags --libs harwickmanager)
+"$scratch/doip-request" "$installed/doip.json" EngineControl 22F190 "127.0.0.1:$port" |
+    grep -xF "$vin" >/dev/null
 kill $ecusim
 wait $ecusim || true
 echo "installed packages: built and ran"

@@ -1,7 +1,6 @@
 #include "VDoIpBusSystemProxy.h"
 
 #include <chrono>
-#include <thread>
 
 #include "GatewayDiscovery.h"
 #include "LogSink/Log.h"
@@ -65,7 +64,8 @@ private:
 VDoIpBusSystemProxy::VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName)
     : mRecording(id, moduleName, ParseGatewayInitialization, false), mTesterAddress(0),
       mEngine(*this), mFrameTrace(std::string("DoIP gateway ") + id.GetKey()),
-      mpConnection(std::make_unique<DoIp::VDoIpConnection>(Listener()))
+      mpConnection(std::make_shared<DoIp::VDoIpConnection>(Listener())), mGeneration(0),
+      mActivatedGeneration(0), mLostGeneration(0)
 {
 }
 
@@ -109,28 +109,59 @@ void VDoIpBusSystemProxy::Start()
     if (FindComParamNumber(comParams, kTraceFramesParameter, 1, Owner()).value_or(0) == 1)
         mFrameTrace.Enable();
     VFlushOnExit flush(mFrameTrace);
+    try
+    {
+        Establish(
+            [&]
+            {
+                const unsigned long port =
+                    FindComParamNumber(comParams, kGatewayPortParameter, 0xFFFF, Owner())
+                        .value_or(kStandardPort);
+                return !endpoint.empty()
+                           ? DoIp::ParseEndpoint(endpoint)
+                           : DiscoverGateway(identification, static_cast<std::uint16_t>(port),
+                                             Owner());
+            });
+    }
+    catch (...)
+    {
+        ReportFaults();
+        throw;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        mEstablished = mpConnection->Endpoint();
+    }
+    ReportFaults();
+    mRecording.Start();
+}
+
+void VDoIpBusSystemProxy::Establish(const std::function<DoIp::VEndpoint()>& endpointOf)
+{
+    const std::vector<VComParam>& comParams = mRecording.GetComParams();
     const unsigned long retries =
         FindComParamNumber(comParams, "CP_DoIPNumberOfRetries", 100, Owner()).value_or(0);
     const std::chrono::milliseconds retryPeriod =
         ToMilliseconds(FindComParamNumber(comParams, "CP_DoIPRetryPeriod", kMaxTimeUs, Owner())
                            .value_or(kDefaultRetryPeriodUs));
+    const std::string stopped = Owner() + ": the network was stopped";
     for (unsigned long attempt = 0;; ++attempt)
     {
         try
         {
-            const unsigned long port =
-                FindComParamNumber(comParams, kGatewayPortParameter, 0xFFFF, Owner())
-                    .value_or(kStandardPort);
-            Open(!endpoint.empty()
-                     ? DoIp::ParseEndpoint(endpoint)
-                     : DiscoverGateway(identification, static_cast<std::uint16_t>(port), Owner()),
-                 comParams);
-            break;
+            Open(endpointOf(), comParams);
+            return;
         }
         catch (const DoIp::VDoIpError& error)
         {
-            mpConnection->Close();
-            ReportFaults();
+            std::shared_ptr<DoIp::VDoIpConnection> failed;
+            {
+                std::lock_guard<std::mutex> lock(mConnectionMutex);
+                if (mbShut)
+                    throw VFatalException(stopped.c_str());
+                failed = mpConnection;
+            }
+            failed->Close();
             const bool final = error.Kind() == DoIp::EDoIpError::eActivationDenied ||
                                error.Kind() == DoIp::EDoIpError::eInvalidArgument;
             if (final || attempt >= retries)
@@ -140,10 +171,15 @@ void VDoIpBusSystemProxy::Start()
                                                     : ""))
                                           .c_str());
         }
-        std::this_thread::sleep_for(retryPeriod);
+        if (!AwaitRetry(retryPeriod))
+            throw VFatalException(stopped.c_str());
     }
-    ReportFaults();
-    mRecording.Start();
+}
+
+bool VDoIpBusSystemProxy::AwaitRetry(std::chrono::milliseconds period)
+{
+    std::unique_lock<std::mutex> lock(mConnectionMutex);
+    return !mShutSignal.wait_for(lock, period, [this] { return mbShut; });
 }
 
 void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
@@ -174,10 +210,22 @@ void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
 
     DoIp::VConnectionSettings settings = FrameTracing(mFrameTrace);
     settings.mProtocolVersion = static_cast<std::uint8_t>(version);
-    mpConnection = std::make_unique<DoIp::VDoIpConnection>(Listener(), settings);
-    mpConnection->Connect(endpoint, kControlTimeout);
-    mpConnection->ActivateRouting(static_cast<std::uint16_t>(tester), activationTimeout,
-                                  static_cast<std::uint8_t>(activationType), oem);
+    const auto connection = std::make_shared<DoIp::VDoIpConnection>(Listener(), settings);
+    {
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        if (mbShut)
+            throw DoIp::VDoIpError(DoIp::EDoIpError::eClosed,
+                                   Owner() + ": the network was stopped");
+        // Its thread is gone once closed, so no loss of it is reported any more.
+        mpConnection->Close();
+        mpConnection = connection;
+        ++mGeneration;
+    }
+    connection->Connect(endpoint, kControlTimeout);
+    connection->ActivateRouting(static_cast<std::uint16_t>(tester), activationTimeout,
+                                static_cast<std::uint8_t>(activationType), oem);
+    std::lock_guard<std::mutex> lock(mConnectionMutex);
+    mActivatedGeneration = mGeneration.load();
     mTesterAddress = static_cast<std::uint16_t>(tester);
 }
 
@@ -192,8 +240,19 @@ void VDoIpBusSystemProxy::Stop()
 void VDoIpBusSystemProxy::Shut()
 {
     mEngine.End(ERequestFailure::eEnded, Owner() + ": the network was stopped");
-    mpConnection->Close();
+    std::shared_ptr<DoIp::VDoIpConnection> connection;
+    {
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        mbShut = true;
+        connection = mpConnection;
+    }
+    mShutSignal.notify_all();
+    connection->Close();
     mEngine.WaitUntilIdle();
+    {
+        std::unique_lock<std::mutex> lock(mMutex);
+        mCallersLeft.wait(lock, [this] { return mCallersInside == 0; });
+    }
     ReportFaults();
     mFrameTrace.Flush();
 }
@@ -246,10 +305,33 @@ const std::vector<VComParam>& VDoIpBusSystemProxy::GetComParams() const
     return mRecording.GetComParams();
 }
 
+class VDoIpBusSystemProxy::VCallerScope
+{
+public:
+    explicit VCallerScope(VDoIpBusSystemProxy& proxy) : mProxy(proxy)
+    {
+        std::lock_guard<std::mutex> lock(mProxy.mMutex);
+        ++mProxy.mCallersInside;
+    }
+    ~VCallerScope()
+    {
+        std::lock_guard<std::mutex> lock(mProxy.mMutex);
+        if (--mProxy.mCallersInside == 0)
+            mProxy.mCallersLeft.notify_all();
+    }
+    VCallerScope(const VCallerScope&) = delete;
+    VCallerScope& operator=(const VCallerScope&) = delete;
+
+private:
+    VDoIpBusSystemProxy& mProxy;
+};
+
 std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request,
                                                         std::chrono::milliseconds ackTimeout,
                                                         const std::vector<VResponseAlias>& aliases)
 {
+    // Before the flush, so that the trace is flushed while the caller still counts.
+    const VCallerScope caller(*this);
     VFlushOnExit flush(mFrameTrace);
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -322,7 +404,84 @@ void VDoIpBusSystemProxy::OnOversizedDiagnosticMessage(std::uint16_t sourceAddre
 
 void VDoIpBusSystemProxy::OnConnectionLost(const DoIp::VDoIpError& cause)
 {
-    mEngine.End(ERequestFailure::eUnreachable, Owner() + ": " + cause.what());
+    LoseConnection(mGeneration, Owner() + ": " + cause.what());
+}
+
+// Nothing was sent on a connection that was never activated.
+void VDoIpBusSystemProxy::LoseConnection(unsigned long generation, const std::string& reason)
+{
+    if (generation != mActivatedGeneration)
+        return;
+    unsigned long lost = mLostGeneration;
+    while (lost < generation)
+        if (mLostGeneration.compare_exchange_weak(lost, generation))
+            return mEngine.Abort(ERequestFailure::eUnreachable, reason);
+}
+
+std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Connection(unsigned long& rGeneration)
+{
+    {
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        if (mbShut || !mEstablished || Usable())
+        {
+            rGeneration = mGeneration;
+            return mpConnection;
+        }
+    }
+    return Reconnect(rGeneration);
+}
+
+bool VDoIpBusSystemProxy::Usable() const
+{
+    return mActivatedGeneration == mGeneration && mpConnection->IsOpen();
+}
+
+std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Reconnect(unsigned long& rGeneration)
+{
+    unsigned long reconnects = 0;
+    {
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        reconnects = mReconnects;
+    }
+    std::lock_guard<std::mutex> reconnecting(mReconnectMutex);
+    std::string failure;
+    DoIp::VEndpoint endpoint;
+    {
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        if (mbShut || Usable())
+        {
+            rGeneration = mGeneration;
+            return mpConnection;
+        }
+        endpoint = *mEstablished;
+        // Another caller tried while this one waited; trying again at once would only double
+        // the wait.
+        if (mReconnects != reconnects)
+            failure = mReconnectFailure;
+    }
+    if (failure.empty())
+    {
+        try
+        {
+            Establish([&endpoint] { return endpoint; });
+        }
+        catch (const VException& error)
+        {
+            // Without the owner, which the message names first.
+            failure = error.GetMessage().c_str();
+            failure.erase(0, Owner().size() + 2);
+        }
+        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        ++mReconnects;
+        mReconnectFailure = failure;
+    }
+    if (!failure.empty())
+        throw VRequestError(
+            ERequestFailure::eUnreachable,
+            (Owner() + ": connecting again after the connection was lost: " + failure).c_str());
+    std::lock_guard<std::mutex> lock(mConnectionMutex);
+    rGeneration = mGeneration;
+    return mpConnection;
 }
 
 void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes)
@@ -334,13 +493,20 @@ void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<un
         if (found != mAckTimeouts.end())
             ackTimeout = found->second;
     }
+    unsigned long generation = 0;
+    const std::shared_ptr<DoIp::VDoIpConnection> connection = Connection(generation);
     try
     {
-        mpConnection->SendDiagnostic(targetAddress, bytes, ackTimeout);
+        connection->SendDiagnostic(targetAddress, bytes, ackTimeout);
     }
     catch (const DoIp::VDoIpError& error)
     {
-        throw VRequestError(ERequestFailure::eUnreachable, (Owner() + ": " + error.what()).c_str());
+        const std::string reason = Owner() + ": " + error.what();
+        // The message may have reached the entity before the loss: it must not go out again on
+        // the next connection, so the request fails here rather than when the loss is reported.
+        if (error.Kind() == DoIp::EDoIpError::eConnectionClosed || !connection->IsOpen())
+            LoseConnection(generation, reason);
+        throw VRequestError(ERequestFailure::eUnreachable, reason.c_str());
     }
 }
 

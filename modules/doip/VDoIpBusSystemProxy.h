@@ -1,10 +1,13 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,8 +20,9 @@
 #include "VFrameTrace.h"
 
 // The connection to one DoIP entity (the gateway): Start connects and activates routing with the
-// tester's logical address, Stop closes it. Requests from any thread go through it to the ECUs
-// behind the gateway; their responses come back on the connection's own thread. Faults the
+// tester's logical address, Stop closes it. A connection lost meanwhile fails what was on its way
+// and is made again, the same way, by the next request. Requests from any thread go through it to
+// the ECUs behind the gateway; their responses come back on the connection's own thread. Faults the
 // connection's thread sees are kept and written to the trace log on the host's thread, at the end
 // of Start and of Stop, so that no other thread's log is written to. What it was told and called
 // with is recorded as by the sample modules.
@@ -49,8 +53,9 @@ public:
     // CP_DoIPNumberOfRetries times more (0 by default), CP_DoIPRetryPeriod apart (1 s by default),
     // when the entity cannot be reached or does not answer. Throws VFatalException naming the
     // entity and the cause when it cannot be reached or refuses the routing activation; a proxy is
-    // started once. The bus-system parameter "DoIpTraceFrames" 1 logs a record of each DoIP frame,
-    // on the threads of Start, Request and Stop.
+    // started once. A request after a loss connects to the same entity again as Start did. The
+    // bus-system parameter "DoIpTraceFrames" 1 logs a record of each DoIP frame, on the threads of
+    // Start, Request and Stop.
     void Start() override;
     // Ends every outstanding request, closes the connection and returns once no request thread
     // is inside any more.
@@ -87,10 +92,28 @@ private:
     std::string GatewayEndpoint() const;
     std::string Owner() const;
     void Shut();
+    // Connects and activates routing, on a new connection again as often as
+    // CP_DoIPNumberOfRetries says when the entity cannot be reached or does not answer. Throws
+    // VFatalException naming the last attempt, or the stop once Shut began.
+    void Establish(const std::function<DoIp::VEndpoint()>& endpointOf);
     // Connects and activates routing once; throws DoIp::VDoIpError.
     void Open(const DoIp::VEndpoint& endpoint, const std::vector<VComParam>& comParams);
+    // False when Shut began within the period.
+    bool AwaitRetry(std::chrono::milliseconds period);
+    // The connection to send on, made again when it was lost after Start; its generation with it.
+    // Throws VRequestError when it cannot be made again.
+    std::shared_ptr<DoIp::VDoIpConnection> Connection(unsigned long& rGeneration);
+    std::shared_ptr<DoIp::VDoIpConnection> Reconnect(unsigned long& rGeneration);
+    // Activated and not lost; with mConnectionMutex held.
+    bool Usable() const;
+    // Fails the requests on their way over that generation's connection, once.
+    void LoseConnection(unsigned long generation, const std::string& reason);
     // Writes the faults kept so far to the trace log, on the calling thread.
     void ReportFaults();
+
+    // Counts a request thread from its first step in Request to its last, so that Shut returns
+    // only when none is left in the proxy, not only in the engine.
+    class VCallerScope;
 
     VRecordingBusSystemProxy mRecording;
     std::atomic<std::uint16_t> mTesterAddress;
@@ -98,8 +121,23 @@ private:
     VRequestEngine mEngine;
     // Before the connection, whose threads record into it.
     VFrameTrace mFrameTrace;
-    // Made anew for each attempt of Start.
-    std::unique_ptr<DoIp::VDoIpConnection> mpConnection;
+    // Made anew for each attempt to connect; a sender keeps the one it sends on.
+    std::shared_ptr<DoIp::VDoIpConnection> mpConnection;
+    std::mutex mConnectionMutex;
+    std::condition_variable mShutSignal;
+    bool mbShut = false;
+    // The entity Start reached, for connecting again.
+    std::optional<DoIp::VEndpoint> mEstablished;
+    // One connects again at a time; those who waited for a failed attempt share its failure.
+    std::mutex mReconnectMutex;
+    unsigned long mReconnects = 0;
+    std::string mReconnectFailure;
+    // Counts the connections made; the previous one is closed before the count goes up, so that
+    // a loss the connection reports is that of the current generation.
+    std::atomic<unsigned long> mGeneration;
+    // The last generation routing was activated on: a connection being made is not sent on.
+    std::atomic<unsigned long> mActivatedGeneration;
+    std::atomic<unsigned long> mLostGeneration;
 
     // Shared by the request threads and the connection's.
     std::mutex mMutex;
@@ -110,4 +148,6 @@ private:
     std::map<std::uint16_t, std::uint32_t> mOversized;
     std::vector<std::string> mFaults;
     unsigned long mFaultsLeftOut = 0;
+    unsigned mCallersInside = 0;
+    std::condition_variable mCallersLeft;
 };

@@ -21,6 +21,7 @@
 #include "Utility/VException.h"
 
 using namespace std::chrono_literals;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -313,5 +314,138 @@ TEST_F(DoIpNetwork, AResponseAboveTheSizeLimitIsNamedInTheFailure)
     EXPECT_THAT(EngineRequestFailure(),
                 HasSubstr("; a response came with 70004 payload bytes and was refused, above the "
                           "limit of 65536"));
+    Close();
+}
+
+const DoIp::VBytes kReadSerial = {0x22, 0xF1, 0x8C};
+const DoIp::VBytes kSerialAnswer = {0x62, 0xF1, 0x8C, '7'};
+// Another service than the lost request's, whose late answer a request of its own service awaits.
+const DoIp::VBytes kTesterPresent = {0x3E, 0x00};
+const DoIp::VBytes kTesterPresentAnswer = {0x7E, 0x00};
+
+// The UDS bytes of every diagnostic message an entity read, in order.
+std::vector<DoIp::VBytes> DiagnosticMessagesOf(const VScriptedEntity& entity)
+{
+    std::vector<DoIp::VBytes> messages;
+    for (const DoIp::VFrame& frame : entity.Received())
+        if (frame.mPayloadType ==
+            static_cast<std::uint16_t>(DoIp::EPayloadType::eDiagnosticMessage))
+            messages.push_back(DoIp::DecodeDiagnosticMessage(frame.mPayload)->mUserData);
+    return messages;
+}
+
+// The entity closes the connection with a request on its way, before acknowledging it or after.
+class DoIpLostConnection : public DoIpNetwork, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(DoIpLostConnection, FailsTheRequestOnItsWayOnceAndTheNextOneConnectsAgain)
+{
+    const bool bAcknowledged = GetParam();
+    // Repeats of a message the entity could not take must not cover one that may have reached it.
+    mVehicle.SetComParam("EngineControl", "CP_RepeatReqCountTrans", "2");
+    VScriptedEntity entity(
+        [bAcknowledged](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            if (bAcknowledged)
+                peer.Send(AckFrame(kEngine, kTester));
+            if (!peer.AcceptNext())
+                return;
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, kEngine, kTesterPresentAnswer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(EngineRequestFailure(), HasSubstr("the entity closed the connection"));
+    const std::vector<VDiagResponse> responses = Request("EngineControl", kTesterPresent);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].mBytes, kTesterPresentAnswer);
+    Close();
+    entity.Join();
+    EXPECT_THAT(DiagnosticMessagesOf(entity), ElementsAre(kReadVin, kTesterPresent));
+}
+
+INSTANTIATE_TEST_SUITE_P(BeforeAndAfterTheAcknowledgement, DoIpLostConnection,
+                         testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& given)
+                         { return given.param ? "Acknowledged" : "NotAcknowledged"; });
+
+// Callers that find the connection lost at once share one new connection: a second one would
+// never be answered by this entity.
+TEST_F(DoIpNetwork, CallersThatFindTheConnectionLostShareTheNewOne)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.AcceptNext())
+                return;
+            peer.AnswerActivation(0x10);
+            for (int request = 0; request < 2; ++request)
+            {
+                const std::optional<DoIp::VDiagnosticMessage> message = peer.ReadDiagnostic();
+                if (!message)
+                    return;
+                peer.Send(AckFrame(message->mTargetAddress, kTester));
+                peer.Send(DiagnosticFrame(message->mTargetAddress, kTester, kSerialAnswer));
+            }
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EngineRequestFailure();
+    auto engine =
+        std::async(std::launch::async, [this] { return Request("EngineControl", kReadSerial); });
+    auto brake =
+        std::async(std::launch::async, [this] { return Request("BrakeControl", kReadSerial); });
+    EXPECT_EQ(engine.get().size(), 1u);
+    EXPECT_EQ(brake.get().size(), 1u);
+    Close();
+}
+
+TEST_F(DoIpNetwork, AnEntityThatCannotBeReachedAgainFailsTheRequestNamingTheCause)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "1");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Close();
+        });
+    Open(entity.Endpoint());
+    entity.Join();
+    // The first request may still find the loss on its way; the next one connects again.
+    FailureOf("the first request", [this] { Request("EngineControl", kTesterPresent); });
+    EXPECT_THAT(FailureOf("the request after the loss",
+                          [this] { Request("BrakeControl", kTesterPresent); }),
+                AllOf(HasSubstr("connecting again after the connection was lost: DoIP entity"),
+                      HasSubstr("(attempt 2 of 2)")));
+    Close();
+}
+
+// The first try to connect again ends in the entity closing it: nothing was sent there, so the
+// request that the second try carries is not failed by that loss.
+TEST_F(DoIpNetwork, ALossWhileConnectingAgainLeavesTheRequestToTheNextTry)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "1");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.AcceptNext() || !peer.ReadFrame() ||
+                !peer.AcceptNext())
+                return;
+            peer.AnswerActivation(0x10);
+            AnswerOneRequest(peer, kEngine, kTesterPresentAnswer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EngineRequestFailure();
+    EXPECT_THAT(Request("EngineControl", kTesterPresent),
+                ElementsAre(testing::Field(&VDiagResponse::mBytes, kTesterPresentAnswer)));
     Close();
 }

@@ -38,9 +38,11 @@ std::optional<DoIp::VDiagnosticMessage> VScriptedPeer::ReadDiagnostic()
 
 class VScriptedEntity::VImpl : public VScriptedPeer
 {
+    static constexpr std::uint32_t kMaxPayload = 0x100000;
+
 public:
     VImpl(VScript script, std::chrono::milliseconds wait)
-        : mWait(wait), mReader(0x100000, DoIp::kDefaultVersion)
+        : mWait(wait), mReader(kMaxPayload, DoIp::kDefaultVersion)
     {
         mAcceptor.open(tcp::v4());
         mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
@@ -129,6 +131,16 @@ public:
         mAcceptor.close(ignored);
     }
 
+    bool AcceptNext() override
+    {
+        std::error_code ignored;
+        mSocket.close(ignored);
+        mReader = DoIp::VFrameReader(kMaxPayload, DoIp::kDefaultVersion);
+        mPending.clear();
+        mbPeerClosed = false;
+        return Accept();
+    }
+
 private:
     bool Accept()
     {
@@ -162,8 +174,9 @@ private:
         mIo.run_for(wait);
         if (mIo.stopped())
             return;
-        mSocket.cancel();
-        mAcceptor.cancel();
+        std::error_code ignored;
+        mSocket.cancel(ignored);
+        mAcceptor.cancel(ignored);
         mIo.restart();
         mIo.run();
     }

@@ -27,6 +27,9 @@ public:
     // Whether the tester closes the connection within the wait.
     virtual bool SeesClose() = 0;
     virtual void Close() = 0;
+    // Closes this connection, the listener staying open, and takes the tester's next one; false
+    // when none came within the wait.
+    virtual bool AcceptNext() = 0;
 
     // Reads the routing activation request and answers it with code for the requesting tester, in
     // the request's protocol version.

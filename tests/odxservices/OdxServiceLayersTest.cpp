@@ -176,3 +176,56 @@ TEST_F(OdxServicesTest, AStructureByShortNameIsTheNearestOfTheEcusLayers)
     EXPECT_EQ(Rendered(catalog.Decode("BV", "Get", Bytes("6201020304"))),
               "SID=98, Items=[{V=1}, {V=2}, {V=3}, {V=4}]");
 }
+
+// What many ECUs inherit is read once; each still has its own global negative responses, and a
+// response without its request is held to the request's own constants, whatever came before.
+TEST_F(OdxServicesTest, EcusThatShareAServiceKeepTheirOwnGlobalNegativeResponses)
+{
+    const std::string protocol = Layer(
+        "PROTOCOL", "PR",
+        Dictionary(Dop("BYTE", Standard("A_UINT32", 8), "A_UINT32")) +
+            DiagComms(Service("Read", "RQ", "PR.Read")) +
+            List("REQUESTS", Request("RQ", "34", "144")) +
+            List("POS-RESPONSES", Message("POS-RESPONSE", "PR.Read",
+                                          CodedConst("SID", 0, "98") + Matching("SUB", 1, 1, 1))));
+    const std::string global = List(
+        "GLOBAL-NEG-RESPONSES", Message("GLOBAL-NEG-RESPONSE", "GNR",
+                                        CodedConst("SID", 0, "127") + Value("NRC", "BYTE", At(1))));
+    const std::string bases = Layer("BASE-VARIANT", "Plain", "", OdxText::Parent("PR")) +
+                              Layer("BASE-VARIANT", "Guarded", global, OdxText::Parent("PR")) +
+                              Layer("BASE-VARIANT", "Other", "", OdxText::Parent("PR"));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Protocols(protocol) + OdxText::Bases(bases));
+    const auto responses = [&catalog](const std::string& ecu)
+    {
+        const std::vector<VOdxServiceInfo> services = catalog.Services(ecu);
+        std::vector<std::string> names;
+        for (const VOdxMessageInfo& response : services.at(0).mResponses)
+            names.push_back(response.mName);
+        return names;
+    };
+
+    for (const char* ecu : {"Plain", "Guarded", "Other", "Guarded", "Plain"})
+    {
+        SCOPED_TRACE(ecu);
+        const std::vector<std::string> expected = std::string(ecu) == "Guarded"
+                                                      ? std::vector<std::string>{"PR.Read", "GNR"}
+                                                      : std::vector<std::string>{"PR.Read"};
+        EXPECT_EQ(responses(ecu), expected);
+        EXPECT_EQ(catalog.Services(ecu).at(0).mLayer, "PR");
+    }
+    EXPECT_EQ(catalog.Decode("Guarded", "Read", Bytes("7F31")).mResponse, "GNR");
+    EXPECT_EQ(ErrorOf([&] { catalog.Decode("Plain", "Read", Bytes("7F31")); }),
+              "service Read: the bytes 7F31 fit none of its responses; they first differ at byte "
+              "0 from PR.Read: parameter SID: is 127; expected 98");
+    for (const char* ecu : {"Plain", "Other"})
+    {
+        SCOPED_TRACE(ecu);
+        EXPECT_EQ(Values(catalog.Decode(ecu, "Read", Bytes("6291"), Bytes("2291"))),
+                  (std::vector<std::string>{"SID=98", "SUB=145"}));
+        EXPECT_EQ(ErrorOf([&] { catalog.Decode(ecu, "Read", Bytes("6291")); }),
+                  "service Read: the bytes 6291 fit none of its responses; they first differ at "
+                  "byte 1 from PR.Read: parameter SUB: byte 1 differs from the request's byte 1");
+        EXPECT_EQ(Values(catalog.Decode(ecu, "Read", Bytes("6290"))),
+                  (std::vector<std::string>{"SID=98", "SUB=144"}));
+    }
+}

@@ -474,6 +474,34 @@ TEST_F(RequestEngineTest, ASecondRequestToABusyEcuIsRefusedAndTheFirstGoesOn)
     EXPECT_EQ(1u, mTransport.Sent().size());
 }
 
+// A suppressed functional tester present keeps sessions alive and awaits no answer: it goes out
+// beside a member's outstanding request, which goes on.
+TEST_F(RequestEngineTest, AFunctionalSuppressedTesterPresentGoesOutBesideABusyMember)
+{
+    mTransport.Script(kEngine, {{5ms, kEngine, kPending}, {150ms, kEngine, kVin}});
+    auto busy = std::async(std::launch::async,
+                           [this] { return mEngine.Request(Physical(kEngine, kReadVin)); });
+    ASSERT_TRUE(mTransport.WaitForSent(1));
+    EXPECT_THAT(mEngine.Request(Functional({0x3E, 0x80})), IsEmpty());
+    EXPECT_THAT(busy.get(), ElementsAre(testing::Field(&VDiagResponse::mBytes, kVin)));
+    const std::vector<VSentMessage> sent = mTransport.Sent();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(kFunctional, sent[1].mTarget);
+    EXPECT_EQ((VBytes{0x3E, 0x80}), sent[1].mBytes);
+}
+
+// Only the tester present: another suppressed functional request awaits its members' negative
+// responses, so it claims them.
+TEST_F(RequestEngineTest, AnotherFunctionalSuppressedRequestIsRefusedByABusyMember)
+{
+    mTransport.Script(kEngine, {{5ms, kEngine, kPending}, {150ms, kEngine, kVin}});
+    auto busy = std::async(std::launch::async,
+                           [this] { return mEngine.Request(Physical(kEngine, kReadVin)); });
+    ASSERT_TRUE(mTransport.WaitForSent(1));
+    EXPECT_EQ(ERequestFailure::eBusy, FailureOf(Functional({0x10, 0x83})).first);
+    EXPECT_EQ(1u, busy.get().size());
+}
+
 TEST_F(RequestEngineTest, AFunctionalRequestKeepsItsMembersBusy)
 {
     mTransport.Script(kFunctional, {{5ms, kEngine, kPending},
@@ -522,6 +550,38 @@ TEST_F(RequestEngineTest, EndingFailsWhatIsOutstandingWithTheReasonAndRefusesWha
     EXPECT_EQ("the network was stopped", failure.second);
     EXPECT_EQ(ERequestFailure::eEnded, FailureOf(Physical(kGearbox, kReadVin)).first);
     EXPECT_EQ(1u, mTransport.Sent().size());
+}
+
+TEST_F(RequestEngineTest, AbortingFailsWhatIsOutstandingAndLetsLaterRequestsGo)
+{
+    mTransport.Script(kEngine, {{10ms, kEngine, kPending}});
+    auto outstanding =
+        std::async(std::launch::async, [this] { return FailureOf(Physical(kEngine, kReadVin)); });
+    ASSERT_TRUE(mTransport.WaitForSent(1));
+    mEngine.Abort(ERequestFailure::eUnreachable, "the connection was lost");
+    const auto failure = outstanding.get();
+    EXPECT_EQ(ERequestFailure::eUnreachable, failure.first);
+    EXPECT_EQ("the connection was lost", failure.second);
+    mTransport.Script(kEngine, {{5ms, kEngine, kSerial}});
+    EXPECT_THAT(mEngine.Request(Physical(kEngine, kReadSerial)),
+                ElementsAre(testing::Field(&VDiagResponse::mBytes, kSerial)));
+}
+
+// What was on its way when the transport lost it may have arrived: it is not sent again.
+TEST_F(RequestEngineTest, ASendCutShortByAnAbortIsNotRepeated)
+{
+    unsigned sends = 0;
+    mTransport.OnSend(
+        [&](std::uint16_t)
+        {
+            ++sends;
+            mEngine.Abort(ERequestFailure::eUnreachable, "the connection was lost");
+            throw VRequestError(ERequestFailure::eUnreachable, "the entity closed the connection");
+        });
+    VEngineRequest request = Physical(kEngine, kReadVin);
+    request.mTransmitRepeats = 2;
+    EXPECT_EQ("the connection was lost", FailureOf(request).second);
+    EXPECT_EQ(1u, sends);
 }
 
 // The transport fails the send because the network is going: the caller learns of the end.

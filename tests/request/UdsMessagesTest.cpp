@@ -53,6 +53,17 @@ TEST(UdsMessagesTest, OnlyAServiceWithSubFunctionSuppressesItsPositiveResponse)
             << Uds::ToHex(testCase.first);
 }
 
+TEST(UdsMessagesTest, OnlyATesterPresentWithTheSuppressBitIsASuppressedTesterPresent)
+{
+    const std::vector<std::pair<std::vector<unsigned char>, bool>> cases = {
+        {{0x3E, 0x80}, true},  {{0x3E, 0x00}, false}, {{0x3E}, false},
+        {{0x10, 0x83}, false}, {{}, false},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(testCase.second, Uds::IsSuppressedTesterPresent(testCase.first))
+            << Uds::ToHex(testCase.first);
+}
+
 TEST(UdsMessagesTest, HexIsUpperCasePairsBetweenSpaces)
 {
     EXPECT_EQ("62 F1 90 0A", Uds::ToHex({0x62, 0xF1, 0x90, 0x0A}));

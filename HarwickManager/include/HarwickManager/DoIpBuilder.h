@@ -23,6 +23,9 @@ namespace HarwickManager
 /// constructor, "HOST:PORT", or nothing, in which case the proxy takes the endpoint from the
 /// configuration's bus-system parameters when it starts.
 ///
+/// A host sends requests through the channels of the ECU and functional-group handles, which
+/// implement IDiagRequestChannel; @ref requests is a whole program that does.
+///
 /// Null handling, failures and the lock are those of the FlexRay builder: every destroy
 /// operation leaves a null pointer alone, a resource whose module this builder never loaded is
 /// reported through the assertion, and the lock covers the single resource operations, not

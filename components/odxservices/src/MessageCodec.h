@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ServiceModel.h"
@@ -14,12 +15,13 @@ enum class EDecodedShape
 };
 
 // One decoded parameter: its physical value as the DOP gives it, with the unit's name, or the
-// parameters of a structure, or the items of a field.
+// parameters of a structure, or the items of a field. The names are those of the data, which
+// outlives a decoding, so that none is copied before the result is made.
 struct VDecodedParam
 {
-    std::string mName;
+    std::string_view mName;
     VOdxAny mValue;
-    std::string mUnit;
+    std::string_view mUnit;
     bool mbSingle = false; // a 32-bit floating-point value
     EDecodedShape mShape = EDecodedShape::eLeaf;
     std::vector<VDecodedParam> mChildren;

@@ -25,28 +25,28 @@ std::string ConstantsText(const std::vector<VOdxAny>& constants)
 }
 
 // The value of a MATCHING-REQUEST-PARAM: the echoed bytes, as an integer where they fit one.
-VOdxAny EchoValue(const VBytes& echo)
+VOdxAny EchoValue(VBytes::const_iterator begin, VBytes::const_iterator end)
 {
-    if (echo.empty() || echo.size() > 4)
-        return echo;
+    if (begin == end || end - begin > 4)
+        return VBytes(begin, end);
     std::uint64_t value = 0;
-    for (const std::uint8_t byte : echo)
-        value = value << 8 | byte;
+    for (auto byte = begin; byte != end; ++byte)
+        value = value << 8 | *byte;
     return value;
 }
 
-VDecodedParam Leaf(const std::string& name, VOdxAny value, std::string unit = "",
+VDecodedParam Leaf(std::string_view name, VOdxAny value, std::string_view unit = {},
                    bool bSingle = false)
 {
     VDecodedParam decoded;
     decoded.mName = name;
     decoded.mValue = std::move(value);
-    decoded.mUnit = std::move(unit);
+    decoded.mUnit = unit;
     decoded.mbSingle = bSingle;
     return decoded;
 }
 
-VDecodedParam Branch(const std::string& name, EDecodedShape shape)
+VDecodedParam Branch(std::string_view name, EDecodedShape shape)
 {
     VDecodedParam decoded;
     decoded.mName = name;
@@ -77,9 +77,8 @@ std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, VDecodeState& i
                        start + i);
     }
     const auto begin = bytes.begin() + static_cast<std::ptrdiff_t>(start);
-    iopParams.push_back(
-        Leaf(param.mName,
-             EchoValue(VBytes(begin, begin + static_cast<std::ptrdiff_t>(param.mByteLength)))));
+    iopParams.push_back(Leaf(
+        param.mName, EchoValue(begin, begin + static_cast<std::ptrdiff_t>(param.mByteLength))));
     return param.mByteLength;
 }
 
@@ -351,9 +350,9 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& 
     const VDop& dop = *param.mpDop;
     try
     {
-        const VOdxAny physical = PhysicalOf(dop, read.mValue);
+        VOdxAny physical = PhysicalOf(dop, read.mValue);
         iopParams.push_back(param.mpDtcs ? DtcValue(param, physical)
-                                         : Leaf(param.mName, physical, dop.mUnit,
+                                         : Leaf(param.mName, std::move(physical), dop.mUnit,
                                                 dop.mPhysical == EBaseType::eFloat32));
     }
     catch (const VCodingError& error)
@@ -368,6 +367,7 @@ std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes,
 {
     VCursor cursor(origin);
     VRows rows;
+    iopParams.reserve(iopParams.size() + params.size());
     for (const VParam& param : params)
     {
         const std::size_t start = cursor.Start(param);

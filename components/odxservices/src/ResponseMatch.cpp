@@ -16,52 +16,57 @@ EOdxValueKind KindOf(const VOdxAny& value)
     return kKinds[value.index()];
 }
 
-VOdxValue ValueOf(const VDecodedParam& param)
+std::vector<VOdxValue> ValuesOf(std::vector<VDecodedParam>&& params);
+
+VOdxValue ValueOf(VDecodedParam&& param)
 {
     VOdxValue value;
     value.mName = param.mName;
     if (param.mShape == EDecodedShape::eLeaf)
     {
         value.mKind = KindOf(param.mValue);
-        value.mText = NumberText(param.mValue, param.mbSingle);
+        if (auto* pText = std::get_if<std::string>(&param.mValue))
+            value.mText = std::move(*pText);
+        else
+            value.mText = NumberText(param.mValue, param.mbSingle);
         value.mUnit = param.mUnit;
         return value;
     }
     value.mKind =
         param.mShape == EDecodedShape::eArray ? EOdxValueKind::eArray : EOdxValueKind::eStructure;
-    for (const VDecodedParam& child : param.mChildren)
-        value.mChildren.push_back(ValueOf(child));
+    value.mChildren = ValuesOf(std::move(param.mChildren));
     return value;
 }
 
-VOdxDecoded Decoded(const VMessage& message, bool bPositive, const VDecodedMessage& decoded,
+std::vector<VOdxValue> ValuesOf(std::vector<VDecodedParam>&& params)
+{
+    std::vector<VOdxValue> values;
+    values.reserve(params.size());
+    for (VDecodedParam& param : params)
+        values.push_back(ValueOf(std::move(param)));
+    return values;
+}
+
+VOdxDecoded Decoded(const VMessage& message, bool bPositive, VDecodedMessage&& decoded,
                     const VBytes& response)
 {
     VOdxDecoded result;
     result.mResponse = message.mName;
     result.mbPositive = bPositive;
-    for (const VDecodedParam& param : decoded.mParams)
-        result.mValues.push_back(ValueOf(param));
+    result.mValues = ValuesOf(std::move(decoded.mParams));
     const auto end =
         response.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.mLength, response.size()));
-    result.mTrailing = HexOf(VBytes(end, response.end()));
+    if (end != response.end())
+        result.mTrailing = HexOf(VBytes(end, response.end()));
     return result;
-}
-
-VRequestBytes RequestOf(const VService& service, const std::optional<VBytes>& request)
-{
-    if (request)
-        return VRequestBytes{*request, std::vector<bool>(request->size(), true)};
-    return KnownRequestBytes(*service.mRequest);
 }
 
 } // namespace
 
 VOdxDecoded MatchResponse(const VLayerService& layerService, const VBytes& response,
-                          const std::optional<VBytes>& request)
+                          const VRequestBytes& requestBytes)
 {
     const VService& service = *layerService.mpService;
-    const VRequestBytes requestBytes = RequestOf(service, request);
     // The response that fits furthest tells where the bytes differ.
     std::optional<VCodingError> closest;
     std::string closestName;

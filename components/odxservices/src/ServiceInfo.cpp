@@ -114,9 +114,17 @@ std::string RequestPrefix(const VMessage& request)
 
 } // namespace
 
-VOdxServiceInfo InfoOf(const VLayerService& layerService)
+std::vector<VOdxMessageInfo> MessageInfos(const std::vector<VMessage>& messages)
 {
-    const VService& service = *layerService.mpService;
+    std::vector<VOdxMessageInfo> infos;
+    infos.reserve(messages.size());
+    for (const VMessage& message : messages)
+        infos.push_back(MessageInfo(message));
+    return infos;
+}
+
+VOdxServiceInfo InfoOf(const VService& service)
+{
     VOdxServiceInfo info;
     info.mName = service.mName;
     info.mLayer = service.mLayer;
@@ -128,9 +136,8 @@ VOdxServiceInfo InfoOf(const VLayerService& layerService)
         if (service.mRequest->mRefusal.empty())
             info.mRequestPrefix = RequestPrefix(*service.mRequest);
     }
-    for (const auto* pList :
-         {&service.mPositive, &service.mNegative, layerService.mpGlobalNegative.get()})
-        for (const VMessage& message : *pList)
-            info.mResponses.push_back(MessageInfo(message));
+    info.mResponses = MessageInfos(service.mPositive);
+    for (VOdxMessageInfo& negative : MessageInfos(service.mNegative))
+        info.mResponses.push_back(std::move(negative));
     return info;
 }

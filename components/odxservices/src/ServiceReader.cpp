@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 namespace
 {
@@ -120,46 +122,53 @@ std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVi
     return negatives;
 }
 
+const std::vector<VServiceReader::VComm>& VServiceReader::CommsOf(const VOdxElement& layer)
+{
+    const auto known = mComms.find(layer.Identity());
+    if (known != mComms.end())
+        return known->second;
+    std::vector<VComm> comms;
+    const std::optional<VOdxElement> list = layer.OptionalChild("DIAG-COMMS");
+    for (const VOdxElement& comm : list ? list->Elements() : std::vector<VOdxElement>{})
+    {
+        const std::string tag = comm.Tag();
+        if (tag != "DIAG-SERVICE" && tag != "SINGLE-ECU-JOB" && tag != "DIAG-COMM-REF")
+            continue;
+        try
+        {
+            const VOdxElement target =
+                tag == "DIAG-COMM-REF" ? mDatabase.Resolve(comm, {"DIAG-SERVICE", "SINGLE-ECU-JOB"})
+                                       : comm;
+            comms.push_back(VComm{target.ShortName(), target, nullptr});
+        }
+        catch (const VOdxError& error)
+        {
+            // Listed by its reference, since it has no name that can be read.
+            auto pBroken = std::make_shared<VService>();
+            pBroken->mName = tag + " " + Quoted(comm.OptionalAttribute("ID-REF"));
+            pBroken->mLayer = layer.ShortName();
+            pBroken->mRefusal = ErrorText(error);
+            comms.push_back(VComm{"", comm, std::move(pBroken)});
+        }
+    }
+    return mComms.emplace(layer.Identity(), std::move(comms)).first->second;
+}
+
 std::vector<VLayerService> VServiceReader::LayerServices(const VOdxElement& layer)
 {
     const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
     const auto pGlobalNegatives =
         std::make_shared<const std::vector<VMessage>>(GlobalNegatives(visits));
     std::vector<VLayerService> services;
-    std::set<std::string> names;
+    std::unordered_set<std::string_view> names;
     for (const VLayerVisit& visit : visits)
-    {
-        const std::optional<VOdxElement> comms = visit.mLayer.OptionalChild("DIAG-COMMS");
-        if (!comms)
-            continue;
-        for (const VOdxElement& comm : comms->Elements())
+        for (const VComm& comm : CommsOf(visit.mLayer))
         {
-            const std::string tag = comm.Tag();
-            if (tag != "DIAG-SERVICE" && tag != "SINGLE-ECU-JOB" && tag != "DIAG-COMM-REF")
-                continue;
-            std::optional<VOdxElement> target = comm;
-            std::string name;
-            try
-            {
-                if (tag == "DIAG-COMM-REF")
-                    target = mDatabase.Resolve(comm, {"DIAG-SERVICE", "SINGLE-ECU-JOB"});
-                name = target->ShortName();
-            }
-            catch (const VOdxError& error)
-            {
-                // Listed by its reference, since it has no name that can be read.
-                auto pBroken = std::make_shared<VService>();
-                pBroken->mName = tag + " " + Quoted(comm.OptionalAttribute("ID-REF"));
-                pBroken->mLayer = visit.mLayer.ShortName();
-                pBroken->mRefusal = ErrorText(error);
-                services.push_back(VLayerService{std::move(pBroken), pGlobalNegatives});
-                continue;
-            }
+            if (comm.mpBroken)
+                services.push_back(VLayerService{comm.mpBroken, pGlobalNegatives});
             // A nearer layer's service of the name replaces the inherited one.
-            if (IsExcluded(mDatabase, visit, name) || !names.insert(name).second)
-                continue;
-            services.push_back(VLayerService{Service(*target, visits), pGlobalNegatives});
+            else if (!IsExcluded(mDatabase, visit, comm.mName) && names.insert(comm.mName).second)
+                services.push_back(VLayerService{Service(comm.mTarget, visits), pGlobalNegatives});
         }
-    }
     return services;
 }

@@ -19,6 +19,17 @@ public:
     std::vector<VLayerService> LayerServices(const VOdxElement& layer);
 
 private:
+    // A DIAG-COMMS entry of a layer: the service it names, or, if its name cannot be read, the
+    // service that lists it with the reason.
+    struct VComm
+    {
+        std::string mName;
+        VOdxElement mTarget;
+        std::shared_ptr<const VService> mpBroken;
+    };
+
+    // The layer's entries, read once however many layers inherit them.
+    const std::vector<VComm>& CommsOf(const VOdxElement& layer);
     VService ReadService(const VOdxElement& comm, VParamReader& params);
     // The service of the element, read once for all the layers that inherit it unless a short
     // name in it must be looked up among the layers that the ECU's layer (visits) inherits from.
@@ -31,6 +42,7 @@ private:
     VLayerGraph mGraph;
     VParamReader mParams;
     VElementCache<VService> mServices;
+    std::unordered_map<std::size_t, std::vector<VComm>> mComms;
 };
 
 // "FLXC1000.odx-d: line 12: problem"

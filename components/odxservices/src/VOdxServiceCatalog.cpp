@@ -43,48 +43,118 @@ struct VOdxServiceCatalog::VData
 
     VOdxElement Layer(const std::string& name) const
     {
-        std::vector<VOdxElement> found;
+        const auto& layers = LayersByName();
+        const auto found = layers.find(name);
+        if (found == layers.end())
+            Fail("no diagnostic layer " + Quoted(name) + " in the files");
+        if (found->second.size() > 1)
+            Fail("several diagnostic layers are named " + Quoted(name));
+        return found->second.front();
+    }
+
+    // Every layer by short name, read once: asking for each of many ECUs would otherwise read
+    // every layer's name again.
+    const std::unordered_map<std::string, std::vector<VOdxElement>>& LayersByName() const
+    {
+        if (mpLayersByName)
+            return *mpLayersByName;
+        auto pLayers =
+            std::make_unique<std::unordered_map<std::string, std::vector<VOdxElement>>>();
         for (const char* list : {"PROTOCOLS", "FUNCTIONAL-GROUPS", "BASE-VARIANTS", "ECU-VARIANTS",
                                  "ECU-SHARED-DATAS"})
         {
             std::string item(list);
             item.pop_back();
             for (const VOdxElement& layer : mDatabase.Layers(list, item.c_str()))
-                if (layer.ShortName() == name)
-                    found.push_back(layer);
+                (*pLayers)[layer.ShortName()].push_back(layer);
         }
-        if (found.empty())
-            Fail("no diagnostic layer " + Quoted(name) + " in the files");
-        if (found.size() > 1)
-            Fail("several diagnostic layers are named " + Quoted(name));
-        return found.front();
+        mpLayersByName = std::move(pLayers);
+        return *mpLayersByName;
     }
 
-    const std::vector<VLayerService>& Services(const std::string& name)
+    // What a host is shown of the service, made once however many layers inherit it.
+    const VOdxServiceInfo& InfoOfService(const VLayerService& service)
+    {
+        auto& known = mInfos[service.mpService.get()];
+        if (!known.second)
+            known = {service.mpService,
+                     std::make_unique<VOdxServiceInfo>(InfoOf(*service.mpService))};
+        return *known.second;
+    }
+
+    // The infos of the global negative responses, made once for each layer's list.
+    const std::vector<VOdxMessageInfo>& InfosOfGlobals(const VLayerService& service)
+    {
+        auto& known = mGlobalInfos[service.mpGlobalNegative.get()];
+        if (!known.second)
+            known = {service.mpGlobalNegative, std::make_unique<std::vector<VOdxMessageInfo>>(
+                                                   MessageInfos(*service.mpGlobalNegative))};
+        return *known.second;
+    }
+
+    // A layer's services, with the first of each name found by it once a service is asked for.
+    struct VLayerServices
+    {
+        std::vector<VLayerService> mList;
+        std::unordered_map<std::string, std::size_t> mByName;
+    };
+
+    VLayerServices& LayerServices(const std::string& name)
     {
         const auto known = mServices.find(name);
         if (known != mServices.end())
             return known->second;
         const VOdxElement layer = Layer(name);
-        return mServices.emplace(name, mReader.LayerServices(layer)).first->second;
+        return mServices.emplace(name, VLayerServices{mReader.LayerServices(layer), {}})
+            .first->second;
+    }
+
+    const std::vector<VLayerService>& Services(const std::string& name)
+    {
+        return LayerServices(name).mList;
     }
 
     const VLayerService& Service(const std::string& layer, const std::string& name)
     {
-        const std::vector<VLayerService>& services = Services(layer);
-        const auto found = std::find_if(services.begin(), services.end(),
-                                        [&name](const VLayerService& service)
-                                        { return service.mpService->mName == name; });
-        if (found == services.end())
+        VLayerServices& services = LayerServices(layer);
+        if (services.mByName.empty())
+            for (std::size_t i = 0; i < services.mList.size(); ++i)
+                services.mByName.emplace(services.mList[i].mpService->mName, i);
+        const auto found = services.mByName.find(name);
+        if (found == services.mByName.end())
             Fail("layer " + layer + " has no service " + Quoted(name));
-        if (!found->mpService->mRefusal.empty())
-            Fail("service " + name + ": " + found->mpService->mRefusal);
-        return *found;
+        const VLayerService& service = services.mList[found->second];
+        if (!service.mpService->mRefusal.empty())
+            Fail("service " + name + ": " + service.mpService->mRefusal);
+        return service;
+    }
+
+    // The bytes the request's constants give, worked out once for each service.
+    const VRequestBytes& KnownRequest(const VLayerService& service)
+    {
+        auto& known = mKnownRequests[service.mpService.get()];
+        if (!known.second)
+            known = {service.mpService, std::make_unique<VRequestBytes>(
+                                            KnownRequestBytes(*service.mpService->mRequest))};
+        return *known.second;
     }
 
     VOdxDatabase mDatabase;
     VServiceReader mReader;
-    std::unordered_map<std::string, std::vector<VLayerService>> mServices;
+    std::unordered_map<std::string, VLayerServices> mServices;
+    mutable std::unique_ptr<std::unordered_map<std::string, std::vector<VOdxElement>>>
+        mpLayersByName;
+    // Each keeps what it is keyed by, so that no key is reused while it is known.
+    std::unordered_map<const VService*,
+                       std::pair<std::shared_ptr<const VService>, std::unique_ptr<VOdxServiceInfo>>>
+        mInfos;
+    std::unordered_map<const std::vector<VMessage>*,
+                       std::pair<std::shared_ptr<const std::vector<VMessage>>,
+                                 std::unique_ptr<std::vector<VOdxMessageInfo>>>>
+        mGlobalInfos;
+    std::unordered_map<const VService*,
+                       std::pair<std::shared_ptr<const VService>, std::unique_ptr<VRequestBytes>>>
+        mKnownRequests;
 };
 
 VOdxServiceCatalog::VOdxServiceCatalog(const std::string& path)
@@ -149,8 +219,15 @@ std::vector<VOdxServiceInfo> VOdxServiceCatalog::Services(const std::string& lay
     std::vector<VOdxServiceInfo> infos;
     try
     {
-        for (const VLayerService& service : mpData->Services(layer))
-            infos.push_back(InfoOf(service));
+        const std::vector<VLayerService>& services = mpData->Services(layer);
+        infos.reserve(services.size());
+        for (const VLayerService& service : services)
+        {
+            infos.push_back(mpData->InfoOfService(service));
+            const std::vector<VOdxMessageInfo>& globals = mpData->InfosOfGlobals(service);
+            infos.back().mResponses.insert(infos.back().mResponses.end(), globals.begin(),
+                                           globals.end());
+        }
     }
     catch (const VOdxError& error)
     {
@@ -229,7 +306,10 @@ VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
                  found.mRequest->mRefusal);
         if (!found.mRequest)
             Fail("service " + service + " has no request");
-        return MatchResponse(layerService, response, request);
+        if (request)
+            return MatchResponse(layerService, response,
+                                 VRequestBytes{*request, std::vector<bool>(request->size(), true)});
+        return MatchResponse(layerService, response, mpData->KnownRequest(layerService));
     }
     catch (const VOdxError& error)
     {

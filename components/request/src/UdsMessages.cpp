@@ -97,6 +97,11 @@ bool SuppressesPositiveResponse(const std::vector<unsigned char>& request)
                      request[0]) != std::end(kServicesWithSubFunction);
 }
 
+bool IsSuppressedTesterPresent(const std::vector<unsigned char>& request)
+{
+    return !request.empty() && request[0] == kTesterPresent && SuppressesPositiveResponse(request);
+}
+
 std::string ToHex(const std::vector<unsigned char>& bytes)
 {
     std::string text;

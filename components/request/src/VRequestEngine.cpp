@@ -145,8 +145,15 @@ std::vector<VDiagResponse> VRequestEngine::Request(const VEngineRequest& request
     VOutstanding outstanding(request);
 
     std::unique_lock<std::mutex> lock(mMutex);
-    ThrowIfEnded();
+    outstanding.mAborts = mAborts;
+    ThrowIfEnded(outstanding);
     VCaller caller(*this);
+    if (request.mbFunctional && Uds::IsSuppressedTesterPresent(request.mBytes))
+    {
+        // No answer is awaited, so no member's request is in the way, nor is any member claimed.
+        Send(lock, outstanding);
+        return {};
+    }
     AwaitLateResponses(lock, outstanding);
     VRegistration registration(*this, outstanding);
     Send(lock, outstanding);
@@ -160,7 +167,7 @@ void VRequestEngine::AwaitLateResponses(std::unique_lock<std::mutex>& lock,
     for (const VAwaited& awaited : outstanding.mAwaited)
         for (;;)
         {
-            ThrowIfEnded();
+            ThrowIfEnded(outstanding);
             const VClock::time_point now = VClock::now();
             const std::optional<VClock::time_point> until =
                 mLateResponses.Until(awaited.mResponder.mAddress, service, now);
@@ -194,7 +201,7 @@ void VRequestEngine::Send(std::unique_lock<std::mutex>& lock, VOutstanding& outs
         {
             // A send cut short by the end fails as the end does, not with the transport's reason.
             lock.lock();
-            ThrowIfEnded();
+            ThrowIfEnded(outstanding);
             if (error.GetFailure() != ERequestFailure::eUnreachable ||
                 failures++ == outstanding.mRequest.mTransmitRepeats ||
                 VClock::now() >= outstanding.mLimit)
@@ -203,7 +210,7 @@ void VRequestEngine::Send(std::unique_lock<std::mutex>& lock, VOutstanding& outs
         catch (...)
         {
             lock.lock();
-            ThrowIfEnded();
+            ThrowIfEnded(outstanding);
             throw;
         }
     }
@@ -220,7 +227,7 @@ std::vector<VDiagResponse> VRequestEngine::AwaitResponses(std::unique_lock<std::
 {
     for (;;)
     {
-        ThrowIfEnded();
+        ThrowIfEnded(outstanding);
         const VClock::time_point now = VClock::now();
         const auto repeat = std::find_if(outstanding.mAwaited.begin(), outstanding.mAwaited.end(),
                                          [now](const VAwaited& awaited) {
@@ -354,6 +361,20 @@ void VRequestEngine::End(ERequestFailure failure, const std::string& reason)
     mbEnded = true;
     mEndFailure = failure;
     mEndReason = reason;
+    WakeEveryone();
+}
+
+void VRequestEngine::Abort(ERequestFailure failure, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mAborts;
+    mAbortFailure = failure;
+    mAbortReason = reason;
+    WakeEveryone();
+}
+
+void VRequestEngine::WakeEveryone()
+{
     for (const auto& waiting : mByAddress)
         waiting.second.first->mChanged.NotifyAll();
     mLateResponseEnded.notify_all();
@@ -365,8 +386,10 @@ void VRequestEngine::WaitUntilIdle()
     mIdle.wait(lock, [this] { return mCallers == 0; });
 }
 
-void VRequestEngine::ThrowIfEnded() const
+void VRequestEngine::ThrowIfEnded(const VOutstanding& outstanding) const
 {
     if (mbEnded)
         Fail(mEndFailure, mEndReason);
+    if (outstanding.mAborts != mAborts)
+        Fail(mAbortFailure, mAbortReason);
 }

@@ -10,5 +10,5 @@ enum VLevel
 
 bool LoggingIsInitialized();
 
-// file, line, mask, level, text
+/// file, line, mask, level, text
 void Log(const char* file, unsigned long line, unsigned long mask, VLevel level, const char* text);

@@ -22,12 +22,12 @@
 
 #include <pthread.h>
 
-// Re-entrant for its owning thread, as on Windows; the fields read as Windows' own.
+/// Re-entrant for its owning thread, as on Windows; the fields read as Windows' own.
 struct VPortableCriticalSection
 {
-    pthread_mutex_t Mutex;
-    long RecursionCount;
-    pthread_t OwningThread;
+    pthread_mutex_t Mutex;  ///< the mutex behind the section
+    long RecursionCount;    ///< how often the owning thread entered it
+    pthread_t OwningThread; ///< the thread that holds it
 };
 typedef VPortableCriticalSection CRITICAL_SECTION;
 
@@ -35,7 +35,7 @@ void InitializeCriticalSection(CRITICAL_SECTION* pCriticalSection);
 void DeleteCriticalSection(CRITICAL_SECTION* pCriticalSection);
 void EnterCriticalSection(CRITICAL_SECTION* pCriticalSection);
 void LeaveCriticalSection(CRITICAL_SECTION* pCriticalSection);
-// Nonzero when entered, as on Windows.
+/// Nonzero when entered, as on Windows.
 int TryEnterCriticalSection(CRITICAL_SECTION* pCriticalSection);
 
 #endif

@@ -4,13 +4,13 @@
 
 #include "Request/VDiagRequest.h"
 
-// A transmitter that carries requests, beside ITransmitter, whose table belongs to the modules'
-// contract. A channel finds it among its linked transmitters with dynamic_cast.
+/// A transmitter that carries requests, beside ITransmitter, whose table belongs to the modules'
+/// contract. A channel finds it among its linked transmitters with dynamic_cast.
 class IRequestTransmitter
 {
 public:
     virtual ~IRequestTransmitter();
 
-    // Blocks until every party that may answer did, or its time is over. Throws VRequestError.
+    /// Blocks until every party that may answer did, or its time is over. Throws VRequestError.
     virtual std::vector<VDiagResponse> Request(const VDiagRequest& request) = 0;
 };

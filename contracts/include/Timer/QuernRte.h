@@ -3,11 +3,12 @@
 namespace Quern
 {
 
-// The compact transport-protocol library's run-time environment; the library only passes its
-// address on.
+/// The compact transport-protocol library's run-time environment; the library only passes its
+/// address on.
 class RTE
 {
 public:
+    /// An environment with nothing to set up.
     RTE();
     ~RTE();
 

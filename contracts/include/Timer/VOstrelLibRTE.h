@@ -2,11 +2,12 @@
 
 #include "Timer/IOstrelLibRTE.h"
 
-// The host's run-time environment: owns the compact transport-protocol run-time environment and
-// records the network lock it is handed.
+/// The host's run-time environment: owns the compact transport-protocol run-time environment and
+/// records the network lock it is handed.
 class VOstrelLibRTE : public IOstrelLibRTE
 {
 public:
+    /// An environment with no network lock.
     VOstrelLibRTE();
     ~VOstrelLibRTE() override;
 

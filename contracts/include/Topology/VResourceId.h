@@ -3,20 +3,28 @@
 #include <cstddef>
 #include <cstdint>
 
-// Names one resource of a topology: key (its name), type and role.
+/// Names one resource of a topology: key (its name), type and role.
 class VResourceId
 {
 public:
+    /// Copies the three texts; null is taken as the empty text.
     VResourceId(const char* key, const char* type, const char* role);
+    /// Copies the other's texts.
     VResourceId(const VResourceId& other);
+    /// Copies the other's texts; on a failure to allocate the id is left as it was.
     VResourceId& operator=(const VResourceId& other);
     ~VResourceId();
 
+    /// The resource's name, valid as long as the id is unchanged.
     const char* GetKey() const;
+    /// Its type, such as "IsoTp" or "Phys", valid as long as the id is unchanged.
     const char* GetType() const;
+    /// Its role, valid as long as the id is unchanged.
     const char* GetRole() const;
 
+    /// Whether key, type and role are the same texts.
     bool operator==(const VResourceId& other) const;
+    /// Whether key, type or role differ.
     bool operator!=(const VResourceId& other) const;
 
 private:

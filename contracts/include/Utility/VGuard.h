@@ -2,10 +2,11 @@
 
 #include "Platform/HarwickWindows.h"
 
-// Scoped entry of a critical section: entered by the constructor, left by the destructor.
+/// Scoped entry of a critical section: entered by the constructor, left by the destructor.
 class VGuard
 {
 public:
+    /// Enters pCriticalSection, which must outlive the guard.
     explicit VGuard(CRITICAL_SECTION* pCriticalSection);
     virtual ~VGuard();
 

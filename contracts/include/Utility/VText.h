@@ -8,19 +8,24 @@
 #include <string_view>
 #include <type_traits>
 
-// One text of a configuration: a name, a type, a role, a parameter's name or value. It takes 16
-// bytes, holding up to 15 characters in place and a longer text in one block of its own size,
-// where a std::string takes 32: a configuration holds about a dozen texts per ECU, most of them
-// short. It reads like a std::string_view, to which it converts, and is made from any text.
+/// One text of a configuration: a name, a type, a role, a parameter's name or value. It takes 16
+/// bytes, holding up to 15 characters in place and a longer text in one block of its own size,
+/// where a std::string takes 32: a configuration holds about a dozen texts per ECU, most of them
+/// short. It reads like a std::string_view, to which it converts, and is made from any text.
 class VText
 {
 public:
     VText() noexcept { MakeEmpty(); }
-    // A null text is taken as the empty one, as the topology's ids take it.
+    /// A null text is taken as the empty one, as the topology's ids take it.
     VText(const char* pText) : VText(pText ? std::string_view(pText) : std::string_view()) {}
+    /// @name Made from any text
+    /// @{
+    /** Each copies the text. */
     VText(const std::string& text) : VText(std::string_view(text)) {}
     VText(std::string_view text) { Assign(text); }
     VText(const VText& other) : VText(other.view()) {}
+    /// @}
+    /// Takes the other's text and leaves it empty.
     VText(VText&& other) noexcept
     {
         std::memcpy(mBytes, other.mBytes, sizeof mBytes);
@@ -28,6 +33,7 @@ public:
     }
     ~VText() { Release(); }
 
+    /// Copies the other's text.
     VText& operator=(const VText& other)
     {
         if (this != &other)
@@ -35,6 +41,7 @@ public:
         return *this;
     }
 
+    /// Takes the other's text and leaves it empty.
     VText& operator=(VText&& other) noexcept
     {
         if (this == &other)
@@ -45,6 +52,10 @@ public:
         return *this;
     }
 
+    /// @name Read as a std::string_view
+    /// @{
+    /** As a std::string_view reads; c_str() and data() end with a NUL, and what these hand out is
+     * valid until the text changes or goes. */
     const char* c_str() const noexcept { return data(); }
     const char* data() const noexcept { return IsOnHeap() ? HeapData() : mBytes; }
     std::size_t size() const noexcept { return IsOnHeap() ? HeapSize() : kInPlace - mBytes[kTag]; }
@@ -53,12 +64,15 @@ public:
     std::string_view view() const noexcept { return std::string_view(data(), size()); }
     std::string str() const { return std::string(data(), size()); }
     operator std::string_view() const noexcept { return view(); }
-    // So that code written for std::string members reads these as it did.
+    /// @}
+    /// So that code written for std::string members reads these as it did.
     operator std::string() const { return str(); }
 
-    // The members of std::string that hosts used on configuration texts when they were strings;
-    // substr makes a std::string, as it did, and throws std::out_of_range for a start beyond the
-    // end.
+    /// @name Members of std::string
+    /// @{
+    /** The members of std::string that hosts used on configuration texts when they were strings;
+     * substr makes a std::string, as it did, and throws std::out_of_range for a start beyond the
+     * end. */
     static constexpr std::size_t npos = std::string_view::npos;
     std::size_t length() const noexcept { return size(); }
     const char* begin() const noexcept { return data(); }
@@ -87,8 +101,11 @@ public:
     VText& append(std::string_view text) { return *this = VText(str().append(text)); }
     VText& operator+=(std::string_view text) { return append(text); }
     VText& operator+=(char character) { return append(std::string_view(&character, 1)); }
+    /// @}
 
-    // Against another text, a std::string, a std::string_view or a C string, in either order.
+    /// @name Comparisons, output and concatenation
+    /// @{
+    /** Against another text, a std::string, a std::string_view or a C string, in either order. */
     template <typename T,
               typename = std::enable_if_t<std::is_convertible_v<const T&, std::string_view>>>
     friend bool operator==(const VText& text, const T& other)
@@ -111,16 +128,19 @@ public:
     {
         return !(text == other);
     }
+    /// Orders as the texts' std::string_view do.
     friend bool operator<(const VText& left, const VText& right)
     {
         return left.view() < right.view();
     }
 
+    /// Writes the text.
     friend std::ostream& operator<<(std::ostream& stream, const VText& text)
     {
         return stream << text.view();
     }
 
+    /// Makes a std::string, as the string members did.
     friend std::string operator+(const std::string& left, const VText& right)
     {
         return left + std::string(right.view());
@@ -137,6 +157,7 @@ public:
     {
         return pLeft + std::string(right.view());
     }
+    /// @}
 
 private:
     static constexpr std::size_t kInPlace = 15;

@@ -2,6 +2,6 @@
 
 #include "DiagCom/IDiagComManager.h"
 
-// What IDiagComManager::Instance() returns. Null restores the standard manager. Returns the one
-// replaced.
+/// What IDiagComManager::Instance() returns. Null restores the standard manager. Returns the one
+/// replaced.
 IDiagComManager* SetDiagComManager(IDiagComManager* pManager);

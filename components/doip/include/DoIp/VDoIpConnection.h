@@ -23,72 +23,78 @@
 namespace DoIp
 {
 
+/// What a connection accepts and speaks.
 struct VConnectionSettings
 {
-    // A frame whose payload is longer is refused (generic header NACK 0x02) and skipped.
+    /// A frame whose payload is longer is refused (generic header NACK 0x02) and skipped.
     std::uint32_t mMaxPayloadLength = 0x10000;
+    /// The protocol version of the frames sent and taken.
     std::uint8_t mProtocolVersion = kProtocolVersion2012;
-    // Shown each frame as it is handed to the socket (bSent) and as it is read whole, on the
-    // thread that writes or reads it; it must neither block nor call the connection.
+    /// Shown each frame as it is handed to the socket (bSent) and as it is read whole, on the
+    /// thread that writes or reads it; it must neither block nor call the connection.
     std::function<void(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
                        std::size_t payloadSize)>
         mFrameObserver = nullptr;
 };
 
+/// The outcome of a routing activation.
 struct VRoutingActivation
 {
-    std::uint16_t mTesterAddress = 0;
-    std::uint16_t mEntityAddress = 0; // the entity's logical address, from its response
-    std::uint8_t mCode = kRoutingSuccessfullyActivated;
+    std::uint16_t mTesterAddress = 0; ///< the tester's logical address activated
+    std::uint16_t mEntityAddress = 0; ///< the entity's logical address, from its response
+    std::uint8_t mCode = kRoutingSuccessfullyActivated; ///< the final response code
 };
 
+/// A tester's TCP connection to one DoIP entity, with an I/O thread of its own; see the
+/// header's comment for its threads.
 class VDoIpConnection
 {
 public:
-    // pListener is not owned and must outlive the connection; null hands nothing on.
+    /// pListener is not owned and must outlive the connection; null hands nothing on.
     explicit VDoIpConnection(IDoIpListener* pListener, VConnectionSettings settings = {});
-    // Close()s.
+    /// Close()s.
     ~VDoIpConnection();
 
     VDoIpConnection(const VDoIpConnection&) = delete;
     VDoIpConnection& operator=(const VDoIpConnection&) = delete;
 
-    // Resolves the host and connects within timeout, then starts the I/O thread. Once only.
-    // Throws eInvalidArgument, eResolveFailed, eConnectionRefused, eConnectFailed, eTimeout,
-    // eClosed.
+    /// Resolves the host and connects within timeout, then starts the I/O thread. Once only.
+    /// Throws eInvalidArgument, eResolveFailed, eConnectionRefused, eConnectFailed, eTimeout,
+    /// eClosed.
     void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
 
-    // Routing activation (0x0005) with the tester's logical address, the activation type and,
-    // when given, the four OEM-specific bytes; waits for the response (0x0006). After 0x11
-    // (confirmation required) it waits on, within the same timeout, for the final response. A
-    // response that names another tester is refused (eProtocolViolation). Throws
-    // eActivationDenied with the response's code, eTimeout, and the connection's errors, each
-    // naming the step and the protocol version.
+    /// Routing activation (0x0005) with the tester's logical address, the activation type and,
+    /// when given, the four OEM-specific bytes; waits for the response (0x0006). After 0x11
+    /// (confirmation required) it waits on, within the same timeout, for the final response. A
+    /// response that names another tester is refused (eProtocolViolation). Throws
+    /// eActivationDenied with the response's code, eTimeout, and the connection's errors, each
+    /// naming the step and the protocol version.
     VRoutingActivation
     ActivateRouting(std::uint16_t testerAddress, std::chrono::milliseconds timeout,
                     std::uint8_t activationType = 0x00,
                     const std::optional<std::array<std::uint8_t, 4>>& oemSpecific = std::nullopt);
 
-    // Sends a diagnostic message (0x8001) from the activated tester address to targetAddress (an
-    // ECU's or a functional logical address) and waits for its acknowledgement (0x8002). Several
-    // callers may wait at once; an acknowledgement is matched by its addresses (the ECU's as its
-    // source, the tester's as its target) and, when it echoes the message's first bytes, by
-    // those, else in sending order. A message whose caller timed out keeps its place for 2 s, so
-    // that its late acknowledgement is not taken for a later message's. The response comes later,
-    // to the listener, and may come before this returns: register what awaits it first. An
-    // entity that takes none of the frame's bytes for 2000 ms loses the connection
-    // (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
-    // eNotActivated, eConnectionClosed, eProtocolViolation (also an acknowledgement with its
-    // addresses swapped), eClosed, eWrongThread.
+    /// Sends a diagnostic message (0x8001) from the activated tester address to targetAddress (an
+    /// ECU's or a functional logical address) and waits for its acknowledgement (0x8002). Several
+    /// callers may wait at once; an acknowledgement is matched by its addresses (the ECU's as its
+    /// source, the tester's as its target) and, when it echoes the message's first bytes, by
+    /// those, else in sending order. A message whose caller timed out keeps its place for 2 s, so
+    /// that its late acknowledgement is not taken for a later message's. The response comes later,
+    /// to the listener, and may come before this returns: register what awaits it first. An
+    /// entity that takes none of the frame's bytes for 2000 ms loses the connection
+    /// (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
+    /// eNotActivated, eConnectionClosed, eProtocolViolation (also an acknowledgement with its
+    /// addresses swapped), eClosed, eWrongThread.
     void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
                         std::chrono::milliseconds ackTimeout);
 
-    // Ends every waiter with eClosed, closes the socket and joins the I/O thread; the
-    // listener is not called again. Idempotent; not from the listener.
+    /// Ends every waiter with eClosed, closes the socket and joins the I/O thread; the
+    /// listener is not called again. Idempotent; not from the listener.
     void Close();
 
-    // Connected, and neither closed nor lost.
+    /// Connected, and neither closed nor lost.
     bool IsOpen() const;
+    /// The endpoint given to Connect.
     const VEndpoint& Endpoint() const;
 
 private:

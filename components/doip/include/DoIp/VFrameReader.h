@@ -16,42 +16,45 @@
 namespace DoIp
 {
 
+/// A header the reader refused.
 struct VReadFault
 {
-    EGenericNack mCode = EGenericNack::eIncorrectPatternFormat;
-    VHeader mHeader;
-    bool mbFatal = false; // the framing is lost: close the connection
+    EGenericNack mCode = EGenericNack::eIncorrectPatternFormat; ///< what was wrong with it
+    VHeader mHeader;                                            ///< the header as read
+    bool mbFatal = false; ///< the framing is lost: close the connection
 };
 
 using VReadEvent = std::variant<VFrame, VReadFault>;
 
-// Whom a diagnostic message skipped as too large was from and for.
+/// Whom a diagnostic message skipped as too large was from and for.
 struct VSkippedDiagnostic
 {
-    std::uint16_t mSourceAddress = 0;
-    std::uint16_t mTargetAddress = 0;
-    std::uint32_t mPayloadLength = 0;
+    std::uint16_t mSourceAddress = 0; ///< the sender's logical address
+    std::uint16_t mTargetAddress = 0; ///< the receiver's logical address
+    std::uint32_t mPayloadLength = 0; ///< the payload length its header gave
 };
 
+/// Cuts a byte stream into DoIP frames and faults; see the header's comment.
 class VFrameReader
 {
 public:
-    // Frames must carry protocolVersion, except vehicle identification requests, which may carry
-    // kDefaultVersion instead. A reader of kDefaultVersion takes frames of every version the
-    // standard has (0x01 to 0x03), for a side that answers each in its own.
+    /// Frames must carry protocolVersion, except vehicle identification requests, which may carry
+    /// kDefaultVersion instead. A reader of kDefaultVersion takes frames of every version the
+    /// standard has (0x01 to 0x03), for a side that answers each in its own.
     VFrameReader(std::uint32_t maxPayloadLength, std::uint8_t protocolVersion);
 
-    // The frames and faults these bytes complete, in order.
+    /// The frames and faults these bytes complete, in order.
     std::vector<VReadEvent> Feed(const std::uint8_t* pData, std::size_t size);
 
-    // Some bytes of a frame (header or payload) are held or are being skipped: the stream ending
-    // now cuts a frame.
+    /// Some bytes of a frame (header or payload) are held or are being skipped: the stream ending
+    /// now cuts a frame.
     bool IsMidFrame() const;
+    /// The framing was lost: the reader takes no further frames.
     bool IsBroken() const { return mbBroken; }
-    // The addresses of the last diagnostic message (0x8001) skipped as too large, once its first
-    // four payload bytes came; each is given once.
+    /// The addresses of the last diagnostic message (0x8001) skipped as too large, once its first
+    /// four payload bytes came; each is given once.
     std::optional<VSkippedDiagnostic> TakeSkippedDiagnostic();
-    // The bytes held for the frame being read: never more than a header and the maximum payload.
+    /// The bytes held for the frame being read: never more than a header and the maximum payload.
     std::size_t BufferedBytes() const;
 
 private:

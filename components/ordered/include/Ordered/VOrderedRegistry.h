@@ -15,33 +15,41 @@
 
 #include "Ordered/VProbedSlots.h"
 
-// Values by a unique key, kept in the order they were added. Adding, finding and erasing one are
-// constant time (amortised), so that a maker's bookkeeping stays linear in what it makes. It takes
-// no lock.
-//
-// A maker may keep hundreds of thousands of values here, so an entry costs little more than its key
-// and value: they lie in order in blocks, and the keys are found through an open-addressed table of
-// places of TPlace, which bounds the number of entries. An entry is live while the table holds its
-// place. An erased value is destroyed at once; its entry goes when it reaches either end, or when
-// erased entries outnumber live ones and the live ones close up. A pointer from Find and an
-// iterator hold until the next Add or Erase.
+/// Values by a unique key, kept in the order they were added. Adding, finding and erasing one are
+/// constant time (amortised), so that a maker's bookkeeping stays linear in what it makes. It takes
+/// no lock.
+///
+/// A maker may keep hundreds of thousands of values here, so an entry costs little more than its
+/// key and value: they lie in order in blocks, and the keys are found through an open-addressed
+/// table of places of TPlace, which bounds the number of entries. An entry is live while the table
+/// holds its place. An erased value is destroyed at once; its entry goes when it reaches either
+/// end, or when erased entries outnumber live ones and the live ones close up. A pointer from Find
+/// and an iterator hold until the next Add or Erase.
 template <typename TKey, typename TValue, typename TPlace = std::uint32_t> class VOrderedRegistry
 {
 public:
+    /// Walks the live values in the order they were added.
     class VConstIterator
     {
     public:
+        /// @name Iterator traits
+        /// @{
+        /** Those of a forward iterator over const values. */
         using iterator_category = std::forward_iterator_tag;
         using value_type = TValue;
         using difference_type = std::ptrdiff_t;
         using pointer = const TValue*;
         using reference = const TValue&;
+        /// @}
 
         VConstIterator() = default;
 
+        /// The value it stands at.
         reference operator*() const { return mpRegistry->mEntries[mAt].mValue; }
+        /// The value it stands at.
         pointer operator->() const { return &**this; }
 
+        /// On to the next live value.
         VConstIterator& operator++()
         {
             ++mAt;
@@ -50,6 +58,7 @@ public:
             return *this;
         }
 
+        /// On to the next live value; returns where it stood.
         VConstIterator operator++(int)
         {
             VConstIterator was = *this;
@@ -57,10 +66,12 @@ public:
             return was;
         }
 
+        /// Whether both stand at the same entry.
         friend bool operator==(const VConstIterator& left, const VConstIterator& right)
         {
             return left.mAt == right.mAt;
         }
+        /// Whether they stand at different entries.
         friend bool operator!=(const VConstIterator& left, const VConstIterator& right)
         {
             return !(left == right);
@@ -88,9 +99,10 @@ public:
                 mEntries[at].mValue.~TValue();
     }
 
-    // False, and nothing added, when the key is present already: a second value under it could be
-    // iterated but never found nor erased. Whatever is allocated comes before the value is stored,
-    // so that a failure leaves the registry as it was. std::length_error when every place is taken.
+    /// False, and nothing added, when the key is present already: a second value under it could be
+    /// iterated but never found nor erased. Whatever is allocated comes before the value is stored,
+    /// so that a failure leaves the registry as it was. std::length_error when every place is
+    /// taken.
     bool Add(const TKey& key, TValue value)
     {
         const std::size_t hash = std::hash<TKey>()(key);
@@ -102,14 +114,14 @@ public:
         return true;
     }
 
-    // Null when the key is not present.
+    /// Null when the key is not present.
     TValue* Find(const TKey& key)
     {
         const std::size_t slot = SlotOf(key, std::hash<TKey>()(key));
         return slot == kNowhere ? nullptr : &mEntries[AtOf(mSlots[slot])].mValue;
     }
 
-    // False when the key is not present.
+    /// False when the key is not present.
     bool Erase(const TKey& key)
     {
         const std::size_t slot = SlotOf(key, std::hash<TKey>()(key));
@@ -142,10 +154,12 @@ public:
         return true;
     }
 
+    /// The number of live values.
     std::size_t Size() const { return mEntries.size() - mErasedEntries; }
 
-    // The first and last entries are live.
+    /// The first and last entries are live.
     VConstIterator begin() const { return VConstIterator(this, 0); }
+    /// Past the last entry.
     VConstIterator end() const { return VConstIterator(this, mEntries.size()); }
 
 private:

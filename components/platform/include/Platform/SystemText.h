@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-// Never throws: on Windows what is no valid UTF-8 becomes U+FFFD, a name no file is found by.
+/// Never throws: on Windows what is no valid UTF-8 becomes U+FFFD, a name no file is found by.
 std::filesystem::path PathFromUtf8(const std::string& utf8Path);
 std::string Utf8FromPath(const std::filesystem::path& path);
-// std::fopen for a UTF-8 path; the mode is fopen's ("rb", "wb").
+/// std::fopen for a UTF-8 path; the mode is fopen's ("rb", "wb").
 std::FILE* OpenStdioFile(const std::string& utf8Path, const char* mode);
 
-// The program's arguments, its own name first.
+/// The program's arguments, its own name first.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

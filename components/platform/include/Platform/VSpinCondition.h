@@ -15,32 +15,36 @@
 namespace Platform
 {
 
+/// A condition variable that watches before it sleeps; see above. Used as
+/// std::condition_variable is, with one mutex for all its waiters.
 class VSpinCondition
 {
 public:
+    /// The clock of its deadlines.
     using VClock = std::chrono::steady_clock;
 
-    // Long enough for a request's round trip over loopback on a loaded machine.
+    /// Long enough for a request's round trip over loopback on a loaded machine.
     static constexpr std::chrono::microseconds kWatch{250};
 
     VSpinCondition() = default;
     VSpinCondition(const VSpinCondition&) = delete;
     VSpinCondition& operator=(const VSpinCondition&) = delete;
 
-    // With the waiters' lock held, as the waiter reads the count under it.
+    /// With the waiters' lock held, as the waiter reads the count under it.
     void NotifyOne()
     {
         mNotifications.fetch_add(1, std::memory_order_release);
         mCondition.notify_one();
     }
+    /// With the waiters' lock held, as NotifyOne.
     void NotifyAll()
     {
         mNotifications.fetch_add(1, std::memory_order_release);
         mCondition.notify_all();
     }
 
-    // With the lock held. Returns on a notification, at the deadline or spuriously, as
-    // std::condition_variable::wait_until does.
+    /// With the lock held. Returns on a notification, at the deadline or spuriously, as
+    /// std::condition_variable::wait_until does.
     std::cv_status WaitUntil(std::unique_lock<std::mutex>& lock, VClock::time_point deadline)
     {
         const unsigned seen = mNotifications.load(std::memory_order_relaxed);
@@ -56,13 +60,14 @@ public:
         return mCondition.wait_until(lock, deadline);
     }
 
-    // Without a deadline, for a wait another bounded wait ends.
+    /// Without a deadline, for a wait another bounded wait ends.
     void Wait(std::unique_lock<std::mutex>& lock)
     {
         if (WaitUntil(lock, VClock::now() + kWatch) == std::cv_status::timeout)
             mCondition.wait(lock);
     }
 
+    /// With the lock held: waits until done() holds, or the deadline passed; returns done().
     template <typename TDone>
     bool WaitUntil(std::unique_lock<std::mutex>& lock, VClock::time_point deadline, TDone done)
     {
@@ -72,6 +77,7 @@ public:
         return true;
     }
 
+    /// With the lock held: waits until done() holds, or the timeout passed; returns done().
     template <typename TDone>
     bool WaitFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout, TDone done)
     {

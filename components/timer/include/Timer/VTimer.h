@@ -4,11 +4,11 @@
 
 #include "Timer/ITimer.h"
 
-// A timer that keeps what it was made with and whether it runs; whoever made it does the timing.
+/// A timer that keeps what it was made with and whether it runs; whoever made it does the timing.
 class VTimer : public ITimer
 {
 public:
-    // A null name is kept as the empty name.
+    /// A null name is kept as the empty name.
     VTimer(unsigned timeoutMs, const char* name);
     ~VTimer() override;
 

@@ -9,13 +9,14 @@
 #include "Topology/IComParamProvider.h"
 #include "Topology/VSubnetComParamConfigColl.h"
 
-// The configuration's communication parameters by resource key, so that every channel and the
-// proxy find theirs by the key of their own id: the bus system's under its key, an ECU's under
-// its key and its physical channel's, a group's under its key and its functional channel's.
-// Resources that share a key share one list, in configuration order.
+/// The configuration's communication parameters by resource key, so that every channel and the
+/// proxy find theirs by the key of their own id: the bus system's under its key, an ECU's under
+/// its key and its physical channel's, a group's under its key and its functional channel's.
+/// Resources that share a key share one list, in configuration order.
 class VComParamProvider : public IComParamProvider
 {
 public:
+    /// Copies the parameters of config, which may go once it returns.
     explicit VComParamProvider(const VSubnetComParamConfigColl& config);
     ~VComParamProvider() override;
 
