@@ -48,7 +48,7 @@ struct VOdxParamInfo
     std::vector<std::string> mTexts;
     /// The value of a constant, or the default of a value, as text; empty if none.
     std::string mValue;
-    // The coded bits of a value of fixed length; 0 for one of variable length or no value.
+    /// The coded bits of a value of fixed length; 0 for one of variable length or no value.
     unsigned mBitLength = 0;
 };
 
