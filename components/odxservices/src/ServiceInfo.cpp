@@ -62,6 +62,8 @@ VOdxParamInfo ParamInfo(const VParam& param)
     {
         info.mType = TypeName(param.mpDop->mPhysical);
         info.mUnit = param.mpDop->mUnit;
+        if (!param.mpDop->mCoded.IsVariableLength())
+            info.mBitLength = param.mpDop->mCoded.mBitLength;
         if (param.mpDtcs)
             info.mType = "DTC " + info.mType;
         if (param.mpTable)

@@ -135,7 +135,8 @@ std::optional<VBytes> AnswerUds(VEcuState& ioEcu, const VBytes& request, bool fu
 {
     if (request.empty())
         return std::nullopt;
-    std::optional<VBytes> response = Serve(ioEcu, request);
+    std::optional<VBytes> response =
+        ioEcu.mEcu.mpServices ? ioEcu.mEcu.mpServices->Answer(request) : Serve(ioEcu, request);
     if (response && functional && SilentOnFunctional(*response))
         return std::nullopt;
     return response;

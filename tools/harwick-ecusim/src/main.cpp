@@ -11,6 +11,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "EcuSim/OdxSimulation.h"
 #include "EcuSim/VEcuSimulator.h"
 #include "Platform/SystemText.h"
 
@@ -33,6 +34,9 @@ int main(int argc, char** argv)
                  "address; runs until interrupted",
                  "harwick-ecusim"};
     std::string configPath;
+    std::vector<std::string> odxPaths;
+    std::string valuesPath;
+    std::vector<std::string> variants;
     std::string address = "127.0.0.1";
     std::uint16_t port = 13400;
     std::uint16_t udpPort = 13400;
@@ -40,7 +44,20 @@ int main(int argc, char** argv)
     bool untilInputCloses = false;
     // The same options on every platform; on Windows a path may start with a slash, too.
     app.allow_windows_style_options(false);
-    app.add_option("CONFIG", configPath, "the ECUs, as JSON (see docs/doip.md)")->required();
+    CLI::Option* pConfig =
+        app.add_option("CONFIG", configPath, "the ECUs, as JSON (see docs/doip.md)");
+    CLI::Option* pOdx = app.add_option("--odx", odxPaths,
+                                       "the ECUs of a PDX archive (or a directory of them), "
+                                       "answering their services from it; may be given again");
+    pConfig->excludes(pOdx);
+    app.add_option("--values", valuesPath,
+                   "physical values for the positive responses of --odx, as JSON: "
+                   "{\"ECU\": {\"SERVICE\": {\"NAME\": VALUE}}}")
+        ->needs(pOdx);
+    app.add_option("--variant", variants,
+                   "with --odx: the ECU of this ECU variant answers the variant's services; may "
+                   "be given again")
+        ->needs(pOdx);
     app.add_option("--address", address, "loopback address to listen on (127.0.0.1 or ::1)")
         ->capture_default_str();
     app.add_option("--port", port, "TCP port for diagnostic traffic; 0 takes a free one")
@@ -69,7 +86,17 @@ int main(int argc, char** argv)
 
     try
     {
-        VEcuSimulator simulator(ReadSimulatorConfig(configPath));
+        if (configPath.empty() && odxPaths.empty())
+        {
+            std::cerr << "harwick-ecusim: give CONFIG or --odx FILE.pdx" << std::endl;
+            return 2;
+        }
+        std::vector<std::string> notes;
+        VEcuSimulator simulator(
+            odxPaths.empty() ? ReadSimulatorConfig(configPath)
+                             : SimulatorConfigFromOdx(odxPaths, variants, valuesPath, notes));
+        for (const std::string& note : notes)
+            std::cerr << "harwick-ecusim: " << note << std::endl;
         simulator.Start(address, port, udpPort);
         const std::string shown =
             address.find(':') == std::string::npos ? address : "[" + address + "]";

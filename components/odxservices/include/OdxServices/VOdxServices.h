@@ -49,6 +49,8 @@ struct VOdxParamInfo
     std::vector<std::string> mTexts;
     /// The value of a constant, or the default of a value, as text; empty if none.
     std::string mValue;
+    /// The coded bits of a value of fixed length; 0 for one of variable length or no value.
+    unsigned mBitLength = 0;
 };
 
 /// A request or response as the data describes it.
@@ -164,50 +166,50 @@ private:
 /// "0x", but every part must hold whole bytes; throws VOdxServiceError otherwise.
 std::vector<std::uint8_t> OdxBytesOfHex(const std::string& text);
 
-// A MATCHING-PARAMETER of an ECU-VARIANT-PATTERN: the value that a parameter of the service's
-// response takes on an ECU of the variant.
+/// A MATCHING-PARAMETER of an ECU-VARIANT-PATTERN: the value that a parameter of the service's
+/// response takes on an ECU of the variant.
 struct VOdxMatchingParameter
 {
-    // The service the DIAG-COMM-SNREF names, sent with its parameters' defaults.
+    /// The service the DIAG-COMM-SNREF names, sent with its parameters' defaults.
     std::string mService;
-    // The response parameter the OUT-PARAM-IF-SNREF names.
+    /// The response parameter the OUT-PARAM-IF-SNREF names.
     std::string mParam;
-    // The EXPECTED-VALUE, a physical value as text.
+    /// The EXPECTED-VALUE, a physical value as text.
     std::string mExpected;
 };
 
-// An ECU variant of a base variant with its ECU-VARIANT-PATTERNs: it is the ECU's variant where
-// every matching parameter of one of its patterns matches.
+/// An ECU variant of a base variant with its ECU-VARIANT-PATTERNs: it is the ECU's variant where
+/// every matching parameter of one of its patterns matches.
 struct VOdxEcuVariant
 {
-    // The ECU variant's SHORT-NAME.
+    /// The ECU variant's SHORT-NAME.
     std::string mName;
-    // Each pattern's matching parameters, in file order.
+    /// Each pattern's matching parameters, in file order.
     std::vector<std::vector<VOdxMatchingParameter>> mPatterns;
 };
 
-// The ECU variants that inherit from the base variant, in file order, with their patterns, read
-// from the ODX data as VOdxServiceCatalog reads it; throws VOdxServiceError.
+/// The ECU variants that inherit from the base variant, in file order, with their patterns, read
+/// from the ODX data as VOdxServiceCatalog reads it; throws VOdxServiceError.
 std::vector<VOdxEcuVariant> ReadOdxEcuVariants(const std::string& path,
                                                const std::string& baseVariant);
 
-// Sends a request to the ECU and gives its response; throws VOdxServiceError when none comes.
+/// Sends a request to the ECU and gives its response; throws VOdxServiceError when none comes.
 using VOdxRequestSender =
     std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& request)>;
 
-// Which ECU variants the ECU is, by their patterns.
+/// Which ECU variants the ECU is, by their patterns.
 struct VOdxIdentification
 {
-    // The variants one of whose patterns matched, in the order given.
+    /// The variants one of whose patterns matched, in the order given.
     std::vector<std::string> mMatching;
-    // Why a service read for a matching parameter gave no value, once for each service.
+    /// Why a service read for a matching parameter gave no value, once for each service.
     std::vector<std::string> mProblems;
 };
 
-// Runs the variants' patterns against the ECU: each service they name is sent at most once, in
-// the order the patterns first need it, and decoded with the base variant's services; a pattern
-// stops at its first parameter that does not match. A value matches its expected value as the
-// same text, or as the same number where both are numbers.
+/// Runs the variants' patterns against the ECU: each service they name is sent at most once, in
+/// the order the patterns first need it, and decoded with the base variant's services; a pattern
+/// stops at its first parameter that does not match. A value matches its expected value as the
+/// same text, or as the same number where both are numbers.
 VOdxIdentification IdentifyOdxVariant(const VOdxServiceCatalog& catalog,
                                       const std::string& baseVariant,
                                       const std::vector<VOdxEcuVariant>& variants,

@@ -5,11 +5,23 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DoIp/DoIpCodec.h"
+
+// An ECU's services answered from another source than the fields of VSimulatedEcu (ODX data).
+class IEcuServices
+{
+public:
+    virtual ~IEcuServices() = default;
+    // No answer where the request suppresses the positive response, or where the service has
+    // none.
+    virtual std::optional<DoIp::VBytes> Answer(const DoIp::VBytes& request) const = 0;
+};
 
 struct VSimulatedDtc
 {
@@ -28,6 +40,8 @@ struct VSimulatedEcu
     std::uint16_t mP2StarMs = 5000;
     // Above zero: every request is answered 7F <sid> 78 first and its response this much later.
     std::chrono::milliseconds mResponsePending{0};
+    // Set: these answer in place of the services above.
+    std::shared_ptr<const IEcuServices> mpServices;
 };
 
 // Logical addresses from mFirst to mLast, both included.

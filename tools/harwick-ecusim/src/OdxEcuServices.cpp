@@ -1,0 +1,202 @@
+#include "OdxEcuServices.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "OdxServices/VOdxServices.h"
+#include "UdsServer.h"
+
+namespace
+{
+
+using DoIp::VBytes;
+
+constexpr std::uint8_t kGeneralReject = 0x10;
+constexpr std::uint8_t kServiceNotSupported = 0x11;
+constexpr std::uint8_t kSubFunctionNotSupported = 0x12;
+constexpr std::uint8_t kIncorrectLength = 0x13;
+constexpr std::uint8_t kRequestOutOfRange = 0x31;
+constexpr std::uint8_t kSuppressBit = 0x80;
+
+// The services of ISO 14229-1 whose second byte is a sub-function, with the bit that suppresses
+// the positive response.
+bool HasSubFunction(std::uint8_t service)
+{
+    static const std::uint8_t kServices[] = {0x10, 0x11, 0x19, 0x27, 0x28, 0x29, 0x31,
+                                             0x3E, 0x83, 0x84, 0x85, 0x86, 0x87};
+    return std::find(std::begin(kServices), std::end(kServices), service) != std::end(kServices);
+}
+
+bool IsConstant(const VOdxParamInfo& param)
+{
+    return param.mKind == "CODED-CONST" || param.mKind == "PHYS-CONST" || param.mKind == "RESERVED";
+}
+
+// A value for a parameter the data gives no default: zero, the first text, or nothing. A text's
+// characters are of charBits each, as its coding, which may differ from its physical type, is
+// not told.
+std::optional<std::string> ZeroOf(const VOdxParamInfo& param, unsigned charBits)
+{
+    if (!param.mTexts.empty())
+        return param.mTexts.front();
+    if (param.mType == "A_UINT32" || param.mType == "A_INT32" || param.mType == "A_FLOAT32" ||
+        param.mType == "A_FLOAT64")
+        return "0";
+    // A text or bytes of fixed length fill it: with spaces, as a text that is not set yet, or
+    // with zero bytes.
+    if (param.mType == "A_ASCIISTRING" || param.mType == "A_UTF8STRING" ||
+        param.mType == "A_UNICODE2STRING")
+        return std::string(param.mBitLength / charBits, ' ');
+    if (param.mType == "A_BYTEFIELD")
+        return std::string(param.mBitLength / 4, '0');
+    if (param.mType.rfind("STRUCTURE ", 0) == 0)
+        return "{}";
+    if (param.mType.rfind("FIELD ", 0) == 0)
+        return "[]";
+    return std::nullopt;
+}
+
+std::map<std::string, std::string> WithZeros(const VOdxMessageInfo& message,
+                                             std::map<std::string, std::string> values,
+                                             unsigned charBits = 8)
+{
+    for (const VOdxParamInfo& param : message.mParams)
+    {
+        if (param.mKind != "VALUE" || !param.mValue.empty() || values.count(param.mName))
+            continue;
+        if (const std::optional<std::string> zero = ZeroOf(param, charBits))
+            values.emplace(param.mName, *zero);
+    }
+    return values;
+}
+
+} // namespace
+
+VOdxEcuServices::VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::string& layer,
+                                 const VServiceValues& values, std::vector<std::string>& ioNotes)
+{
+    const std::vector<VOdxServiceInfo> services = catalog.Services(layer);
+    for (const auto& given : values)
+        if (std::none_of(services.begin(), services.end(),
+                         [&given](const VOdxServiceInfo& service)
+                         { return service.mName == given.first; }))
+            throw std::runtime_error("values for service \"" + given.first + "\", which ECU " +
+                                     layer + " does not have");
+    for (const VOdxServiceInfo& info : services)
+    {
+        if (info.mbJob || !info.mRequest || info.mRequestPrefix.empty())
+            continue;
+        VService service;
+        service.mPrefix = OdxBytesOfHex(info.mRequestPrefix);
+        service.mbConstantsOnly =
+            std::all_of(info.mRequest->mParams.begin(), info.mRequest->mParams.end(), IsConstant);
+        service.mLength = service.mPrefix.size();
+        const auto given = values.find(info.mName);
+        const std::map<std::string, std::string> none;
+        const std::map<std::string, std::string>& own =
+            given == values.end() ? none : given->second;
+        try
+        {
+            // The response repeats the bytes of a request made of defaults and zeros, which a
+            // request must match in its constants only.
+            VBytes request = service.mPrefix;
+            try
+            {
+                request = catalog.Encode(layer, info.mName, WithZeros(*info.mRequest, {}));
+            }
+            catch (const VOdxServiceError&)
+            {
+            }
+            if (service.mbConstantsOnly)
+                service.mLength = request.size();
+            if (!info.mResponses.empty())
+            {
+                const VOdxMessageInfo& first = info.mResponses.front();
+                const auto encode = [&](unsigned charBits)
+                {
+                    return catalog.EncodeResponse(layer, info.mName, first.mName,
+                                                  WithZeros(first, own, charBits), request);
+                };
+                VBytes response;
+                try
+                {
+                    response = encode(8);
+                }
+                catch (const VOdxServiceError&)
+                {
+                    response = encode(16);
+                }
+                // Responses list the positive ones first: a negative one first means none.
+                if (!response.empty() && response[0] != kNegativeResponse)
+                    service.mPositive = response;
+            }
+        }
+        catch (const VOdxServiceError& error)
+        {
+            service.mbRefused = true;
+            ioNotes.push_back("ECU " + layer + ", service " + info.mName +
+                              " is answered with generalReject: " + error.what());
+        }
+        mServices.push_back(std::move(service));
+    }
+}
+
+const VOdxEcuServices::VService* VOdxEcuServices::Match(const VBytes& request) const
+{
+    const VService* pBest = nullptr;
+    for (const VService& service : mServices)
+    {
+        if (request.size() < service.mPrefix.size() ||
+            !std::equal(service.mPrefix.begin(), service.mPrefix.end(), request.begin()))
+            continue;
+        if (!pBest || service.mPrefix.size() > pBest->mPrefix.size())
+            pBest = &service;
+    }
+    return pBest;
+}
+
+// The byte after the deepest match with any service's constants says what is unknown.
+std::uint8_t VOdxEcuServices::RefusalOf(const VBytes& request) const
+{
+    std::size_t deepest = 0;
+    for (const VService& service : mServices)
+    {
+        const std::size_t length = std::min(request.size(), service.mPrefix.size());
+        const auto differ = std::mismatch(
+            request.begin(), request.begin() + static_cast<long>(length), service.mPrefix.begin());
+        deepest = std::max(deepest, static_cast<std::size_t>(differ.first - request.begin()));
+    }
+    if (deepest == 0)
+        return kServiceNotSupported;
+    if (deepest == request.size())
+        return kIncorrectLength;
+    if (deepest == 1 && HasSubFunction(request[0]))
+        return kSubFunctionNotSupported;
+    return kRequestOutOfRange;
+}
+
+std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request) const
+{
+    if (request.empty())
+        return std::nullopt;
+    VBytes wanted = request;
+    const VService* pService = Match(wanted);
+    bool bSuppressed = false;
+    if (!pService && wanted.size() > 1 && HasSubFunction(wanted[0]) && (wanted[1] & kSuppressBit))
+    {
+        wanted[1] = static_cast<std::uint8_t>(wanted[1] & ~kSuppressBit);
+        pService = Match(wanted);
+        bSuppressed = pService != nullptr;
+    }
+    if (!pService)
+        return VBytes{kNegativeResponse, request[0], RefusalOf(request)};
+    const bool bLengthFits = pService->mbConstantsOnly ? request.size() == pService->mLength
+                                                       : request.size() > pService->mPrefix.size();
+    if (!bLengthFits)
+        return VBytes{kNegativeResponse, request[0], kIncorrectLength};
+    if (pService->mbRefused)
+        return VBytes{kNegativeResponse, request[0], kGeneralReject};
+    if (bSuppressed)
+        return std::nullopt;
+    return pService->mPositive;
+}
