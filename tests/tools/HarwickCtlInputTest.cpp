@@ -219,9 +219,9 @@ TEST(HarwickCtlInputTest, ArchivesThatAreNoOneVehicleAreRefusedNamingTheOther)
     EXPECT_EQ(check.mExitCode, 2);
     EXPECT_THAT(check.mErr, HasSubstr("doip-vehicle.pdx: DoIP_Vehicle.odx-v: line 12: "));
     EXPECT_THAT(check.mErr, HasSubstr(" of " + Example("odx/vehicle.pdx") + ": Vehicle.odx-v;"));
-    // --also takes one value, so the request's ECU and bytes stay theirs.
+    // --also takes one value, so the request's ECU and bytes stay theirs, however many.
     const VRun request = RunTool({"request", Example("odx/doip-vehicle.pdx"), "--also",
-                                  Example("odx/vehicle.pdx"), "EngineControl", "22F190"});
+                                  Example("odx/vehicle.pdx"), "EngineControl", "1003", "22F190"});
     EXPECT_EQ(request.mExitCode, 2);
     EXPECT_THAT(request.mErr, HasSubstr("vehicle.pdx: Vehicle.odx-v: line 26: <LOGICAL-LINK> "
                                         "EngineControl gives a second ECU"));

@@ -82,18 +82,23 @@ void AddInputOptions(CLI::App& command, VInputArguments& arguments,
                                      "; several PDX archives or directories are read together "
                                      "as one vehicle");
     pConfig->required();
-    command.add_option("--also", arguments.mAlso,
-                       "a further PDX archive or directory of them, read with CONFIG as one "
-                       "vehicle (may be given more than once)");
+    // One value each time, so that what follows (ECU, HEXBYTES) stays positional.
+    command
+        .add_option("--also", arguments.mAlso,
+                    "a further PDX archive or directory of them, read with CONFIG as one "
+                    "vehicle (may be given more than once)")
+        ->allow_extra_args(false);
     command
         .add_option("--input-format", arguments.mFormat,
                     "json, pdx or odx-d (default: by the file's extension)")
         ->check(
             [](const std::string& name)
             { return ConfigFormatNamed(name) ? std::string() : "expected json, pdx or odx-d"; });
-    command.add_option("--variant", arguments.mVariants,
-                       "ODX only: take the parameters of this ECU variant instead of its base "
-                       "variant's (may be given more than once)");
+    command
+        .add_option("--variant", arguments.mVariants,
+                    "ODX only: take the parameters of this ECU variant instead of its base "
+                    "variant's (may be given more than once)")
+        ->allow_extra_args(false);
     command
         .add_option("--max-config-bytes", arguments.mMaxJsonBytes,
                     "JSON only: refuse a longer file (default: " +
