@@ -46,8 +46,8 @@ private:
     std::shared_ptr<const VDop> IntegerDop(const VOdxElement& holder, const char* what);
     // The BYTE-POSITION, BIT-POSITION and DATA-OBJECT-PROP-REF of an integer.
     VPlacedInteger PlacedInteger(const VOdxElement& holder, const char* what);
-    // The element of the SNREF's SHORT-NAME in the lists of the nearest of the ECU's layers'
-    // DIAG-DATA-DICTIONARY-SPECs.
+    // The element of the SNREF's SHORT-NAME in the lists of each DIAG-DATA-DICTIONARY-SPEC of the
+    // ECU's layers, the nearest layer first.
     VOdxElement Named(const VOdxElement& snRef,
                       std::initializer_list<std::pair<const char*, const char*>> lists) const;
 
