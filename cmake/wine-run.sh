@@ -26,8 +26,19 @@ if [ ! -f "$prefix/.made" ]; then
 fi
 export WINEPREFIX="$prefix"
 
+# A program that Wine could not start prints nothing at all, which on a loaded machine happens now
+# and then; a test program that ran has printed its first line before any failure. Such a start
+# is tried once more, and said.
+output=$(mktemp)
+trap 'rm -f "$output"' EXIT
 status=0
-"$wine" "$@" || status=$?
+"$wine" "$@" >"$output" || status=$?
+if [ $status -ne 0 ] && [ ! -s "$output" ]; then
+    echo "wine-run.sh: $1 printed nothing and exited with status $status under Wine; started again" >&2
+    status=0
+    "$wine" "$@" >"$output" || status=$?
+fi
+cat "$output"
 if [ $status -ne 0 ]; then
     echo "wine-run.sh: $1 exited with status $status under Wine (prefix $prefix)" >&2
 fi

@@ -9,6 +9,7 @@
 # Usage: scripts/test-install.sh BUILD_DIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/simulator-port.sh
 build=$1
 
 scratch=$(mktemp -d)
@@ -89,12 +90,7 @@ mkfifo "$scratch/ecusim.in"
 "$prefix/bin/harwick-ecusim" "$examples/doip-ecus.json" --port 0 --udp-port 0 \
     --until-input-closes <"$scratch/ecusim.in" >"$scratch/ecusim.out" &
 exec 3>"$scratch/ecusim.in"
-for _ in $(seq 600); do
-    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$scratch/ecusim.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "harwick-ecusim did not say its port"; exit 1; }
+port=$(simulator_port "$scratch/ecusim.out")
 vin="EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31"
 for host in "$scratch/doip-request" "$scratch/doip-request-cmake/doip-request"; do
     "$host" "$examples/doip.json" EngineControl 22F190 "127.0.0.1:$port" | grep -xF "$vin" >/dev/null

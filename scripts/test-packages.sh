@@ -13,6 +13,7 @@
 # Usage: scripts/test-packages.sh BUILD_DIR (the docs target built first)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/simulator-port.sh
 build=$(realpath "$1")
 examples=$PWD/examples
 
@@ -142,12 +143,7 @@ man -w harwickctl harwick-ecusim >/dev/null
 harwick-ecusim --port 0 --udp-port 0 --seconds 60 "$installed/doip-ecus.json" >"$scratch/ecusim.out" &
 ecusim=$!
 trap 'kill $ecusim 2>/dev/null || true; wait $ecusim 2>/dev/null || true; dpkg --purge "${packages[@]}" >/dev/null; rm -rf "$scratch"' EXIT
-for _ in $(seq 600); do
-    port=$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$scratch/ecusim.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-done
-[ -n "$port" ] || { echo "harwick-ecusim did not say its port"; exit 1; }
+port=$(simulator_port "$scratch/ecusim.out")
 vin="EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31"
 harwickctl request "$installed/doip.json" EngineControl 22F190 --gateway "127.0.0.1:$port" |
     grep -xF "$vin" >/dev/null
