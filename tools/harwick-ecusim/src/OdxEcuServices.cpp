@@ -12,11 +12,6 @@ namespace
 using DoIp::VBytes;
 
 constexpr std::uint8_t kGeneralReject = 0x10;
-constexpr std::uint8_t kServiceNotSupported = 0x11;
-constexpr std::uint8_t kSubFunctionNotSupported = 0x12;
-constexpr std::uint8_t kIncorrectLength = 0x13;
-constexpr std::uint8_t kRequestOutOfRange = 0x31;
-constexpr std::uint8_t kSuppressBit = 0x80;
 
 // The services of ISO 14229-1 whose second byte is a sub-function, with the bit that suppresses
 // the positive response.

@@ -3,12 +3,6 @@
 namespace
 {
 
-constexpr std::uint8_t kServiceNotSupported = 0x11;
-constexpr std::uint8_t kSubFunctionNotSupported = 0x12;
-constexpr std::uint8_t kIncorrectLength = 0x13;
-constexpr std::uint8_t kRequestOutOfRange = 0x31;
-constexpr std::uint8_t kSuppressBit = 0x80;
-
 using DoIp::VBytes;
 
 VBytes Negative(std::uint8_t service, std::uint8_t code)

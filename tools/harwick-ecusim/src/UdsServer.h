@@ -3,9 +3,17 @@
 // identifier the ECU lacks (ISO 14229-1 keeps such ECUs silent).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "EcuSim/SimulatorConfig.h"
+
+// The negative response codes the simulated ECUs give, and the sub-function's suppress bit.
+constexpr std::uint8_t kServiceNotSupported = 0x11;
+constexpr std::uint8_t kSubFunctionNotSupported = 0x12;
+constexpr std::uint8_t kIncorrectLength = 0x13;
+constexpr std::uint8_t kRequestOutOfRange = 0x31;
+constexpr std::uint8_t kSuppressBit = 0x80;
 
 struct VEcuState
 {
