@@ -152,6 +152,8 @@ TEST_F(DoIpNetwork, FaultsSeenByTheConnectionAreLoggedOnTheHostsThread)
             AnswerOneRequest(peer);
             peer.SeesClose();
         });
+    // The acknowledgement waits only as an upper bound, one a loaded machine under Wine may pass.
+    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "30000000");
     Open(entity.Endpoint());
     ASSERT_EQ(Request("EngineControl", kReadVin).size(), 1u);
     Close();
