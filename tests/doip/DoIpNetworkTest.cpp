@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,15 +128,21 @@ protected:
     HarwickManager::INetworkHandle* mpNetwork = nullptr;
 };
 
+// Acknowledges the diagnostic message just read and answers it with response from responseSource.
+void AnswerRequestRead(VScriptedPeer& peer, std::uint16_t responseSource = kEngine,
+                       const DoIp::VBytes& response = kVinAnswer)
+{
+    peer.Send(AckFrame(kEngine, kTester));
+    peer.Send(DiagnosticFrame(responseSource, kTester, response));
+}
+
 // Reads one diagnostic message and answers it with response from responseSource, after the
 // engine's acknowledgement.
 void AnswerOneRequest(VScriptedPeer& peer, std::uint16_t responseSource = kEngine,
                       const DoIp::VBytes& response = kVinAnswer)
 {
-    if (!peer.ReadDiagnostic())
-        return;
-    peer.Send(AckFrame(kEngine, kTester));
-    peer.Send(DiagnosticFrame(responseSource, kTester, response));
+    if (peer.ReadDiagnostic())
+        AnswerRequestRead(peer, responseSource, response);
 }
 
 } // namespace
@@ -147,9 +154,16 @@ TEST_F(DoIpNetwork, FaultsSeenByTheConnectionAreLoggedOnTheHostsThread)
         {
             peer.AnswerActivation(0x10);
             peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
-            // The tester's generic header NACK of it.
-            peer.ReadFrame();
-            AnswerOneRequest(peer);
+            // The tester's generic header NACK of it and the request race each other.
+            for (int frame = 0; frame < 2; ++frame)
+            {
+                const std::optional<DoIp::VFrame> seen = peer.ReadFrame();
+                if (!seen)
+                    return;
+                if (seen->mPayloadType ==
+                    static_cast<std::uint16_t>(DoIp::EPayloadType::eDiagnosticMessage))
+                    AnswerRequestRead(peer);
+            }
             peer.SeesClose();
         });
     // The acknowledgement waits only as an upper bound, one a loaded machine under Wine may pass.
