@@ -4,14 +4,14 @@
 #include <mutex>
 #include <thread>
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include "DoIp/VFrameReader.h"
 
 namespace
 {
 
-using asio::ip::tcp;
+using boost::asio::ip::tcp;
 
 } // namespace
 
@@ -45,7 +45,7 @@ public:
         : mWait(wait), mReader(kMaxPayload, DoIp::kDefaultVersion)
     {
         mAcceptor.open(tcp::v4());
-        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        mAcceptor.bind(tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
         mAcceptor.listen();
         mPort = mAcceptor.local_endpoint().port();
         mThread = std::thread(
@@ -97,8 +97,8 @@ public:
 
     void Send(const DoIp::VBytes& bytes) override
     {
-        std::error_code ignored;
-        asio::write(mSocket, asio::buffer(bytes), ignored);
+        boost::system::error_code ignored;
+        boost::asio::write(mSocket, boost::asio::buffer(bytes), ignored);
     }
 
     void Trickle(const DoIp::VBytes& bytes, std::chrono::milliseconds pause) override
@@ -126,14 +126,14 @@ public:
 
     void Close() override
     {
-        std::error_code ignored;
+        boost::system::error_code ignored;
         mSocket.close(ignored);
         mAcceptor.close(ignored);
     }
 
     bool AcceptNext() override
     {
-        std::error_code ignored;
+        boost::system::error_code ignored;
         mSocket.close(ignored);
         mReader = DoIp::VFrameReader(kMaxPayload, DoIp::kDefaultVersion);
         mPending.clear();
@@ -144,8 +144,9 @@ public:
 private:
     bool Accept()
     {
-        std::error_code error = asio::error::timed_out;
-        mAcceptor.async_accept(mSocket, [&](const std::error_code& accepted) { error = accepted; });
+        boost::system::error_code error = boost::asio::error::timed_out;
+        mAcceptor.async_accept(mSocket, [&](const boost::system::error_code& accepted)
+                               { error = accepted; });
         Run(mWait);
         return !error;
     }
@@ -153,9 +154,9 @@ private:
     // False when nothing came in time or the tester closed (mbPeerClosed).
     bool ReadSome(std::chrono::steady_clock::duration wait, std::size_t& rSize)
     {
-        std::optional<std::error_code> outcome;
-        mSocket.async_read_some(asio::buffer(mBuffer),
-                                [&](const std::error_code& error, std::size_t size)
+        std::optional<boost::system::error_code> outcome;
+        mSocket.async_read_some(boost::asio::buffer(mBuffer),
+                                [&](const boost::system::error_code& error, std::size_t size)
                                 {
                                     outcome = error;
                                     rSize = size;
@@ -174,7 +175,7 @@ private:
         mIo.run_for(wait);
         if (mIo.stopped())
             return;
-        std::error_code ignored;
+        boost::system::error_code ignored;
         mSocket.cancel(ignored);
         mAcceptor.cancel(ignored);
         mIo.restart();
@@ -183,7 +184,7 @@ private:
 
     std::chrono::milliseconds mWait;
     std::uint16_t mPort = 0;
-    asio::io_context mIo;
+    boost::asio::io_context mIo;
     tcp::acceptor mAcceptor{mIo};
     tcp::socket mSocket{mIo};
     DoIp::VFrameReader mReader;
@@ -223,7 +224,7 @@ public:
     VImpl()
     {
         mAcceptor.open(tcp::v4());
-        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        mAcceptor.bind(tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
         // A queue of none still takes one connection; the one made here fills it.
         mAcceptor.listen(0);
         mFiller.connect(mAcceptor.local_endpoint());
@@ -232,7 +233,7 @@ public:
     DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mAcceptor.local_endpoint().port()}; }
 
 private:
-    asio::io_context mIo;
+    boost::asio::io_context mIo;
     tcp::acceptor mAcceptor{mIo};
     tcp::socket mFiller{mIo};
 };
@@ -252,7 +253,7 @@ public:
     VImpl()
     {
         mAcceptor.open(tcp::v4());
-        mAcceptor.bind(tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+        mAcceptor.bind(tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
         mAcceptor.listen();
         Accept();
         mThread = std::thread([this] { mIo.run(); });
@@ -260,12 +261,12 @@ public:
 
     ~VImpl()
     {
-        asio::post(mIo,
-                   [this]
-                   {
-                       std::error_code ignored;
-                       mAcceptor.close(ignored);
-                   });
+        boost::asio::post(mIo,
+                          [this]
+                          {
+                              boost::system::error_code ignored;
+                              mAcceptor.close(ignored);
+                          });
         mThread.join();
     }
 
@@ -282,11 +283,11 @@ private:
     void Accept()
     {
         mAcceptor.async_accept(
-            [this](const std::error_code& error, tcp::socket socket)
+            [this](const boost::system::error_code& error, tcp::socket socket)
             {
                 if (error)
                     return;
-                std::error_code ignored;
+                boost::system::error_code ignored;
                 socket.close(ignored);
                 {
                     std::lock_guard<std::mutex> lock(mMutex);
@@ -297,7 +298,7 @@ private:
             });
     }
 
-    asio::io_context mIo;
+    boost::asio::io_context mIo;
     tcp::acceptor mAcceptor{mIo};
     std::mutex mMutex;
     std::condition_variable mChanged;
@@ -324,12 +325,12 @@ class VSilentTester::VImpl
 public:
     VImpl(const DoIp::VEndpoint& entity, const DoIp::VBytes& frame)
     {
-        mSocket.connect(tcp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
-        asio::write(mSocket, asio::buffer(frame));
+        mSocket.connect(tcp::endpoint(boost::asio::ip::make_address(entity.mHost), entity.mPort));
+        boost::asio::write(mSocket, boost::asio::buffer(frame));
     }
 
 private:
-    asio::io_context mIo;
+    boost::asio::io_context mIo;
     tcp::socket mSocket{mIo};
 };
 
@@ -343,12 +344,12 @@ VSilentTester::~VSilentTester() = default;
 std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes& first,
                                const DoIp::VBytes& repeated, std::size_t maxBytes)
 {
-    asio::io_context io;
+    boost::asio::io_context io;
     tcp::socket socket(io);
     socket.open(tcp::v4());
-    socket.set_option(asio::socket_base::receive_buffer_size(4096));
-    socket.connect(tcp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
-    asio::write(socket, asio::buffer(first));
+    socket.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    socket.connect(tcp::endpoint(boost::asio::ip::make_address(entity.mHost), entity.mPort));
+    boost::asio::write(socket, boost::asio::buffer(first));
     socket.non_blocking(true);
     std::size_t sent = 0;
     std::size_t offset = 0;
@@ -356,10 +357,11 @@ std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes
     while (sent < maxBytes &&
            std::chrono::steady_clock::now() - stalledSince < std::chrono::milliseconds(500))
     {
-        std::error_code error;
+        boost::system::error_code error;
         const std::size_t taken = socket.write_some(
-            asio::buffer(repeated.data() + offset, repeated.size() - offset), error);
-        if (error && error != asio::error::would_block && error != asio::error::try_again)
+            boost::asio::buffer(repeated.data() + offset, repeated.size() - offset), error);
+        if (error && error != boost::asio::error::would_block &&
+            error != boost::asio::error::try_again)
             break;
         if (taken == 0)
         {
@@ -370,7 +372,7 @@ std::size_t SendWithoutReading(const DoIp::VEndpoint& entity, const DoIp::VBytes
         offset = (offset + taken) % repeated.size();
         stalledSince = std::chrono::steady_clock::now();
     }
-    std::error_code ignored;
+    boost::system::error_code ignored;
     socket.close(ignored);
     return sent;
 }
@@ -379,14 +381,15 @@ std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
                                              const DoIp::VBytes& frame,
                                              std::chrono::milliseconds wait)
 {
-    asio::io_context io;
-    asio::ip::udp::socket socket(io, asio::ip::udp::v4());
-    socket.send_to(asio::buffer(frame),
-                   asio::ip::udp::endpoint(asio::ip::make_address(entity.mHost), entity.mPort));
+    boost::asio::io_context io;
+    boost::asio::ip::udp::socket socket(io, boost::asio::ip::udp::v4());
+    socket.send_to(
+        boost::asio::buffer(frame),
+        boost::asio::ip::udp::endpoint(boost::asio::ip::make_address(entity.mHost), entity.mPort));
     std::array<std::uint8_t, 1500> datagram{};
     std::optional<std::size_t> size;
-    socket.async_receive(asio::buffer(datagram),
-                         [&](const std::error_code& error, std::size_t received)
+    socket.async_receive(boost::asio::buffer(datagram),
+                         [&](const boost::system::error_code& error, std::size_t received)
                          {
                              if (!error)
                                  size = received;
@@ -403,8 +406,8 @@ std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
 
 std::uint16_t UnusedLoopbackPort()
 {
-    asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(asio::ip::address_v4::loopback(), 0));
+    boost::asio::io_context io;
+    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
     const std::uint16_t port = acceptor.local_endpoint().port();
     acceptor.close();
     return port;

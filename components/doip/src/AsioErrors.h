@@ -1,8 +1,8 @@
 // The socket errors of Asio as the library's own, so that callers see one kind of error.
 #pragma once
 
+#include <boost/system/error_code.hpp>
 #include <string>
-#include <system_error>
 
 #include "DoIp/VDoIpError.h"
 
@@ -11,6 +11,6 @@ namespace DoIp
 
 // step: what failed, e.g. "connect"; the message is "<prefix>: cannot <step>: <cause>".
 VDoIpError SocketError(const std::string& prefix, const std::string& step,
-                       const std::error_code& error);
+                       const boost::system::error_code& error);
 
 } // namespace DoIp

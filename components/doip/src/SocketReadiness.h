@@ -5,12 +5,12 @@
 
 #include <chrono>
 
-#include <asio/ip/tcp.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 namespace DoIp
 {
 
-using VSocketHandle = asio::ip::tcp::socket::native_handle_type;
+using VSocketHandle = boost::asio::ip::tcp::socket::native_handle_type;
 
 enum class EReadiness
 {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include "AsioErrors.h"
 #include "DoIp/VFrameReader.h"
@@ -164,7 +164,7 @@ private:
     // The I/O thread's own.
     void ReadLoop();
     // False when the I/O thread is done: closed, lost or out of step.
-    bool OnRead(const std::error_code& error, std::size_t size);
+    bool OnRead(const boost::system::error_code& error, std::size_t size);
     void HandleFrame(const VFrame& frame);
     void HandleFault(const VReadFault& fault);
     void HandleAck(const VDiagnosticAck& ack, bool positive);
@@ -187,8 +187,8 @@ private:
 
     // Runs the handlers of resolving and connecting only; the I/O thread receives synchronously,
     // and senders send synchronously on their own threads, which Asio allows at once.
-    asio::io_context mIo;
-    asio::ip::tcp::socket mSocket{mIo};
+    boost::asio::io_context mIo;
+    boost::asio::ip::tcp::socket mSocket{mIo};
     std::thread mThread;
 
     // The I/O thread's alone once it runs.
@@ -239,28 +239,30 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mbConnecting = true;
     }
     // Until the I/O thread runs, the caller's thread runs the connection's handlers.
-    asio::ip::tcp::resolver resolver(mIo);
-    std::optional<std::error_code> outcome;
-    resolver.async_resolve(
-        endpoint.mHost, std::to_string(endpoint.mPort),
-        [&](const std::error_code& error, const asio::ip::tcp::resolver::results_type& results)
-        {
-            if (error)
-            {
-                outcome = error;
-                return;
-            }
-            asio::async_connect(mSocket, results,
-                                [&](const std::error_code& connectError,
-                                    const asio::ip::tcp::endpoint&) { outcome = connectError; });
-        });
+    boost::asio::ip::tcp::resolver resolver(mIo);
+    std::optional<boost::system::error_code> outcome;
+    resolver.async_resolve(endpoint.mHost, std::to_string(endpoint.mPort),
+                           [&](const boost::system::error_code& error,
+                               const boost::asio::ip::tcp::resolver::results_type& results)
+                           {
+                               if (error)
+                               {
+                                   outcome = error;
+                                   return;
+                               }
+                               boost::asio::async_connect(
+                                   mSocket, results,
+                                   [&](const boost::system::error_code& connectError,
+                                       const boost::asio::ip::tcp::endpoint&)
+                                   { outcome = connectError; });
+                           });
     mIo.run_for(timeout);
     // A connection made while the attempt is being called off still came too late.
     const bool timedOut = !outcome;
     if (timedOut)
     {
         resolver.cancel();
-        std::error_code ignored;
+        boost::system::error_code ignored;
         mSocket.close(ignored);
         mIo.restart();
         mIo.run();
@@ -271,7 +273,7 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
     mbConnecting = false;
     if (mState == EState::eClosed)
     {
-        std::error_code ignored;
+        boost::system::error_code ignored;
         mSocket.close(ignored);
         throw Error(EDoIpError::eClosed, "closed while connecting");
     }
@@ -280,10 +282,10 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
                     "no connection within " + std::to_string(timeout.count()) + " ms");
     if (*outcome)
         throw SocketError(Prefix(), "connect", *outcome);
-    std::error_code ignored;
-    mSocket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    boost::system::error_code ignored;
+    mSocket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     // Neither a send nor the reader's receive may block past its wait's timeout.
-    std::error_code error;
+    boost::system::error_code error;
     mSocket.non_blocking(true, error);
     if (error)
     {
@@ -425,7 +427,7 @@ void VDoIpConnection::VImpl::Close()
     std::unique_lock<std::mutex> lock(mMutex);
     while (mbWriting)
         mChanged.Wait(lock);
-    std::error_code ignored;
+    boost::system::error_code ignored;
     mSocket.close(ignored);
 }
 
@@ -484,11 +486,12 @@ void VDoIpConnection::VImpl::SendFrame(const VBytes& frame)
     const VClock::time_point deadline = VClock::now() + kSendTimeout;
     for (std::size_t sent = 0; sent < frame.size();)
     {
-        std::error_code error;
-        sent += mSocket.send(asio::buffer(frame.data() + sent, frame.size() - sent), 0, error);
+        boost::system::error_code error;
+        sent +=
+            mSocket.send(boost::asio::buffer(frame.data() + sent, frame.size() - sent), 0, error);
         if (!error)
             continue;
-        if (error != asio::error::would_block && error != asio::error::try_again)
+        if (error != boost::asio::error::would_block && error != boost::asio::error::try_again)
             FailSend("cannot send: " + error.message());
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - VClock::now());
@@ -535,9 +538,9 @@ void VDoIpConnection::VImpl::ReadLoop()
         if (!ready && WaitUntilReadable(mSocket.native_handle(), kCloseCheckInterval) ==
                           EReadiness::eTimedOut)
             continue;
-        std::error_code error;
-        const std::size_t size = mSocket.receive(asio::buffer(mReadBuffer), 0, error);
-        if (error == asio::error::would_block || error == asio::error::try_again)
+        boost::system::error_code error;
+        const std::size_t size = mSocket.receive(boost::asio::buffer(mReadBuffer), 0, error);
+        if (error == boost::asio::error::would_block || error == boost::asio::error::try_again)
             continue;
         if (!OnRead(error, size))
             return;
@@ -545,7 +548,7 @@ void VDoIpConnection::VImpl::ReadLoop()
     }
 }
 
-bool VDoIpConnection::VImpl::OnRead(const std::error_code& error, std::size_t size)
+bool VDoIpConnection::VImpl::OnRead(const boost::system::error_code& error, std::size_t size)
 {
     if (error)
     {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include "AsioErrors.h"
 #include "DoIp/VFrameReader.h"
@@ -12,7 +12,7 @@ namespace DoIp
 namespace
 {
 
-using asio::ip::udp;
+using boost::asio::ip::udp;
 
 // One datagram holds one frame; anything but a whole vehicle announcement is passed over.
 std::optional<VVehicleAnnouncement> ReadAnnouncement(const std::uint8_t* pData, std::size_t size,
@@ -46,8 +46,8 @@ struct VCollector
 
     void Receive()
     {
-        mrSocket.async_receive_from(asio::buffer(mBuffer), mFrom,
-                                    [this](const std::error_code& error, std::size_t size)
+        mrSocket.async_receive_from(boost::asio::buffer(mBuffer), mFrom,
+                                    [this](const boost::system::error_code& error, std::size_t size)
                                     {
                                         if (error)
                                             return;
@@ -73,22 +73,23 @@ std::vector<VIdentifiedEntity> IdentifyVehicles(const VEndpoint& target,
                                                 std::uint8_t protocolVersion)
 {
     const std::string prefix = "DoIP vehicle identification at " + target.ToString();
-    asio::io_context io;
-    std::error_code error;
+    boost::asio::io_context io;
+    boost::system::error_code error;
     udp::resolver resolver(io);
     const auto results = resolver.resolve(target.mHost, std::to_string(target.mPort), error);
     if (error || results.empty())
-        throw SocketError(prefix, "resolve the host", error ? error : asio::error::host_not_found);
+        throw SocketError(prefix, "resolve the host",
+                          error ? error : boost::asio::error::host_not_found);
     const udp::endpoint destination = results.begin()->endpoint();
 
     udp::socket socket(io);
     socket.open(destination.protocol(), error);
     if (!error)
-        socket.set_option(asio::socket_base::broadcast(true), error);
+        socket.set_option(boost::asio::socket_base::broadcast(true), error);
     const VBytes request =
         EncodeFrame(EPayloadType::eVehicleIdentificationRequest, {}, protocolVersion);
     if (!error)
-        socket.send_to(asio::buffer(request), destination, 0, error);
+        socket.send_to(boost::asio::buffer(request), destination, 0, error);
     if (error)
         throw SocketError(prefix, "send the request", error);
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include <asio.hpp>
+#include <boost/asio.hpp>
 
 #include "DoIp/VFrameReader.h"
 #include "SimulatedEntity.h"
@@ -15,8 +15,8 @@
 namespace
 {
 
-using asio::ip::tcp;
-using asio::ip::udp;
+using boost::asio::ip::tcp;
+using boost::asio::ip::udp;
 
 constexpr std::uint32_t kMaxPayloadLength = 0x10000;
 // Answers held for a tester that does not read them; beyond, its requests are not read either.
@@ -64,10 +64,10 @@ public:
 
     void Close()
     {
-        std::error_code ignored;
+        boost::system::error_code ignored;
         mSocket.close(ignored);
         mInactivity.cancel();
-        for (asio::steady_timer& timer : mTimers)
+        for (boost::asio::steady_timer& timer : mTimers)
             timer.cancel();
     }
 
@@ -112,8 +112,8 @@ private:
     void Read()
     {
         mSocket.async_read_some(
-            asio::buffer(mBuffer),
-            [self = shared_from_this()](const std::error_code& error, std::size_t size)
+            boost::asio::buffer(mBuffer),
+            [self = shared_from_this()](const boost::system::error_code& error, std::size_t size)
             {
                 if (error)
                     return self->Close();
@@ -131,7 +131,7 @@ private:
             return static_cast<void>(mInactivity.cancel());
         mInactivity.expires_after(wait);
         mInactivity.async_wait(
-            [weakSelf = weak_from_this()](const std::error_code& error)
+            [weakSelf = weak_from_this()](const boost::system::error_code& error)
             {
                 auto self = weakSelf.lock();
                 if (!error && self)
@@ -203,8 +203,8 @@ private:
         mTimers.emplace_back(mSocket.get_executor(), kAliveCheckWait);
         auto position = std::prev(mTimers.end());
         position->async_wait(
-            [self = shared_from_this(), position,
-             other = std::weak_ptr<VSimulatorSession>(pOther)](const std::error_code& error)
+            [self = shared_from_this(), position, other = std::weak_ptr<VSimulatorSession>(pOther)](
+                const boost::system::error_code& error)
             {
                 self->mTimers.erase(position);
                 if (error || !self->mPendingActivation)
@@ -247,7 +247,7 @@ private:
         auto position = std::prev(mTimers.end());
         position->async_wait(
             [self = shared_from_this(), position,
-             frame = std::move(answer.mFrame)](const std::error_code& error)
+             frame = std::move(answer.mFrame)](const boost::system::error_code& error)
             {
                 self->mTimers.erase(position);
                 if (!error)
@@ -257,23 +257,24 @@ private:
 
     void Write()
     {
-        asio::async_write(mSocket, asio::buffer(mWrites.front()),
-                          [self = shared_from_this()](const std::error_code& error, std::size_t)
-                          {
-                              if (error)
-                                  return self->Close();
-                              self->mQueuedBytes -= self->mWrites.front().size();
-                              self->mWrites.pop_front();
-                              if (self->mbReadPaused && self->mQueuedBytes <= kMaxQueuedBytes / 2)
-                              {
-                                  self->mbReadPaused = false;
-                                  self->Read();
-                              }
-                              if (!self->mWrites.empty())
-                                  return self->Write();
-                              if (self->mbCloseAfterWrites)
-                                  self->Close();
-                          });
+        boost::asio::async_write(
+            mSocket, boost::asio::buffer(mWrites.front()),
+            [self = shared_from_this()](const boost::system::error_code& error, std::size_t)
+            {
+                if (error)
+                    return self->Close();
+                self->mQueuedBytes -= self->mWrites.front().size();
+                self->mWrites.pop_front();
+                if (self->mbReadPaused && self->mQueuedBytes <= kMaxQueuedBytes / 2)
+                {
+                    self->mbReadPaused = false;
+                    self->Read();
+                }
+                if (!self->mWrites.empty())
+                    return self->Write();
+                if (self->mbCloseAfterWrites)
+                    self->Close();
+            });
     }
 
     tcp::socket mSocket;
@@ -284,8 +285,8 @@ private:
     VTesterSession mSession;
     std::array<std::uint8_t, 4096> mBuffer{};
     std::deque<DoIp::VBytes> mWrites;
-    std::list<asio::steady_timer> mTimers;
-    asio::steady_timer mInactivity{mSocket.get_executor()};
+    std::list<boost::asio::steady_timer> mTimers;
+    boost::asio::steady_timer mInactivity{mSocket.get_executor()};
     std::size_t mQueuedBytes = 0;
     std::optional<DoIp::VFrame> mPendingActivation;
     std::vector<std::weak_ptr<VSimulatorSession>> mAliveAskers;
@@ -331,20 +332,20 @@ private:
     template <typename TSocket> void Bind(TSocket& rSocket, const typename TSocket::endpoint_type&);
 
     VGuardedEntity mEntity;
-    asio::io_context mIo;
+    boost::asio::io_context mIo;
     tcp::acceptor mAcceptor{mIo};
     udp::socket mUdp{mIo};
     std::array<std::uint8_t, 1500> mDatagram{};
     udp::endpoint mDatagramFrom;
     VSessions mSessions;
-    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> mWork;
+    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mWork;
     std::thread mThread;
 };
 
 template <typename TSocket>
 void VEcuSimulator::VImpl::Bind(TSocket& rSocket, const typename TSocket::endpoint_type& endpoint)
 {
-    std::error_code error;
+    boost::system::error_code error;
     rSocket.open(endpoint.protocol(), error);
     if (!error)
         rSocket.bind(endpoint, error);
@@ -359,15 +360,15 @@ void VEcuSimulator::VImpl::Start(const std::string& address, std::uint16_t tcpPo
 {
     if (mThread.joinable())
         throw std::runtime_error("the ECU simulator runs already");
-    std::error_code error;
-    const asio::ip::address ip = asio::ip::make_address(address, error);
+    boost::system::error_code error;
+    const boost::asio::ip::address ip = boost::asio::ip::make_address(address, error);
     // A simulator is not to be reached from outside the machine.
     if (error || !ip.is_loopback())
         throw std::runtime_error("the ECU simulator listens on a loopback address only, such as "
                                  "127.0.0.1 or ::1, not on \"" +
                                  address + "\"");
     Bind(mAcceptor, tcp::endpoint(ip, tcpPort));
-    mAcceptor.listen(asio::socket_base::max_listen_connections, error);
+    mAcceptor.listen(boost::asio::socket_base::max_listen_connections, error);
     if (error)
         throw std::runtime_error("the ECU simulator cannot listen on " + address + ": " +
                                  error.message());
@@ -384,32 +385,32 @@ void VEcuSimulator::VImpl::Stop()
 {
     if (!mThread.joinable())
         return;
-    asio::post(mIo,
-               [this]
-               {
-                   std::error_code ignored;
-                   mAcceptor.close(ignored);
-                   mUdp.close(ignored);
-                   for (const auto& weakSession : mSessions)
-                   {
-                       if (auto pSession = weakSession.lock())
-                           pSession->Close();
-                   }
-                   mSessions.clear();
-                   mWork.reset();
-               });
+    boost::asio::post(mIo,
+                      [this]
+                      {
+                          boost::system::error_code ignored;
+                          mAcceptor.close(ignored);
+                          mUdp.close(ignored);
+                          for (const auto& weakSession : mSessions)
+                          {
+                              if (auto pSession = weakSession.lock())
+                                  pSession->Close();
+                          }
+                          mSessions.clear();
+                          mWork.reset();
+                      });
     mThread.join();
 }
 
 void VEcuSimulator::VImpl::Accept()
 {
     mAcceptor.async_accept(
-        [this](const std::error_code& error, tcp::socket socket)
+        [this](const boost::system::error_code& error, tcp::socket socket)
         {
             if (error)
                 return;
             ++mAccepted;
-            std::error_code ignored;
+            boost::system::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
             auto pSession = std::make_shared<VSimulatorSession>(std::move(socket), mEntity,
                                                                 mSessions, mPeakQueued);
@@ -422,10 +423,11 @@ void VEcuSimulator::VImpl::Accept()
 
 void VEcuSimulator::VImpl::ReceiveDatagram()
 {
-    mUdp.async_receive_from(asio::buffer(mDatagram), mDatagramFrom,
-                            [this](const std::error_code& error, std::size_t size)
+    mUdp.async_receive_from(boost::asio::buffer(mDatagram), mDatagramFrom,
+                            [this](const boost::system::error_code& error, std::size_t size)
                             {
-                                if (error == asio::error::operation_aborted || !mUdp.is_open())
+                                if (error == boost::asio::error::operation_aborted ||
+                                    !mUdp.is_open())
                                     return;
                                 if (!error)
                                     AnswerDatagram(size);
@@ -455,21 +457,21 @@ void VEcuSimulator::VImpl::AnswerDatagram(std::size_t size)
     }
     if (!answer)
         return;
-    std::error_code ignored;
-    mUdp.send_to(asio::buffer(*answer), mDatagramFrom, 0, ignored);
+    boost::system::error_code ignored;
+    mUdp.send_to(boost::asio::buffer(*answer), mDatagramFrom, 0, ignored);
 }
 
 void VEcuSimulator::VImpl::SendAliveCheck()
 {
-    asio::post(mIo,
-               [this]
-               {
-                   for (const auto& weakSession : mSessions)
-                   {
-                       if (auto pSession = weakSession.lock())
-                           pSession->SendAliveCheck();
-                   }
-               });
+    boost::asio::post(mIo,
+                      [this]
+                      {
+                          for (const auto& weakSession : mSessions)
+                          {
+                              if (auto pSession = weakSession.lock())
+                                  pSession->SendAliveCheck();
+                          }
+                      });
 }
 
 VEcuSimulator::VEcuSimulator(VSimulatorConfig config)
