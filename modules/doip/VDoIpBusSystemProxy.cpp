@@ -5,6 +5,7 @@
 #include "GatewayDiscovery.h"
 #include "LogSink/Log.h"
 #include "Request/ComParamNumbers.h"
+#include "TesterPresentLinks.h"
 #include "Utility/VFatalException.h"
 
 namespace
@@ -64,6 +65,8 @@ private:
 VDoIpBusSystemProxy::VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName)
     : mRecording(id, moduleName, ParseGatewayInitialization, false), mTesterAddress(0),
       mEngine(*this), mFrameTrace(std::string("DoIP gateway ") + id.GetKey()),
+      mTesterPresent(*this,
+                     [this](const std::string& fault) { KeepFault(Owner() + ": " + fault); }),
       mpConnection(std::make_shared<DoIp::VDoIpConnection>(Listener())), mGeneration(0),
       mActivatedGeneration(0), mLostGeneration(0)
 {
@@ -108,6 +111,18 @@ void VDoIpBusSystemProxy::Start()
                                   .c_str());
     if (FindComParamNumber(comParams, kTraceFramesParameter, 1, Owner()).value_or(0) == 1)
         mFrameTrace.Enable();
+    VTesterPresentSchedule testerPresents;
+    try
+    {
+        std::vector<VDiagRequest> addressings;
+        for (const auto& addressing : mAddressings)
+            addressings.push_back(addressing.second);
+        testerPresents = TesterPresentScheduleOf(addressings);
+    }
+    catch (const VRequestError& error)
+    {
+        throw VFatalException((Owner() + ": " + error.GetMessage().c_str()).c_str());
+    }
     VFlushOnExit flush(mFrameTrace);
     try
     {
@@ -133,6 +148,7 @@ void VDoIpBusSystemProxy::Start()
         mEstablished = mpConnection->Endpoint();
     }
     ReportFaults();
+    mTesterPresent.Start(testerPresents);
     mRecording.Start();
 }
 
@@ -247,6 +263,7 @@ void VDoIpBusSystemProxy::Shut()
         connection = mpConnection;
     }
     mShutSignal.notify_all();
+    mTesterPresent.Stop();
     connection->Close();
     mEngine.WaitUntilIdle();
     {
@@ -341,6 +358,7 @@ std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& re
         for (const VResponder& responder : request.mResponders)
             mOversized.erase(responder.mAddress);
     }
+    const VTesterPresentTimer::VRequestScope testerPresentsHeld(mTesterPresent, request);
     try
     {
         return mEngine.Request(request);
@@ -370,6 +388,12 @@ std::uint16_t VDoIpBusSystemProxy::TesterAddress() const
     return mTesterAddress;
 }
 
+void VDoIpBusSystemProxy::SetAddressing(const std::string& transmitter,
+                                        const VDiagRequest& addressed)
+{
+    mAddressings[transmitter] = addressed;
+}
+
 void VDoIpBusSystemProxy::OnDiagnosticMessage(std::uint16_t sourceAddress, std::uint16_t,
                                               const std::vector<std::uint8_t>& userData)
 {
@@ -387,9 +411,14 @@ void VDoIpBusSystemProxy::OnDiagnosticMessage(std::uint16_t sourceAddress, std::
 // the host's thread reports it.
 void VDoIpBusSystemProxy::OnProtocolFault(const DoIp::VDoIpError& fault)
 {
+    KeepFault(Owner() + ": " + fault.what());
+}
+
+void VDoIpBusSystemProxy::KeepFault(const std::string& fault)
+{
     std::lock_guard<std::mutex> lock(mMutex);
     if (mFaults.size() < kMaxKeptFaults)
-        mFaults.push_back(Owner() + ": " + fault.what() + "\n");
+        mFaults.push_back(fault + "\n");
     else
         ++mFaultsLeftOut;
 }
@@ -522,4 +551,15 @@ std::string VDoIpBusSystemProxy::GatewayEndpoint() const
 std::string VDoIpBusSystemProxy::Owner() const
 {
     return std::string("DoIP gateway ") + mRecording.GetResourceId().GetKey();
+}
+
+void VDoIpBusSystemProxy::SendUnanswered(std::uint16_t targetAddress,
+                                         const std::vector<unsigned char>& bytes)
+{
+    Send(targetAddress, bytes);
+}
+
+std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request)
+{
+    return mEngine.Request(request);
 }

@@ -17,6 +17,7 @@
 #include "DoIpAddressing.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VRequestEngine.h"
+#include "Request/VTesterPresentTimer.h"
 #include "VFrameTrace.h"
 
 // The connection to one DoIP entity (the gateway): Start connects and activates routing with the
@@ -24,12 +25,14 @@
 // and is made again, the same way, by the next request. Requests from any thread go through it to
 // the ECUs behind the gateway; their responses come back on the connection's own thread. Faults the
 // connection's thread sees are kept and written to the trace log on the host's thread, at the end
-// of Start and of Stop, so that no other thread's log is written to. What it was told and called
-// with is recorded as by the sample modules.
+// of Start and of Stop, so that no other thread's log is written to. The ECUs' tester presents go
+// out from here, on one timer thread, also the functional ones that several ECUs share. What it
+// was told and called with is recorded as by the sample modules.
 class VDoIpBusSystemProxy final : public IBusSystemProxy,
                                   public IRecordingBusSystemProxy,
                                   private DoIp::IDoIpListener,
-                                  private IRequestTransport
+                                  private IRequestTransport,
+                                  private ITesterPresentSender
 {
 public:
     VDoIpBusSystemProxy(const VResourceId& id, const std::string& moduleName);
@@ -55,10 +58,11 @@ public:
     // entity and the cause when it cannot be reached or refuses the routing activation; a proxy is
     // started once. A request after a loss connects to the same entity again as Start did. The
     // bus-system parameter "DoIpTraceFrames" 1 logs a record of each DoIP frame, on the threads of
-    // Start, Request and Stop.
+    // Start, Request and Stop. Once connected, the tester presents the ECUs' parameters ask for
+    // (TesterPresentScheduleOf) start; a parameter refused fails Start before it connects.
     void Start() override;
-    // Ends every outstanding request, closes the connection and returns once no request thread
-    // is inside any more.
+    // Ends every outstanding request and the tester presents, closes the connection and returns
+    // once no request thread is inside any more.
     void Stop() override;
 
     const char* GetKind() const override;
@@ -76,6 +80,8 @@ public:
                                        const std::vector<VResponseAlias>& aliases);
     // The address routing was activated with; valid after Start.
     std::uint16_t TesterAddress() const;
+    // Whom a transmitter's channel addresses, for the tester presents; before Start.
+    void SetAddressing(const std::string& transmitter, const VDiagRequest& addressed);
 
 private:
     void OnDiagnosticMessage(std::uint16_t sourceAddress, std::uint16_t targetAddress,
@@ -86,6 +92,11 @@ private:
     void OnConnectionLost(const DoIp::VDoIpError& cause) override;
 
     void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) override;
+
+    // Tester presents share the requests' connection, its making again included.
+    void SendUnanswered(std::uint16_t targetAddress,
+                        const std::vector<unsigned char>& bytes) override;
+    std::vector<VDiagResponse> Request(const VEngineRequest& request) override;
 
     DoIp::IDoIpListener* Listener() { return this; }
 
@@ -108,6 +119,8 @@ private:
     bool Usable() const;
     // Fails the requests on their way over that generation's connection, once.
     void LoseConnection(unsigned long generation, const std::string& reason);
+    // Keeps a fault of another thread for the trace log.
+    void KeepFault(const std::string& fault);
     // Writes the faults kept so far to the trace log, on the calling thread.
     void ReportFaults();
 
@@ -121,6 +134,10 @@ private:
     VRequestEngine mEngine;
     // Before the connection, whose threads record into it.
     VFrameTrace mFrameTrace;
+    // Sends through the engine; stopped before the connection closes.
+    VTesterPresentTimer mTesterPresent;
+    // By transmitter, as the channels told them.
+    std::map<std::string, VDiagRequest> mAddressings;
     // Made anew for each attempt to connect; a sender keeps the one it sends on.
     std::shared_ptr<DoIp::VDoIpConnection> mpConnection;
     std::mutex mConnectionMutex;

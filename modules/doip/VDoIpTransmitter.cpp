@@ -83,3 +83,9 @@ std::vector<VDiagResponse> VDoIpTransmitter::Request(const VDiagRequest& request
                            AckTimeoutOf(request.mTarget, pProxy->GetComParams()),
                            ResponseAliasesOf(request));
 }
+
+void VDoIpTransmitter::SetAddressing(const VDiagRequest& addressed)
+{
+    if (auto* pProxy = dynamic_cast<VDoIpBusSystemProxy*>(mRecording.GetBusSystemProxy()))
+        pProxy->SetAddressing(GetResourceId().GetKey(), addressed);
+}

@@ -29,6 +29,8 @@ public:
 
     // Throws VRequestError, also for a proxy of another module.
     std::vector<VDiagResponse> Request(const VDiagRequest& request) override;
+    // Hands the addressing to the proxy, whose tester presents it describes.
+    void SetAddressing(const VDiagRequest& addressed) override;
 
 private:
     VRecordingTransmitter mRecording;

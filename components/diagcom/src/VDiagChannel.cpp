@@ -22,13 +22,14 @@ void VDiagChannel::LinkTransmitter(ITransmitter* pTransmitter)
 void VDiagChannel::SetComParamProvider(IComParamProvider* pProvider)
 {
     mComParams.clear();
-    if (!pProvider)
-        return;
     const char* key = mResourceId.GetKey();
-    const unsigned count = pProvider->GetComParamCount(key);
+    const unsigned count = pProvider ? pProvider->GetComParamCount(key) : 0;
     for (unsigned index = 0; index < count; ++index)
         mComParams.push_back(VComParam{pProvider->GetComParamName(key, index),
                                        pProvider->GetComParamValue(key, index)});
+    for (ITransmitter* pTransmitter : mLinkedTransmitters)
+        if (auto* pCarrier = dynamic_cast<IRequestTransmitter*>(pTransmitter))
+            pCarrier->SetAddressing(Addressed());
 }
 
 std::vector<VDiagResponse> VDiagChannel::Request(const std::vector<unsigned char>& bytes,

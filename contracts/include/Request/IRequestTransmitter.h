@@ -13,4 +13,9 @@ public:
 
     /// Blocks until every party that may answer did, or its time is over. Throws VRequestError.
     virtual std::vector<VDiagResponse> Request(const VDiagRequest& request) = 0;
+
+    /// Whom its channel's requests address, without bytes: the ECU, or the group and its members,
+    /// with their parameters, so that what the transport does on its own (tester present) is
+    /// known at set-up. Called by the channel's SetComParamProvider, again with each provider.
+    virtual void SetAddressing(const VDiagRequest& addressed) = 0;
 };

@@ -14,7 +14,8 @@ class VDiagChannel : public virtual IDiagChannel, public IDiagRequestChannel
 public:
     const VResourceId& GetResourceId() const override;
     void LinkTransmitter(ITransmitter* pTransmitter) override;
-    /// The provider is not kept: the parameters for the channel's own key are copied now.
+    /// The provider is not kept: the parameters for the channel's own key are copied now, and the
+    /// linked transmitters that carry requests are told whom the channel addresses.
     void SetComParamProvider(IComParamProvider* pProvider) override;
 
     /// Throws VRequestError (no transport) when no linked transmitter carries requests.
