@@ -61,7 +61,9 @@ public:
     class VRequestScope
     {
     public:
+        /// Waits until no tester present awaits one of the request's ECUs, then holds them.
         VRequestScope(VTesterPresentTimer& timer, const VEngineRequest& request);
+        /// Frees the ECUs; the idle time of their tester presents starts again.
         ~VRequestScope();
         VRequestScope(const VRequestScope&) = delete;
         VRequestScope& operator=(const VRequestScope&) = delete;
