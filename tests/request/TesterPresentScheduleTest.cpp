@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "Request/VTesterPresentSchedule.h"
+#include "TesterPresentMessages.h"
 
 using namespace std::chrono_literals;
 using testing::IsEmpty;
@@ -15,35 +16,8 @@ using testing::IsEmpty;
 namespace
 {
 
-using VClock = VTesterPresentSchedule::VClock;
+using namespace TesterPresentMessages;
 using VBytes = std::vector<unsigned char>;
-
-const VClock::time_point kStart{};
-const VResponder kEngine{"Engine", 0x0010};
-const VResponder kGearbox{"Gearbox", 0x0011};
-const VResponder kBody{"Body", 0x0012};
-const std::uint16_t kFunctional = 0xE400;
-
-VTesterPresentMessage Physical(const VResponder& ecu, bool bOnIdle)
-{
-    VTesterPresentMessage message;
-    message.mTargetAddress = ecu.mAddress;
-    message.mEcus = {ecu};
-    message.mPeriod = 100ms;
-    message.mbOnIdle = bOnIdle;
-    return message;
-}
-
-VTesterPresentMessage Functional(const VResponder& ecu, bool bResponseExpected)
-{
-    VTesterPresentMessage message = Physical(ecu, false);
-    message.mbFunctional = true;
-    message.mTargetAddress = kFunctional;
-    message.mbResponseExpected = bResponseExpected;
-    if (!bResponseExpected)
-        message.mBytes = {0x3E, 0x80};
-    return message;
-}
 
 // What happens to the engine ECU's link at a time after the start: a host request begins or
 // ends, or the schedule is asked what is due (and how many messages it hands out).
@@ -154,11 +128,11 @@ TEST(TesterPresentScheduleTest, TheNextDueIsTheEarliestMessage)
 TEST(TesterPresentScheduleTest, EcusSharingAFunctionalAddressAndPeriodShareOneMessage)
 {
     VTesterPresentSchedule schedule;
-    VTesterPresentMessage engine = Functional(kEngine, true);
+    VTesterPresentMessage engine = Functional({kEngine}, true);
     engine.mP2 = 80ms;
     schedule.Add(engine);
-    schedule.Add(Functional(kGearbox, true));
-    VTesterPresentMessage otherPeriod = Functional(kBody, true);
+    schedule.Add(Functional({kGearbox}, true));
+    VTesterPresentMessage otherPeriod = Functional({kBody}, true);
     otherPeriod.mPeriod = 200ms;
     schedule.Add(otherPeriod);
     schedule.Add(Physical(kBody, false));
@@ -175,9 +149,9 @@ TEST(TesterPresentScheduleTest, EcusSharingAFunctionalAddressAndPeriodShareOneMe
 TEST(TesterPresentScheduleTest, AFunctionalMessageAwaitsOnlyTheMembersWithoutARequest)
 {
     VTesterPresentSchedule schedule;
-    schedule.Add(Functional(kEngine, true));
-    schedule.Add(Functional(kGearbox, true));
-    schedule.Add(Functional(kBody, true));
+    schedule.Add(Functional({kEngine}, true));
+    schedule.Add(Functional({kGearbox}, true));
+    schedule.Add(Functional({kBody}, true));
     schedule.Begin(kStart);
     schedule.BeginRequest({kGearbox.mAddress});
     const std::vector<VTesterPresentSend> due = schedule.TakeDue(kStart + 100ms);
@@ -190,8 +164,8 @@ TEST(TesterPresentScheduleTest, AFunctionalMessageAwaitsOnlyTheMembersWithoutARe
 TEST(TesterPresentScheduleTest, AFunctionalMessageAwaitingNothingGoesOutWhileEveryMemberIsBusy)
 {
     VTesterPresentSchedule schedule;
-    schedule.Add(Functional(kEngine, false));
-    schedule.Add(Functional(kGearbox, false));
+    schedule.Add(Functional({kEngine}, false));
+    schedule.Add(Functional({kGearbox}, false));
     schedule.Begin(kStart);
     schedule.BeginRequest({kEngine.mAddress, kGearbox.mAddress});
     const std::vector<VTesterPresentSend> due = schedule.TakeDue(kStart + 100ms);
@@ -219,7 +193,7 @@ TEST(TesterPresentScheduleTest, AnAwaitedResponseHoldsTheEcuUntilTheSendIsFinish
 TEST(TesterPresentScheduleTest, OnlyAFunctionalRequestStartsAFunctionalMessagesIdleTime)
 {
     VTesterPresentSchedule schedule;
-    VTesterPresentMessage message = Functional(kEngine, true);
+    VTesterPresentMessage message = Functional({kEngine}, true);
     message.mbOnIdle = true;
     schedule.Add(message);
     schedule.Begin(kStart);
@@ -250,7 +224,7 @@ class TesterPresentResponseTest : public testing::TestWithParam<VResponseCase>
 
 TEST_P(TesterPresentResponseTest, AResponseMustStartAsExpected)
 {
-    VTesterPresentMessage message = Functional(kEngine, true);
+    VTesterPresentMessage message = Functional({kEngine}, true);
     message.mExpectedPositive = {0x7E, 0x00};
     message.mEcus.push_back(kGearbox);
     const VTesterPresentSend send{message, message.mEcus};

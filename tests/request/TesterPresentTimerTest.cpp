@@ -12,6 +12,7 @@
 
 #include "Request/VRequestError.h"
 #include "Request/VTesterPresentTimer.h"
+#include "TesterPresentMessages.h"
 
 using namespace std::chrono_literals;
 using testing::_;
@@ -27,15 +28,10 @@ using testing::Throw;
 namespace
 {
 
-using VClock = VTesterPresentSchedule::VClock;
+using namespace TesterPresentMessages;
 using VBytes = std::vector<unsigned char>;
 
-const VClock::time_point kStart{};
-const VResponder kEngine{"Engine", 0x0010};
-const VResponder kGearbox{"Gearbox", 0x0011};
-const std::uint16_t kFunctional = 0xE400;
 const VBytes kTesterPresent = {0x3E, 0x00};
-const VBytes kSuppressed = {0x3E, 0x80};
 
 class VMockSender : public ITesterPresentSender
 {
@@ -44,27 +40,6 @@ public:
                 (override));
     MOCK_METHOD(std::vector<VDiagResponse>, Request, (const VEngineRequest&), (override));
 };
-
-VTesterPresentMessage Physical(const VResponder& ecu)
-{
-    VTesterPresentMessage message;
-    message.mTargetAddress = ecu.mAddress;
-    message.mEcus = {ecu};
-    message.mPeriod = 100ms;
-    return message;
-}
-
-VTesterPresentMessage FunctionalSuppressed(std::vector<VResponder> ecus)
-{
-    VTesterPresentMessage message;
-    message.mTargetAddress = kFunctional;
-    message.mbFunctional = true;
-    message.mEcus = std::move(ecus);
-    message.mBytes = kSuppressed;
-    message.mbResponseExpected = false;
-    message.mPeriod = 100ms;
-    return message;
-}
 
 auto RequestTo(std::uint16_t target)
 {
@@ -90,7 +65,7 @@ protected:
 
 TEST_F(TesterPresentTimerTest, SendsEachDueMessageInOrderAndNothingBeforeItIsDue)
 {
-    Load({Physical(kEngine), FunctionalSuppressed({kEngine, kGearbox}), Physical(kGearbox)});
+    Load({Physical(kEngine), Functional({kEngine, kGearbox}, false), Physical(kGearbox)});
     mTimer.RunDue(kStart + 99ms);
     {
         InSequence order;
@@ -186,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TesterPresentFailureTest,
 // wait for the next period instead of trying again each.
 TEST_F(TesterPresentTimerTest, AnUnreachableEntityIsTriedOncePerPeriod)
 {
-    Load({FunctionalSuppressed({kEngine}), Physical(kGearbox)});
+    Load({Functional({kEngine}, false), Physical(kGearbox)});
     const VRequestError lost(ERequestFailure::eUnreachable, "connecting again: refused");
     {
         InSequence order;
