@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +157,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, TesterPresentFailureTest,
                                          VFailureCase{"Busy", ERequestFailure::eBusy, false}),
                          [](const testing::TestParamInfo<VFailureCase>& testCase)
                          { return std::string(testCase.param.mName); });
+
+TEST_F(TesterPresentTimerTest, AnyOtherFailureIsAFaultNotTheEndOfTheTimersThread)
+{
+    Load({Physical(kEngine)});
+    EXPECT_CALL(mSender, Request(_)).WillOnce(Throw(std::runtime_error("out of sockets")));
+    mTimer.RunDue(kStart + 100ms);
+    EXPECT_THAT(mFaults,
+                ElementsAre("tester present 3E 00 to ECU Engine (0x0010): out of sockets"));
+}
 
 // A lost connection is made again by the first message of a period only: the others due with it
 // wait for the next period instead of trying again each.

@@ -1,5 +1,7 @@
 #include "Request/VTesterPresentTimer.h"
 
+#include <exception>
+
 #include "Request/VRequestError.h"
 
 namespace
@@ -117,6 +119,12 @@ bool VTesterPresentTimer::Deliver(const VTesterPresentSend& send)
             return false;
         mFaultHandler(DescribeTesterPresent(send.mMessage) + ": " + error.GetMessage().c_str());
         return error.GetFailure() == ERequestFailure::eUnreachable;
+    }
+    // Whatever else went wrong must not end the process from the timer's thread.
+    catch (const std::exception& error)
+    {
+        mFaultHandler(DescribeTesterPresent(send.mMessage) + ": " + error.what());
+        return false;
     }
 }
 
