@@ -63,9 +63,32 @@ std::optional<std::vector<unsigned char>> BytesOf(const std::vector<VComParam>& 
     return bytes;
 }
 
-unsigned long FlagOf(const VRequestParty& ecu, const char* name, unsigned long absent)
+// 0 or 1, or the text ISO 22900-2 gives each, as ODX data writes them.
+struct VChoice
 {
-    return FindComParamNumber(ecu.mComParams, name, 1, "ECU " + ecu.mName).value_or(absent);
+    const char* mName;
+    const char* mOff;
+    const char* mOn;
+    bool mbAbsent;
+};
+
+const VChoice kHandling{"CP_TesterPresentHandling", "Disabled", "Enabled", false};
+const VChoice kSendType{"CP_TesterPresentSendType", "Fixed Periodic", "On Idle", false};
+const VChoice kAddrMode{"CP_TesterPresentAddrMode", "Physical", "Functional", false};
+const VChoice kReqRsp{"CP_TesterPresentReqRsp", "No response expected", "Response expected", true};
+
+bool IsOn(const VRequestParty& ecu, const VChoice& choice)
+{
+    const VComParam* pComParam = Find(ecu.mComParams, choice.mName);
+    if (pComParam == nullptr)
+        return choice.mbAbsent;
+    const std::string value = pComParam->mValue.c_str();
+    if (value == "0" || value == choice.mOff)
+        return false;
+    if (value == "1" || value == choice.mOn)
+        return true;
+    throw Refused("ECU " + ecu.mName, choice.mName, value,
+                  std::string("none of 0 (") + choice.mOff + "), 1 (" + choice.mOn + ")");
 }
 
 // The ECU's own functional address, else that of the first group it is a member of.
@@ -110,8 +133,8 @@ VTesterPresentMessage MessageOf(const VDiagRequest& addressing,
         BytesOf(ecu.mComParams, "CP_TesterPresentMessage", owner).value_or(message.mBytes);
     if (message.mBytes.empty())
         throw Refused(owner, "CP_TesterPresentMessage", "", "no message to send");
-    message.mbOnIdle = FlagOf(ecu, "CP_TesterPresentSendType", 0) == 1;
-    message.mbResponseExpected = FlagOf(ecu, "CP_TesterPresentReqRsp", 1) == 1;
+    message.mbOnIdle = IsOn(ecu, kSendType);
+    message.mbResponseExpected = IsOn(ecu, kReqRsp);
     if (message.mbResponseExpected && Uds::SuppressesPositiveResponse(message.mBytes))
         throw Refused(owner, "CP_TesterPresentMessage", Uds::ToHex(message.mBytes),
                       "a message without positive response, yet CP_TesterPresentReqRsp 1 awaits "
@@ -120,7 +143,7 @@ VTesterPresentMessage MessageOf(const VDiagRequest& addressing,
                                     .value_or(message.mExpectedPositive);
     message.mExpectedNegative = BytesOf(ecu.mComParams, "CP_TesterPresentExpNegResp", owner)
                                     .value_or(message.mExpectedNegative);
-    if (FlagOf(ecu, "CP_TesterPresentAddrMode", 0) == 1)
+    if (IsOn(ecu, kAddrMode))
     {
         message.mbFunctional = true;
         message.mTargetAddress = FunctionalAddressOf(ecu, addressings);
@@ -134,8 +157,7 @@ VTesterPresentSchedule TesterPresentScheduleOf(const std::vector<VDiagRequest>& 
 {
     VTesterPresentSchedule schedule;
     for (const VDiagRequest& addressing : addressings)
-        if (!addressing.mbFunctional &&
-            FlagOf(addressing.mTarget, "CP_TesterPresentHandling", 0) == 1)
+        if (!addressing.mbFunctional && IsOn(addressing.mTarget, kHandling))
             schedule.Add(MessageOf(addressing, addressings));
     return schedule;
 }

@@ -13,5 +13,6 @@
 // CP_DoIPLogicalFunctionalAddress, else that of the first group it is a member of), one message
 // per functional address and period; with CP_TesterPresentReqRsp 1 (the default) the response is
 // awaited and must start with CP_TesterPresentExpPosResp (7E) or CP_TesterPresentExpNegResp
-// (7F 3E). Throws VRequestError naming the ECU, the parameter and the value it refuses.
+// (7F 3E). The switches are 0 or 1, or their texts in ODX data ("Enabled", "On Idle", ...).
+// Throws VRequestError naming the ECU, the parameter and the value it refuses.
 VTesterPresentSchedule TesterPresentScheduleOf(const std::vector<VDiagRequest>& addressings);

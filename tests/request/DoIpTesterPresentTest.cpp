@@ -98,8 +98,9 @@ TEST_F(DoIpTesterPresentTest, AFunctionalTesterPresentKeepsTheGroupAliveBesideTh
     for (const char* ecu : kEcus)
     {
         KeepAlive(ecu, "20000");
-        mVehicle.SetComParam(ecu, "CP_TesterPresentAddrMode", "1");
-        mVehicle.SetComParam(ecu, "CP_TesterPresentReqRsp", "0");
+        // As ODX data writes them.
+        mVehicle.SetComParam(ecu, "CP_TesterPresentAddrMode", "Functional");
+        mVehicle.SetComParam(ecu, "CP_TesterPresentReqRsp", "No response expected");
         mVehicle.SetComParam(ecu, "CP_TesterPresentMessage", "3E 80");
     }
     Open();
@@ -177,16 +178,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DoIpTesterPresentRefusalTest,
     testing::Values(
         VRefusalCase{"Handling", "CP_TesterPresentHandling", "2",
-                     "CP_TesterPresentHandling \"2\" is not a number up to 1"},
+                     "CP_TesterPresentHandling \"2\" is none of 0 (Disabled), 1 (Enabled)"},
         VRefusalCase{"TimeTooShort", "CP_TesterPresentTime", "999",
                      "CP_TesterPresentTime \"999\" is below the least time between tester "
                      "presents, 1000 microseconds"},
         VRefusalCase{"SendType", "CP_TesterPresentSendType", "2",
-                     "CP_TesterPresentSendType \"2\" is not a number up to 1"},
+                     "CP_TesterPresentSendType \"2\" is none of 0 (Fixed Periodic), 1 (On Idle)"},
         VRefusalCase{"AddrMode", "CP_TesterPresentAddrMode", "x",
-                     "CP_TesterPresentAddrMode \"x\" is not a number up to 1"},
-        VRefusalCase{"ReqRsp", "CP_TesterPresentReqRsp", "3",
-                     "CP_TesterPresentReqRsp \"3\" is not a number up to 1"},
+                     "CP_TesterPresentAddrMode \"x\" is none of 0 (Physical), 1 (Functional)"},
+        VRefusalCase{
+            "ReqRsp", "CP_TesterPresentReqRsp", "3",
+            "CP_TesterPresentReqRsp \"3\" is none of 0 (No response expected), 1 (Response "
+            "expected)"},
         VRefusalCase{"Message", "CP_TesterPresentMessage", "3E0",
                      "CP_TesterPresentMessage \"3E0\" is no hex bytes, such as \"3E 00\""},
         VRefusalCase{"SuppressedButAwaited", "CP_TesterPresentMessage", "3E80",
