@@ -83,6 +83,17 @@ bool VExcludedNames::Excludes(const std::string& name, std::size_t& iopSteps) co
     return false;
 }
 
+void VExcludedNames::AppendNameLists(std::vector<const void*>& iopLists,
+                                     std::size_t& iopSteps) const
+{
+    for (const VExcludedNames* pLink = this; pLink; pLink = pLink->mpOuter.get())
+    {
+        ++iopSteps;
+        if (pLink->mpNames)
+            iopLists.push_back(pLink->mpNames.get());
+    }
+}
+
 class VLayerGraph::VWalk
 {
 public:
