@@ -59,7 +59,9 @@ public:
     [[noreturn]] void Fail(const std::string& problem) const;
 
 private:
-    std::string Printed(std::string text, const char* what) const;
+    // The text, refused unless printable; what it is is named in the refusal, the element's tag
+    // if null.
+    std::string Printed(std::string text, const char* pWhat) const;
 
     const VOdxDocument* mpDocument;
     pugi::xml_node mNode;

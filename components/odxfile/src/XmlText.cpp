@@ -121,6 +121,10 @@ private:
 
     std::size_t ScanMarkup(std::size_t at)
     {
+        // Most markup is a tag: looked at by its second byte before any word is compared.
+        const char second = at + 1 < mText.size() ? mText[at + 1] : '\0';
+        if (second != '!' && second != '?' && second != '/')
+            return ScanStartTag(at);
         if (At(at, "<!--"))
             return ScanComment(at);
         if (At(at, "<![CDATA["))
@@ -247,14 +251,44 @@ private:
                                         begin);
     }
 
+    // By the byte, not by a search for any of a set, which looks each byte up in the set.
     std::size_t SkipName(std::size_t at) const
     {
-        return std::min(mText.find_first_of(" \t\r\n/>=<\"'", at), mText.size());
+        while (at < mText.size() && !IsNameEnd(mText[at]))
+            ++at;
+        return at;
+    }
+
+    static bool IsNameEnd(char byte)
+    {
+        switch (byte)
+        {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '/':
+        case '>':
+        case '=':
+        case '<':
+        case '"':
+        case '\'':
+            return true;
+        default:
+            return false;
+        }
     }
 
     std::size_t SkipSpace(std::size_t at) const
     {
-        return std::min(mText.find_first_not_of(kSpace, at), mText.size());
+        while (at < mText.size() && IsSpace(mText[at]))
+            ++at;
+        return at;
+    }
+
+    static bool IsSpace(char byte)
+    {
+        return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
     }
 
     // Anything that does not read as a start tag is left to the parser, which refuses it.
@@ -264,7 +298,8 @@ private:
             Fault(at, "malformed XML: content after the root element (a second element); expected "
                       "one root element");
         ++mMarkup.mElements;
-        std::vector<std::string_view> names;
+        std::vector<std::string_view>& names = mNames;
+        names.clear();
         std::size_t position = SkipName(at + 1);
         if (position == at + 1)
             return npos;
@@ -370,6 +405,9 @@ private:
     std::size_t mDepth = 0;
     bool mbRootDone = false;
     VXmlMarkup mMarkup;
+    // The attribute names of the tag being scanned, kept for the next so that a tag costs no
+    // allocation.
+    std::vector<std::string_view> mNames;
 };
 
 } // namespace
@@ -381,8 +419,22 @@ VXmlMarkup CheckXmlText(const std::string& text)
 
 std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& problem)
 {
+    // Nearly every byte of a file is printable ASCII, let pass at a look; tabs and line ends too
+    // in a document.
+    const auto plain = [use](unsigned char byte)
+    {
+        if (byte >= ' ')
+            return byte < 0x7F;
+        return use == ETextUse::eDocument && (byte == '\t' || byte == '\n' || byte == '\r');
+    };
+    const char* const pText = text.data();
     for (std::size_t at = 0; at < text.size();)
     {
+        if (plain(static_cast<unsigned char>(pText[at])))
+        {
+            ++at;
+            continue;
+        }
         const VUtf8Char point = Utf8CharAt(text, at);
         if (point.mLength == 0)
         {
