@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "@line: <SHORT-NAME> \"\\u009B2J\" holds the control character U+009B" +
                       kNotPrintable,
                   "&#x9B;"},
+        // The bytes on either side of what passes at a look: DEL, a vertical tab, a tab in a
+        // name, a C1 control of two bytes in one.
+        VTextCase{"DeleteInAName", WithEngineNamed("En\x7Fgine"),
+                  "@line: <SHORT-NAME> \"En\\x7Fgine\" holds the control character U+007F" +
+                      kNotPrintable,
+                  "En\x7Fgine"},
+        VTextCase{"VerticalTab", WithEngineNamed("En\x0Bgine"),
+                  "@place: malformed XML: character U+000B, which XML does not allow; expected "
+                  "text without it",
+                  "\x0B"},
+        VTextCase{"TabInAName", WithEngineNamed("En\tgine"),
+                  "@line: <SHORT-NAME> \"En\\x09gine\" holds the control character U+0009" +
+                      kNotPrintable,
+                  "En\tgine"},
+        VTextCase{"NextLineInAName", WithEngineNamed("En\xC2\x85gine"),
+                  "@line: <SHORT-NAME> \"En\\u0085gine\" holds the control character U+0085" +
+                      kNotPrintable,
+                  "En\xC2\x85gine"},
         VTextCase{"InvalidUtf8", WithEngineNamed("En\xC3\x28gine"),
                   "@place: not valid UTF-8 (byte 0xC3); expected UTF-8 text", "\xC3"},
         VTextCase{"Utf16", Utf16LittleEndian(TwoEcus()),
