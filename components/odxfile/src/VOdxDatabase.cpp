@@ -213,8 +213,9 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
 {
     const std::string id = reference.Attribute("ID-REF");
     const std::string docRef = reference.OptionalAttribute("DOCREF");
-    const std::string named =
-        "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef));
+    // Made for a refusal alone: nearly every reference resolves.
+    const auto named = [&id, &docRef]
+    { return "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef)); };
     std::vector<VOdxElement> found;
     if (!docRef.empty())
     {
@@ -241,15 +242,15 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
             found = Found(id, std::nullopt);
     }
     if (found.empty())
-        reference.Fail(named + " names nothing; expected the ID of " + TagList(tags) +
+        reference.Fail(named() + " names nothing; expected the ID of " + TagList(tags) +
                        " of the files read");
     if (found.size() > 1)
-        reference.Fail(named + " names elements of " + Described(found) +
+        reference.Fail(named() + " names elements of " + Described(found) +
                        "; expected an ID that one layer or file holds alone, or a DOCREF that "
                        "names one of them");
     const VOdxElement& target = found.front();
     if (!IsOneOf(target.Tag(), tags))
-        reference.Fail(named + " names " + target.Describe() + "; expected " + TagList(tags));
+        reference.Fail(named() + " names " + target.Describe() + "; expected " + TagList(tags));
     return target;
 }
 

@@ -50,11 +50,12 @@ struct VAttributeWalker : pugi::xml_tree_walker
 std::size_t TextNodesAtMost(const std::string& text)
 {
     std::size_t nodes = 1;
-    const char* const kSpace = " \t\r\n";
     for (std::size_t at = text.find('>'); at != std::string::npos; at = text.find('>', at + 1))
     {
-        const std::size_t next = text.find_first_not_of(kSpace, at + 1);
-        if (next != std::string::npos && text[next] != '<')
+        std::size_t next = at + 1;
+        while (next < text.size() && IsSpace(text[next]))
+            ++next;
+        if (next < text.size() && text[next] != '<')
             ++nodes;
     }
     for (std::size_t at = text.find("<![CDATA["); at != std::string::npos;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -123,7 +124,9 @@ private:
     {
         // Most markup is a tag: looked at by its second byte before any word is compared.
         const char second = at + 1 < mText.size() ? mText[at + 1] : '\0';
-        if (second != '!' && second != '?' && second != '/')
+        if (second == '/')
+            return ScanEndTag(at);
+        if (second != '!' && second != '?')
             return ScanStartTag(at);
         if (At(at, "<!--"))
             return ScanComment(at);
@@ -139,15 +142,14 @@ private:
                       "entities are neither expanded nor fetched");
         if (At(at, "<!"))
             Fault(at, "malformed XML: \"<!\" that begins no comment or CDATA section");
-        if (At(at, "<?"))
-            return ScanInstruction(at);
-        if (At(at, "</"))
-        {
-            if (mDepth > 0 && --mDepth == 0)
-                mbRootDone = true;
-            return Past(mText.find('>', at), 1);
-        }
-        return ScanStartTag(at);
+        return ScanInstruction(at);
+    }
+
+    std::size_t ScanEndTag(std::size_t at)
+    {
+        if (mDepth > 0 && --mDepth == 0)
+            mbRootDone = true;
+        return Past(mText.find('>', at), 1);
     }
 
     // "--" does not occur in a comment but in the "-->" that ends it. One that does not end is left
@@ -417,6 +419,23 @@ VXmlMarkup CheckXmlText(const std::string& text)
     return VXmlScanner(text).Scan();
 }
 
+namespace
+{
+
+// Whether each of the eight bytes is printable ASCII, from a space to a tilde: none has its high
+// bit set, none is below a space, none is DEL.
+bool AllPrintableAscii(std::uint64_t word)
+{
+    const std::uint64_t kOnes = 0x0101010101010101u;
+    const std::uint64_t kHighBits = 0x8080808080808080u;
+    const std::uint64_t below = (word - kOnes * ' ') & ~word & kHighBits;
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    const std::uint64_t isDel = (del - kOnes) & ~del & kHighBits;
+    return ((word & kHighBits) | below | isDel) == 0;
+}
+
+} // namespace
+
 std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& problem)
 {
     // Nearly every byte of a file is printable ASCII, let pass at a look; tabs and line ends too
@@ -430,6 +449,16 @@ std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& 
     const char* const pText = text.data();
     for (std::size_t at = 0; at < text.size();)
     {
+        std::uint64_t word;
+        if (at + sizeof word <= text.size())
+        {
+            std::memcpy(&word, pText + at, sizeof word);
+            if (AllPrintableAscii(word))
+            {
+                at += sizeof word;
+                continue;
+            }
+        }
         if (plain(static_cast<unsigned char>(pText[at])))
         {
             ++at;
