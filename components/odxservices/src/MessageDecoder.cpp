@@ -46,14 +46,13 @@ EOdxValueKind KindOf(const VOdxAny& value)
 }
 
 // A value as the result gives it: a number as its text; bSingle for a 32-bit floating-point one.
-VOdxValue Leaf(std::string_view name, VOdxAny value, std::string_view unit = {},
+VOdxValue Leaf(std::string_view name, const VOdxAny& value, std::string_view unit = {},
                bool bSingle = false)
 {
-    const EOdxValueKind kind = KindOf(value);
-    auto* pText = std::get_if<std::string>(&value);
+    const auto* pText = std::get_if<std::string>(&value);
     return VOdxValue{std::string(name),
-                     kind,
-                     pText ? std::move(*pText) : NumberText(value, bSingle),
+                     KindOf(value),
+                     pText ? *pText : NumberText(value, bSingle),
                      std::string(unit),
                      {}};
 }
