@@ -12,14 +12,13 @@ const std::size_t kMaxLayers = 1000;
 
 int Nearness(const VOdxElement& layer)
 {
-    const std::string tag = layer.Tag();
-    if (tag == "ECU-VARIANT")
+    if (layer.HasTagOf({"ECU-VARIANT"}))
         return 4;
-    if (tag == "BASE-VARIANT")
+    if (layer.HasTagOf({"BASE-VARIANT"}))
         return 3;
-    if (tag == "FUNCTIONAL-GROUP")
+    if (layer.HasTagOf({"FUNCTIONAL-GROUP"}))
         return 2;
-    return tag == "PROTOCOL" ? 1 : 0;
+    return layer.HasTagOf({"PROTOCOL"}) ? 1 : 0;
 }
 
 // Stable, by kind, in one pass: a long ancestry of every ECU would make a sort that compares
@@ -112,7 +111,7 @@ public:
         mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
         mPath.push_back(layer);
         mOnPath.insert(layer.Identity());
-        const bool bProtocol = bThroughProtocol || layer.Tag() == "PROTOCOL";
+        const bool bProtocol = bThroughProtocol || layer.HasTagOf({"PROTOCOL"});
         for (const VParent& parent : mGraph.ParentsOf(layer))
         {
             if (mOnPath.count(parent.mLayer.Identity()) != 0)

@@ -8,16 +8,10 @@ namespace
 
 const std::size_t kNoLayer = 0;
 
-bool IsOneOf(const std::string& tag, std::initializer_list<const char*> tags)
-{
-    return std::any_of(tags.begin(), tags.end(),
-                       [&tag](const char* wanted) { return tag == wanted; });
-}
-
 bool IsLayer(const VOdxElement& element)
 {
-    return IsOneOf(element.Tag(), {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT", "ECU-VARIANT",
-                                   "ECU-SHARED-DATA"});
+    return element.HasTagOf(
+        {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT", "ECU-VARIANT", "ECU-SHARED-DATA"});
 }
 
 // The short name of a file's top element, by which a DOCREF names the file.
@@ -249,7 +243,7 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
                        "; expected an ID that one layer or file holds alone, or a DOCREF that "
                        "names one of them");
     const VOdxElement& target = found.front();
-    if (!IsOneOf(target.Tag(), tags))
+    if (!target.HasTagOf(tags))
         reference.Fail(named() + " names " + target.Describe() + "; expected " + TagList(tags));
     return target;
 }

@@ -89,6 +89,13 @@ std::string VOdxElement::Tag() const
     return mNode.name();
 }
 
+bool VOdxElement::HasTagOf(std::initializer_list<const char*> tags) const
+{
+    const char* const pName = mNode.name();
+    return std::any_of(tags.begin(), tags.end(),
+                       [pName](const char* pTag) { return std::strcmp(pName, pTag) == 0; });
+}
+
 VOdxElement VOdxElement::Child(const char* tag) const
 {
     const std::optional<VOdxElement> child = OptionalChild(tag);
