@@ -221,6 +221,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<VTextCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
 
+// Printable text is let pass eight bytes at a time: a control character is refused in whichever
+// of the eight it stands, in the file as in a name.
+TEST_F(OdxFileTest, ControlCharacterIsRefusedWhereverItStandsInEightBytes)
+{
+    for (std::size_t at = 0; at < 16; ++at)
+        for (const auto& [pControl, pProblem] :
+             {std::make_pair("\x01", "malformed XML: character U+0001, which XML does not allow"),
+              std::make_pair("\x7F", "holds the control character U+007F")})
+        {
+            std::string name = "EngineOfSixteen!";
+            name.replace(at, 1, pControl);
+            SCOPED_TRACE(testing::Message() << "byte " << at << ": " << pProblem);
+            EXPECT_THAT(ErrorOfLoading(WriteOdxD(WithEngineNamed(name))), HasSubstr(pProblem));
+        }
+}
+
 TEST_F(OdxFileTest, ShortNameOfTheLongestLengthIsAName)
 {
     const std::string name(128, 'E');
