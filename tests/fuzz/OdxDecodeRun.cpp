@@ -10,7 +10,7 @@ std::string RunOdxDecode(const std::string& odxDirectory, const std::uint8_t* pD
     // Read once: the fuzzer calls this for every input.
     static const std::unique_ptr<const VOdxServiceCatalog> pCatalog =
         std::make_unique<const VOdxServiceCatalog>(odxDirectory + "/Services.odx-d");
-    static const std::vector<VOdxServiceInfo> services = pCatalog->Services("ECU");
+    static const std::vector<VOdxServiceInfo>& services = pCatalog->Services("ECU");
     if (size == 0)
         return "refused";
     const VOdxServiceInfo& service = services[pData[0] % services.size()];

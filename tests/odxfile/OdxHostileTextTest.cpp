@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "@line: <SHORT-NAME> \"\\u009B2J\" holds the control character U+009B" +
                       kNotPrintable,
                   "&#x9B;"},
+        // The bytes on either side of what passes at a look: DEL, a vertical tab, a tab in a
+        // name, a C1 control of two bytes in one.
+        VTextCase{"DeleteInAName", WithEngineNamed("En\x7Fgine"),
+                  "@line: <SHORT-NAME> \"En\\x7Fgine\" holds the control character U+007F" +
+                      kNotPrintable,
+                  "En\x7Fgine"},
+        VTextCase{"VerticalTab", WithEngineNamed("En\x0Bgine"),
+                  "@place: malformed XML: character U+000B, which XML does not allow; expected "
+                  "text without it",
+                  "\x0B"},
+        VTextCase{"TabInAName", WithEngineNamed("En\tgine"),
+                  "@line: <SHORT-NAME> \"En\\x09gine\" holds the control character U+0009" +
+                      kNotPrintable,
+                  "En\tgine"},
+        VTextCase{"NextLineInAName", WithEngineNamed("En\xC2\x85gine"),
+                  "@line: <SHORT-NAME> \"En\\u0085gine\" holds the control character U+0085" +
+                      kNotPrintable,
+                  "En\xC2\x85gine"},
         VTextCase{"InvalidUtf8", WithEngineNamed("En\xC3\x28gine"),
                   "@place: not valid UTF-8 (byte 0xC3); expected UTF-8 text", "\xC3"},
         VTextCase{"Utf16", Utf16LittleEndian(TwoEcus()),
@@ -202,6 +220,22 @@ INSTANTIATE_TEST_SUITE_P(
                   "LLLL"}),
     [](const testing::TestParamInfo<VTextCase>& caseInfo)
     { return std::string(caseInfo.param.mpName); });
+
+// Printable text is let pass eight bytes at a time: a control character is refused in whichever
+// of the eight it stands, in the file as in a name.
+TEST_F(OdxFileTest, ControlCharacterIsRefusedWhereverItStandsInEightBytes)
+{
+    for (std::size_t at = 0; at < 16; ++at)
+        for (const auto& [pControl, pProblem] :
+             {std::make_pair("\x01", "malformed XML: character U+0001, which XML does not allow"),
+              std::make_pair("\x7F", "holds the control character U+007F")})
+        {
+            std::string name = "EngineOfSixteen!";
+            name.replace(at, 1, pControl);
+            SCOPED_TRACE(testing::Message() << "byte " << at << ": " << pProblem);
+            EXPECT_THAT(ErrorOfLoading(WriteOdxD(WithEngineNamed(name))), HasSubstr(pProblem));
+        }
+}
 
 TEST_F(OdxFileTest, ShortNameOfTheLongestLengthIsAName)
 {

@@ -229,3 +229,47 @@ TEST_F(OdxServicesTest, EcusThatShareAServiceKeepTheirOwnGlobalNegativeResponses
                   (std::vector<std::string>{"SID=98", "SUB=144"}));
     }
 }
+
+// ECUs that inherit the same services alike share one list; one whose PARENT-REF leaves a service
+// out, or that brings a service of its own, has its own.
+TEST_F(OdxServicesTest, EcusThatInheritAlikeShareOneListOfServices)
+{
+    const std::string notHidden = "<NOT-INHERITED-DIAG-COMMS><NOT-INHERITED-DIAG-COMM>"
+                                  "<DIAG-COMM-SNREF SHORT-NAME=\"Hidden\"/>"
+                                  "</NOT-INHERITED-DIAG-COMM></NOT-INHERITED-DIAG-COMMS>";
+    const std::string protocol = Layer(
+        "PROTOCOL", "PR",
+        DiagComms(Service("Common", "RQ.Common") + Service("Hidden", "RQ.Hidden")) +
+            List("REQUESTS", Request("RQ.Common", "16", "1") + Request("RQ.Hidden", "16", "2")));
+    const std::string bases =
+        Layer("BASE-VARIANT", "Plain", "", OdxText::Parent("PR")) +
+        Layer("BASE-VARIANT", "Narrow", "", OdxText::Parent("PR", notHidden)) +
+        Layer("BASE-VARIANT", "Own",
+              DiagComms(Service("Read", "RQ.Read")) +
+                  List("REQUESTS", Request("RQ.Read", "34", "1")),
+              OdxText::Parent("PR")) +
+        Layer("BASE-VARIANT", "Other", "", OdxText::Parent("PR")) +
+        Layer("BASE-VARIANT", "AlsoNarrow", "", OdxText::Parent("PR", notHidden));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Protocols(protocol) + OdxText::Bases(bases));
+
+    const std::vector<std::string> all{"Common@PR", "Hidden@PR"};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"Narrow", {"Common@PR"}},
+        {"Plain", all},
+        {"Own", {"Read@Own", "Common@PR", "Hidden@PR"}},
+        {"Other", all},
+        {"AlsoNarrow", {"Common@PR"}},
+        {"PR", all}};
+    for (const auto& [ecu, expected] : cases)
+    {
+        SCOPED_TRACE(ecu);
+        EXPECT_EQ(NamesAndLayers(catalog.Services(ecu)), expected);
+    }
+    EXPECT_EQ(&catalog.Services("Plain"), &catalog.Services("Other"));
+    EXPECT_EQ(&catalog.Services("Plain"), &catalog.Services("PR"));
+    EXPECT_NE(&catalog.Services("Plain"), &catalog.Services("Narrow"));
+    EXPECT_NE(&catalog.Services("Plain"), &catalog.Services("Own"));
+    EXPECT_EQ(ErrorOf([&] { catalog.Encode("AlsoNarrow", "Hidden", {}); }),
+              "layer AlsoNarrow has no service \"Hidden\"");
+    EXPECT_EQ(Hex(catalog.Encode("Other", "Hidden", {})), "1002");
+}

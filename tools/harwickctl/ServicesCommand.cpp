@@ -10,7 +10,7 @@ namespace
 struct VEcuServices
 {
     std::string mEcu;
-    std::vector<VOdxServiceInfo> mServices;
+    const std::vector<VOdxServiceInfo>* mpServices;
 };
 
 void TreeMessage(const char* role, const VOdxMessageInfo& message)
@@ -38,7 +38,7 @@ void PrintTree(const std::vector<VEcuServices>& ecus)
     for (const VEcuServices& ecu : ecus)
     {
         std::cout << ecu.mEcu << '\n';
-        for (const VOdxServiceInfo& service : ecu.mServices)
+        for (const VOdxServiceInfo& service : *ecu.mpServices)
         {
             std::cout << "  " << service.mName << (service.mbJob ? " (job)" : "")
                       << (service.mRequestPrefix.empty() ? "" : " " + service.mRequestPrefix)
@@ -93,7 +93,7 @@ void WriteJson(VJsonWriter& writer, const std::vector<VEcuServices>& ecus)
     {
         writer.Key(ecu.mEcu);
         writer.BeginArray();
-        for (const VOdxServiceInfo& service : ecu.mServices)
+        for (const VOdxServiceInfo& service : *ecu.mpServices)
         {
             writer.BeginObject();
             writer.Field("name", service.mName);
@@ -155,7 +155,7 @@ int VServicesCommand::Run() const
             for (const std::string& ecu : ecus)
             {
                 const std::string layer = catalog.LayerOf(ecu, mArguments.mVariant);
-                listed.push_back(VEcuServices{layer, catalog.Services(layer)});
+                listed.push_back(VEcuServices{layer, &catalog.Services(layer)});
             }
             if (mFormat == "json")
                 PrintJson(listed);

@@ -23,6 +23,10 @@ const VMarkupKind kKinds[] = {
 
 const VMarkupKind* KindAt(const std::string& text, std::size_t at)
 {
+    // A tag, the most of markup, is told by its second byte.
+    const char second = at + 1 < text.size() ? text[at + 1] : '\0';
+    if (second != '!' && second != '?')
+        return nullptr;
     for (const VMarkupKind& kind : kKinds)
         if (text.compare(at, std::strlen(kind.mpStart), kind.mpStart) == 0)
             return &kind;
@@ -31,36 +35,42 @@ const VMarkupKind* KindAt(const std::string& text, std::size_t at)
 
 } // namespace
 
+// Copied in pieces from one left-out markup to the next, not tag by tag.
 VJoinedText::VJoinedText(const std::string& document)
 {
     mText.reserve(document.size());
-    for (std::size_t at = 0; at < document.size();)
+    std::size_t copied = 0;
+    for (std::size_t at = document.find('<'); at < document.size(); at = document.find('<', at))
     {
-        const std::size_t markup = std::min(document.find('<', at), document.size());
-        Copy(document, at, markup);
-        at = markup;
-        const VMarkupKind* pKind = at < document.size() ? KindAt(document, at) : nullptr;
+        const VMarkupKind* pKind = KindAt(document, at);
         if (!pKind)
         {
-            // A tag, whose attribute values hold no "<", or the end.
-            Place(at);
-            Copy(document, at, std::min(at + 1, document.size()));
+            // A tag, whose attribute values hold no "<".
+            if (mbShifted)
+            {
+                Copy(document, copied, at);
+                copied = at;
+                Place(at);
+            }
             ++at;
             continue;
         }
+        Copy(document, copied, at);
+        copied = at;
         const std::size_t content = at + std::strlen(pKind->mpStart);
         const std::size_t close = document.find(pKind->mpEnd, content);
         if (close == npos)
         {
             Place(at);
-            Copy(document, at, document.size());
             break;
         }
         if (pKind->mbText)
             AppendCharacterData(document, content, close);
         at = close + std::strlen(pKind->mpEnd);
+        copied = at;
         mbShifted = true;
     }
+    Copy(document, copied, document.size());
     Place(document.size());
 }
 

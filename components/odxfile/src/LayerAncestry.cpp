@@ -12,14 +12,13 @@ const std::size_t kMaxLayers = 1000;
 
 int Nearness(const VOdxElement& layer)
 {
-    const std::string tag = layer.Tag();
-    if (tag == "ECU-VARIANT")
+    if (layer.HasTagOf({"ECU-VARIANT"}))
         return 4;
-    if (tag == "BASE-VARIANT")
+    if (layer.HasTagOf({"BASE-VARIANT"}))
         return 3;
-    if (tag == "FUNCTIONAL-GROUP")
+    if (layer.HasTagOf({"FUNCTIONAL-GROUP"}))
         return 2;
-    return tag == "PROTOCOL" ? 1 : 0;
+    return layer.HasTagOf({"PROTOCOL"}) ? 1 : 0;
 }
 
 // Stable, by kind, in one pass: a long ancestry of every ECU would make a sort that compares
@@ -83,6 +82,17 @@ bool VExcludedNames::Excludes(const std::string& name, std::size_t& iopSteps) co
     return false;
 }
 
+void VExcludedNames::AppendNameLists(std::vector<const void*>& iopLists,
+                                     std::size_t& iopSteps) const
+{
+    for (const VExcludedNames* pLink = this; pLink; pLink = pLink->mpOuter.get())
+    {
+        ++iopSteps;
+        if (pLink->mpNames)
+            iopLists.push_back(pLink->mpNames.get());
+    }
+}
+
 class VLayerGraph::VWalk
 {
 public:
@@ -101,7 +111,7 @@ public:
         mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
         mPath.push_back(layer);
         mOnPath.insert(layer.Identity());
-        const bool bProtocol = bThroughProtocol || layer.Tag() == "PROTOCOL";
+        const bool bProtocol = bThroughProtocol || layer.HasTagOf({"PROTOCOL"});
         for (const VParent& parent : mGraph.ParentsOf(layer))
         {
             if (mOnPath.count(parent.mLayer.Identity()) != 0)

@@ -23,6 +23,9 @@ public:
 
     // Adds the links of the chain it looked at to the steps, since a long way makes it a walk.
     bool Excludes(const std::string& name, std::size_t& iopSteps) const;
+    // Appends the chain's lists of names, nearest first: two ways that pass the same lists
+    // exclude the same names. Adds the links it looked at to the steps.
+    void AppendNameLists(std::vector<const void*>& iopLists, std::size_t& iopSteps) const;
 
 private:
     VNames mpNames; // null: none

@@ -8,16 +8,10 @@ namespace
 
 const std::size_t kNoLayer = 0;
 
-bool IsOneOf(const std::string& tag, std::initializer_list<const char*> tags)
-{
-    return std::any_of(tags.begin(), tags.end(),
-                       [&tag](const char* wanted) { return tag == wanted; });
-}
-
 bool IsLayer(const VOdxElement& element)
 {
-    return IsOneOf(element.Tag(), {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT", "ECU-VARIANT",
-                                   "ECU-SHARED-DATA"});
+    return element.HasTagOf(
+        {"PROTOCOL", "FUNCTIONAL-GROUP", "BASE-VARIANT", "ECU-VARIANT", "ECU-SHARED-DATA"});
 }
 
 // The short name of a file's top element, by which a DOCREF names the file.
@@ -213,8 +207,9 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
 {
     const std::string id = reference.Attribute("ID-REF");
     const std::string docRef = reference.OptionalAttribute("DOCREF");
-    const std::string named =
-        "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef));
+    // Made for a refusal alone: nearly every reference resolves.
+    const auto named = [&id, &docRef]
+    { return "ID-REF " + Quoted(id) + (docRef.empty() ? "" : " in " + Quoted(docRef)); };
     std::vector<VOdxElement> found;
     if (!docRef.empty())
     {
@@ -241,15 +236,15 @@ VOdxElement VOdxDatabase::Resolve(const VOdxElement& reference,
             found = Found(id, std::nullopt);
     }
     if (found.empty())
-        reference.Fail(named + " names nothing; expected the ID of " + TagList(tags) +
+        reference.Fail(named() + " names nothing; expected the ID of " + TagList(tags) +
                        " of the files read");
     if (found.size() > 1)
-        reference.Fail(named + " names elements of " + Described(found) +
+        reference.Fail(named() + " names elements of " + Described(found) +
                        "; expected an ID that one layer or file holds alone, or a DOCREF that "
                        "names one of them");
     const VOdxElement& target = found.front();
-    if (!IsOneOf(target.Tag(), tags))
-        reference.Fail(named + " names " + target.Describe() + "; expected " + TagList(tags));
+    if (!target.HasTagOf(tags))
+        reference.Fail(named() + " names " + target.Describe() + "; expected " + TagList(tags));
     return target;
 }
 

@@ -1,6 +1,7 @@
 #include "VOdxElement.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Excerpt.h"
 #include "XmlText.h"
@@ -11,13 +12,20 @@ namespace
 // Far deeper than ODX nests; the bound keeps the reader's own recursion over elements shallow.
 const int kMaxDepth = 64;
 
-std::string Trimmed(const std::string& text)
+bool IsSpace(char byte)
 {
-    const char* const kSpace = " \t\r\n";
-    const std::size_t begin = text.find_first_not_of(kSpace);
-    if (begin == std::string::npos)
-        return "";
-    return text.substr(begin, text.find_last_not_of(kSpace) - begin + 1);
+    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
+
+// Every text and attribute read passes here: by the byte, without a string made first.
+std::string Trimmed(const char* pText)
+{
+    while (IsSpace(*pText))
+        ++pText;
+    const char* pEnd = pText + std::strlen(pText);
+    while (pEnd > pText && IsSpace(pEnd[-1]))
+        --pEnd;
+    return std::string(pText, pEnd);
 }
 
 // The walks go through pugixml's traversal, which needs no stack of its own, so that deeply nested
@@ -42,11 +50,12 @@ struct VAttributeWalker : pugi::xml_tree_walker
 std::size_t TextNodesAtMost(const std::string& text)
 {
     std::size_t nodes = 1;
-    const char* const kSpace = " \t\r\n";
     for (std::size_t at = text.find('>'); at != std::string::npos; at = text.find('>', at + 1))
     {
-        const std::size_t next = text.find_first_not_of(kSpace, at + 1);
-        if (next != std::string::npos && text[next] != '<')
+        std::size_t next = at + 1;
+        while (next < text.size() && IsSpace(text[next]))
+            ++next;
+        if (next < text.size() && text[next] != '<')
             ++nodes;
     }
     for (std::size_t at = text.find("<![CDATA["); at != std::string::npos;
@@ -78,6 +87,13 @@ VOdxElement::VOdxElement(const VOdxDocument& document, pugi::xml_node node)
 std::string VOdxElement::Tag() const
 {
     return mNode.name();
+}
+
+bool VOdxElement::HasTagOf(std::initializer_list<const char*> tags) const
+{
+    const char* const pName = mNode.name();
+    return std::any_of(tags.begin(), tags.end(),
+                       [pName](const char* pTag) { return std::strcmp(pName, pTag) == 0; });
 }
 
 VOdxElement VOdxElement::Child(const char* tag) const
@@ -138,11 +154,12 @@ std::vector<VOdxElement> VOdxElement::DescendantsWith(const char* attribute) con
     return found;
 }
 
-std::string VOdxElement::Printed(std::string text, const char* what) const
+std::string VOdxElement::Printed(std::string text, const char* pWhat) const
 {
     std::string problem;
     if (FindUnprintable(text, ETextUse::eValue, problem) != std::string::npos)
-        Fail(what + (" " + Quoted(text) + " holds ") + problem);
+        Fail((pWhat ? std::string(pWhat) : "<" + Excerpt(Tag()) + ">") + " " + Quoted(text) +
+             " holds " + problem);
     return text;
 }
 
@@ -156,7 +173,7 @@ std::optional<VOdxElement> VOdxElement::Parent() const
 
 std::string VOdxElement::Text() const
 {
-    return Printed(Trimmed(mNode.child_value()), ("<" + Excerpt(Tag()) + ">").c_str());
+    return Printed(Trimmed(mNode.child_value()), nullptr);
 }
 
 std::string VOdxElement::ShortName() const
@@ -178,9 +195,10 @@ std::string VOdxElement::ShortName() const
 std::string VOdxElement::Attribute(const char* name) const
 {
     const pugi::xml_attribute attribute = mNode.attribute(name);
-    if (!attribute || Trimmed(attribute.value()).empty())
+    std::string value = Trimmed(attribute.value());
+    if (!attribute || value.empty())
         Fail("<" + Excerpt(Tag()) + "> without " + name + "; expected a " + name + " attribute");
-    return Printed(Trimmed(attribute.value()), name);
+    return Printed(std::move(value), name);
 }
 
 std::string VOdxElement::OptionalAttribute(const char* name) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     VOdxElement(const VOdxDocument& document, pugi::xml_node node);
 
     std::string Tag() const;
+    // Whether the tag is one of these, compared where it is: lookups up the tree ask at each step.
+    bool HasTagOf(std::initializer_list<const char*> tags) const;
     // The child element of that tag, which must be there.
     VOdxElement Child(const char* tag) const;
     std::optional<VOdxElement> OptionalChild(const char* tag) const;
@@ -59,7 +62,9 @@ public:
     [[noreturn]] void Fail(const std::string& problem) const;
 
 private:
-    std::string Printed(std::string text, const char* what) const;
+    // The text, refused unless printable; what it is is named in the refusal, the element's tag
+    // if null.
+    std::string Printed(std::string text, const char* pWhat) const;
 
     const VOdxDocument* mpDocument;
     pugi::xml_node mNode;

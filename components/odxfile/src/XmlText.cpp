@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -121,6 +122,12 @@ private:
 
     std::size_t ScanMarkup(std::size_t at)
     {
+        // Most markup is a tag: looked at by its second byte before any word is compared.
+        const char second = at + 1 < mText.size() ? mText[at + 1] : '\0';
+        if (second == '/')
+            return ScanEndTag(at);
+        if (second != '!' && second != '?')
+            return ScanStartTag(at);
         if (At(at, "<!--"))
             return ScanComment(at);
         if (At(at, "<![CDATA["))
@@ -135,15 +142,14 @@ private:
                       "entities are neither expanded nor fetched");
         if (At(at, "<!"))
             Fault(at, "malformed XML: \"<!\" that begins no comment or CDATA section");
-        if (At(at, "<?"))
-            return ScanInstruction(at);
-        if (At(at, "</"))
-        {
-            if (mDepth > 0 && --mDepth == 0)
-                mbRootDone = true;
-            return Past(mText.find('>', at), 1);
-        }
-        return ScanStartTag(at);
+        return ScanInstruction(at);
+    }
+
+    std::size_t ScanEndTag(std::size_t at)
+    {
+        if (mDepth > 0 && --mDepth == 0)
+            mbRootDone = true;
+        return Past(mText.find('>', at), 1);
     }
 
     // "--" does not occur in a comment but in the "-->" that ends it. One that does not end is left
@@ -247,14 +253,44 @@ private:
                                         begin);
     }
 
+    // By the byte, not by a search for any of a set, which looks each byte up in the set.
     std::size_t SkipName(std::size_t at) const
     {
-        return std::min(mText.find_first_of(" \t\r\n/>=<\"'", at), mText.size());
+        while (at < mText.size() && !IsNameEnd(mText[at]))
+            ++at;
+        return at;
+    }
+
+    static bool IsNameEnd(char byte)
+    {
+        switch (byte)
+        {
+        case ' ':
+        case '\t':
+        case '\r':
+        case '\n':
+        case '/':
+        case '>':
+        case '=':
+        case '<':
+        case '"':
+        case '\'':
+            return true;
+        default:
+            return false;
+        }
     }
 
     std::size_t SkipSpace(std::size_t at) const
     {
-        return std::min(mText.find_first_not_of(kSpace, at), mText.size());
+        while (at < mText.size() && IsSpace(mText[at]))
+            ++at;
+        return at;
+    }
+
+    static bool IsSpace(char byte)
+    {
+        return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
     }
 
     // Anything that does not read as a start tag is left to the parser, which refuses it.
@@ -264,7 +300,8 @@ private:
             Fault(at, "malformed XML: content after the root element (a second element); expected "
                       "one root element");
         ++mMarkup.mElements;
-        std::vector<std::string_view> names;
+        std::vector<std::string_view>& names = mNames;
+        names.clear();
         std::size_t position = SkipName(at + 1);
         if (position == at + 1)
             return npos;
@@ -370,6 +407,9 @@ private:
     std::size_t mDepth = 0;
     bool mbRootDone = false;
     VXmlMarkup mMarkup;
+    // The attribute names of the tag being scanned, kept for the next so that a tag costs no
+    // allocation.
+    std::vector<std::string_view> mNames;
 };
 
 } // namespace
@@ -379,10 +419,51 @@ VXmlMarkup CheckXmlText(const std::string& text)
     return VXmlScanner(text).Scan();
 }
 
+namespace
+{
+
+// Whether each of the eight bytes is printable ASCII, from a space to a tilde: none has its high
+// bit set, none is below a space, none is DEL.
+bool AllPrintableAscii(std::uint64_t word)
+{
+    const std::uint64_t kOnes = 0x0101010101010101u;
+    const std::uint64_t kHighBits = 0x8080808080808080u;
+    const std::uint64_t below = (word - kOnes * ' ') & ~word & kHighBits;
+    const std::uint64_t del = word ^ (kOnes * 0x7F);
+    const std::uint64_t isDel = (del - kOnes) & ~del & kHighBits;
+    return ((word & kHighBits) | below | isDel) == 0;
+}
+
+} // namespace
+
 std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& problem)
 {
+    // Nearly every byte of a file is printable ASCII, let pass at a look; tabs and line ends too
+    // in a document.
+    const auto plain = [use](unsigned char byte)
+    {
+        if (byte >= ' ')
+            return byte < 0x7F;
+        return use == ETextUse::eDocument && (byte == '\t' || byte == '\n' || byte == '\r');
+    };
+    const char* const pText = text.data();
     for (std::size_t at = 0; at < text.size();)
     {
+        std::uint64_t word;
+        if (at + sizeof word <= text.size())
+        {
+            std::memcpy(&word, pText + at, sizeof word);
+            if (AllPrintableAscii(word))
+            {
+                at += sizeof word;
+                continue;
+            }
+        }
+        if (plain(static_cast<unsigned char>(pText[at])))
+        {
+            ++at;
+            continue;
+        }
         const VUtf8Char point = Utf8CharAt(text, at);
         if (point.mLength == 0)
         {

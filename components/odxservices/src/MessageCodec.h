@@ -5,27 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "OdxServices/VOdxServices.h"
 #include "ServiceModel.h"
-
-enum class EDecodedShape
-{
-    eLeaf,
-    eStructure, // mChildren by name
-    eArray      // mChildren, each a structure
-};
-
-// One decoded parameter: its physical value as the DOP gives it, with the unit's name, or the
-// parameters of a structure, or the items of a field. The names are those of the data, which
-// outlives a decoding, so that none is copied before the result is made.
-struct VDecodedParam
-{
-    std::string_view mName;
-    VOdxAny mValue;
-    std::string_view mUnit;
-    bool mbSingle = false; // a 32-bit floating-point value
-    EDecodedShape mShape = EDecodedShape::eLeaf;
-    std::vector<VDecodedParam> mChildren;
-};
 
 // The request bytes that a response is checked against: where mbKnown is false for a byte, the
 // request is not at hand there and a response's echo of it is taken as it is.
@@ -44,11 +25,12 @@ VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::s
 // The constants of the request, where it has them, for checking a response without its request.
 VRequestBytes KnownRequestBytes(const VMessage& request);
 
-// The response's parameters, or VCodingError with the first byte where the bytes differ from it;
-// mLength is how many bytes the response takes.
+// The response's parameters as the result gives them, decoded straight into it, or VCodingError
+// with the first byte where the bytes differ from it; mLength is how many bytes the response
+// takes.
 struct VDecodedMessage
 {
-    std::vector<VDecodedParam> mParams;
+    std::vector<VOdxValue> mParams;
     std::size_t mLength = 0;
 };
 VDecodedMessage DecodeMessage(const VMessage& response, const VBytes& bytes,

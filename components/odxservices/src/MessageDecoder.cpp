@@ -1,3 +1,5 @@
+#include <charconv>
+
 #include "CodedValue.h"
 #include "CompuMethod.h"
 #include "HexText.h"
@@ -35,31 +37,40 @@ VOdxAny EchoValue(VBytes::const_iterator begin, VBytes::const_iterator end)
     return value;
 }
 
-VDecodedParam Leaf(std::string_view name, VOdxAny value, std::string_view unit = {},
-                   bool bSingle = false)
+EOdxValueKind KindOf(const VOdxAny& value)
 {
-    VDecodedParam decoded;
-    decoded.mName = name;
-    decoded.mValue = std::move(value);
-    decoded.mUnit = unit;
-    decoded.mbSingle = bSingle;
-    return decoded;
+    static const EOdxValueKind kKinds[] = {EOdxValueKind::eUnsigned, EOdxValueKind::eSigned,
+                                           EOdxValueKind::eFloat, EOdxValueKind::eText,
+                                           EOdxValueKind::eBytes};
+    return kKinds[value.index()];
 }
 
-VDecodedParam Branch(std::string_view name, EDecodedShape shape)
+// A value as the result gives it: a number as its text; bSingle for a 32-bit floating-point one.
+VOdxValue Leaf(std::string_view name, const VOdxAny& value, std::string_view unit = {},
+               bool bSingle = false)
 {
-    VDecodedParam decoded;
-    decoded.mName = name;
-    decoded.mShape = shape;
-    return decoded;
+    const auto* pText = std::get_if<std::string>(&value);
+    return VOdxValue{std::string(name),
+                     KindOf(value),
+                     pText ? *pText : NumberText(value, bSingle),
+                     std::string(unit),
+                     {}};
+}
+
+VOdxValue Branch(std::string_view name, EOdxValueKind kind)
+{
+    VOdxValue value;
+    value.mName = std::string(name);
+    value.mKind = kind;
+    return value;
 }
 
 // Decodes parameters from the origin; returns where the last of them ends.
 std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes, std::size_t origin,
-                         VDecodeState& iopState, std::vector<VDecodedParam>& iopParams);
+                         VDecodeState& iopState, std::vector<VOdxValue>& iopParams);
 
 std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, VDecodeState& iopState,
-                       std::size_t start, std::vector<VDecodedParam>& iopParams)
+                       std::size_t start, std::vector<VOdxValue>& iopParams)
 {
     if (start + param.mByteLength > bytes.size())
         FailCoding("the message ends after " + std::to_string(bytes.size()) +
@@ -84,7 +95,7 @@ std::size_t DecodeEcho(const VParam& param, const VBytes& bytes, VDecodeState& i
 
 // A structure's parameters from its start, and the bytes it takes.
 std::size_t DecodeStructure(const VStructure& structure, const VBytes& bytes, std::size_t start,
-                            VDecodeState& iopState, VDecodedParam& iopDecoded)
+                            VDecodeState& iopState, VOdxValue& iopDecoded)
 {
     const std::size_t end =
         DecodeParams(structure.mParams, bytes, start, iopState, iopDecoded.mChildren);
@@ -109,7 +120,7 @@ std::uint64_t ItemCount(const VDop& dop, const VBytes& bytes, std::size_t byte, 
 }
 
 std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t start,
-                        VDecodeState& iopState, VDecodedParam& iopDecoded)
+                        VDecodeState& iopState, VOdxValue& iopDecoded)
 {
     std::size_t at = start;
     std::size_t end = start;
@@ -128,7 +139,7 @@ std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t st
     {
         if (field.mMaxItems && item >= *field.mMaxItems)
             break;
-        VDecodedParam decoded = Branch(field.mpItem->mName, EDecodedShape::eStructure);
+        VOdxValue decoded = Branch(field.mpItem->mName, EOdxValueKind::eStructure);
         std::size_t length = DecodeStructure(*field.mpItem, bytes, at, iopState, decoded);
         if (field.mKind == EFieldKind::eStatic)
         {
@@ -152,7 +163,7 @@ std::size_t DecodeField(const VField& field, const VBytes& bytes, std::size_t st
 }
 
 std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
-                      VDecodeState& iopState, VDecodedParam& iopDecoded)
+                      VDecodeState& iopState, VOdxValue& iopDecoded)
 {
     const std::size_t keyByte = start + mux.mKey.mByte;
     const VOdxAny key = ReadCoded(mux.mKey.mpDop->mCoded, bytes, keyByte, mux.mKey.mBit).mValue;
@@ -172,7 +183,7 @@ std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
         FailCoding("the switch key " + NumberText(key) + " picks no case of " + mux.mName, keyByte);
     const std::size_t keyEnd =
         keyByte + StandardBytes(mux.mKey.mpDop->mCoded.mBitLength, mux.mKey.mBit);
-    VDecodedParam decoded = Branch(pCase->mName, EDecodedShape::eStructure);
+    VOdxValue decoded = Branch(pCase->mName, EOdxValueKind::eStructure);
     std::size_t caseEnd = start + mux.mCaseByte;
     if (pCase->mpStructure)
         caseEnd += DecodeStructure(*pCase->mpStructure, bytes, caseEnd, iopState, decoded);
@@ -180,9 +191,9 @@ std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
     return std::max(keyEnd, caseEnd) - start;
 }
 
-VDecodedParam DtcValue(const VParam& param, const VOdxAny& code)
+VOdxValue DtcValue(const VParam& param, const VOdxAny& code)
 {
-    VDecodedParam decoded = Branch(param.mName, EDecodedShape::eStructure);
+    VOdxValue decoded = Branch(param.mName, EOdxValueKind::eStructure);
     decoded.mChildren.push_back(Leaf("code", code));
     const auto* pCode = std::get_if<std::uint64_t>(&code);
     for (const VDtc& dtc : *param.mpDtcs)
@@ -200,10 +211,10 @@ VDecodedParam DtcValue(const VParam& param, const VOdxAny& code)
 
 std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::size_t start,
                               VDecodeState& iopState, const VRows& rows,
-                              std::vector<VDecodedParam>& iopParams)
+                              std::vector<VOdxValue>& iopParams)
 {
     const VTableRow& row = ChosenRow(param, rows);
-    VDecodedParam decoded = Branch(param.mName, EDecodedShape::eStructure);
+    VOdxValue decoded = Branch(param.mName, EOdxValueKind::eStructure);
     std::size_t length = 0;
     if (row.mpDop)
     {
@@ -215,7 +226,7 @@ std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::siz
     }
     else
     {
-        VDecodedParam rowValue = Branch(row.mName, EDecodedShape::eStructure);
+        VOdxValue rowValue = Branch(row.mName, EOdxValueKind::eStructure);
         if (row.mpStructure)
             length = DecodeStructure(*row.mpStructure, bytes, start, iopState, rowValue);
         decoded.mChildren.push_back(std::move(rowValue));
@@ -225,28 +236,31 @@ std::size_t DecodeTableStruct(const VParam& param, const VBytes& bytes, std::siz
 }
 
 // The trouble code that the parameter of the name before it holds, as a DTC or a number.
-std::uint64_t DecodedDtc(const std::string& name, const std::vector<VDecodedParam>& decoded,
+std::uint64_t DecodedDtc(const std::string& name, const std::vector<VOdxValue>& decoded,
                          std::size_t start)
 {
-    for (const VDecodedParam& param : decoded)
+    for (const VOdxValue& param : decoded)
     {
         if (param.mName != name)
             continue;
-        const VDecodedParam* pCode = &param;
-        if (param.mShape == EDecodedShape::eStructure && !param.mChildren.empty())
+        const VOdxValue* pCode = &param;
+        if (param.mKind == EOdxValueKind::eStructure && !param.mChildren.empty())
             pCode = &param.mChildren.front();
-        if (const auto* pValue = std::get_if<std::uint64_t>(&pCode->mValue))
-            return *pValue;
+        const std::string& text = pCode->mText;
+        std::uint64_t value = 0;
+        if (pCode->mKind == EOdxValueKind::eUnsigned &&
+            std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+            return value;
     }
     FailCoding("no trouble code in a parameter " + name + " before it", start);
 }
 
 // The ENV-DATAs for every DTC first, then those of the DTC, each in the order listed.
 std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::size_t start,
-                          VDecodeState& iopState, std::vector<VDecodedParam>& iopParams)
+                          VDecodeState& iopState, std::vector<VOdxValue>& iopParams)
 {
     const std::uint64_t dtc = DecodedDtc(desc.mDtcParam, iopParams, start);
-    VDecodedParam decoded = Branch(desc.mName, EDecodedShape::eStructure);
+    VOdxValue decoded = Branch(desc.mName, EOdxValueKind::eStructure);
     std::size_t at = start;
     for (const bool bAll : {true, false})
         for (const VEnvData& envData : desc.mEnvDatas)
@@ -255,7 +269,7 @@ std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::si
                                           dtc) != envData.mDtcValues.end();
             if (envData.mbAll != bAll || (!bAll && !bOfDtc))
                 continue;
-            VDecodedParam data = Branch(envData.mpStructure->mName, EDecodedShape::eStructure);
+            VOdxValue data = Branch(envData.mpStructure->mName, EOdxValueKind::eStructure);
             at += DecodeStructure(*envData.mpStructure, bytes, at, iopState, data);
             decoded.mChildren.push_back(std::move(data));
         }
@@ -265,14 +279,14 @@ std::size_t DecodeEnvData(const VEnvDataDesc& desc, const VBytes& bytes, std::si
 
 std::size_t DecodeComplex(const VParam& param, const VBytes& bytes, std::size_t start,
                           VDecodeState& iopState, const VRows& rows,
-                          std::vector<VDecodedParam>& iopParams)
+                          std::vector<VOdxValue>& iopParams)
 {
     if (param.mKind == EParamKind::eTableStruct)
         return DecodeTableStruct(param, bytes, start, iopState, rows, iopParams);
     if (param.mpEnvData)
         return DecodeEnvData(*param.mpEnvData, bytes, start, iopState, iopParams);
-    VDecodedParam decoded =
-        Branch(param.mName, param.mpField ? EDecodedShape::eArray : EDecodedShape::eStructure);
+    VOdxValue decoded =
+        Branch(param.mName, param.mpField ? EOdxValueKind::eArray : EOdxValueKind::eStructure);
     const std::size_t length =
         param.mpStructure ? DecodeStructure(*param.mpStructure, bytes, start, iopState, decoded)
         : param.mpField   ? DecodeField(*param.mpField, bytes, start, iopState, decoded)
@@ -309,7 +323,7 @@ VCodedType CodedTypeAt(const VParam& param, const VDecodeState& state, std::size
 }
 
 std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& iopState,
-                        std::size_t start, VRows& iopRows, std::vector<VDecodedParam>& iopParams)
+                        std::size_t start, VRows& iopRows, std::vector<VOdxValue>& iopParams)
 {
     if (param.mKind == EParamKind::eMatchingRequest)
         return DecodeEcho(param, bytes, iopState, start, iopParams);
@@ -363,7 +377,7 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& 
 }
 
 std::size_t DecodeParams(const std::vector<VParam>& params, const VBytes& bytes, std::size_t origin,
-                         VDecodeState& iopState, std::vector<VDecodedParam>& iopParams)
+                         VDecodeState& iopState, std::vector<VOdxValue>& iopParams)
 {
     VCursor cursor(origin);
     VRows rows;

@@ -3,49 +3,9 @@
 #include "CodingError.h"
 #include "HexText.h"
 #include "MessageCodec.h"
-#include "NumberText.h"
 
 namespace
 {
-
-EOdxValueKind KindOf(const VOdxAny& value)
-{
-    static const EOdxValueKind kKinds[] = {EOdxValueKind::eUnsigned, EOdxValueKind::eSigned,
-                                           EOdxValueKind::eFloat, EOdxValueKind::eText,
-                                           EOdxValueKind::eBytes};
-    return kKinds[value.index()];
-}
-
-std::vector<VOdxValue> ValuesOf(std::vector<VDecodedParam>&& params);
-
-VOdxValue ValueOf(VDecodedParam&& param)
-{
-    VOdxValue value;
-    value.mName = param.mName;
-    if (param.mShape == EDecodedShape::eLeaf)
-    {
-        value.mKind = KindOf(param.mValue);
-        if (auto* pText = std::get_if<std::string>(&param.mValue))
-            value.mText = std::move(*pText);
-        else
-            value.mText = NumberText(param.mValue, param.mbSingle);
-        value.mUnit = param.mUnit;
-        return value;
-    }
-    value.mKind =
-        param.mShape == EDecodedShape::eArray ? EOdxValueKind::eArray : EOdxValueKind::eStructure;
-    value.mChildren = ValuesOf(std::move(param.mChildren));
-    return value;
-}
-
-std::vector<VOdxValue> ValuesOf(std::vector<VDecodedParam>&& params)
-{
-    std::vector<VOdxValue> values;
-    values.reserve(params.size());
-    for (VDecodedParam& param : params)
-        values.push_back(ValueOf(std::move(param)));
-    return values;
-}
 
 VOdxDecoded Decoded(const VMessage& message, bool bPositive, VDecodedMessage&& decoded,
                     const VBytes& response)
@@ -53,7 +13,7 @@ VOdxDecoded Decoded(const VMessage& message, bool bPositive, VDecodedMessage&& d
     VOdxDecoded result;
     result.mResponse = message.mName;
     result.mbPositive = bPositive;
-    result.mValues = ValuesOf(std::move(decoded.mParams));
+    result.mValues = std::move(decoded.mParams);
     const auto end =
         response.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.mLength, response.size()));
     if (end != response.end())

@@ -154,9 +154,29 @@ const std::vector<VServiceReader::VComm>& VServiceReader::CommsOf(const VOdxElem
     return mComms.emplace(layer.Identity(), std::move(comms)).first->second;
 }
 
-std::vector<VLayerService> VServiceReader::LayerServices(const VOdxElement& layer)
+std::vector<const void*>
+VServiceReader::InheritanceKey(const std::vector<VLayerVisit>& visits) const
 {
-    const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
+    std::vector<const void*> key;
+    for (const VLayerVisit& visit : visits)
+    {
+        const bool bBrings = visit.mLayer.OptionalChild("DIAG-COMMS") ||
+                             visit.mLayer.OptionalChild("GLOBAL-NEG-RESPONSES") ||
+                             visit.mLayer.OptionalChild("DIAG-DATA-DICTIONARY-SPEC");
+        if (!bBrings)
+            continue;
+        // The layer, then its lists of names, then a null that ends them.
+        key.push_back(reinterpret_cast<const void*>(visit.mLayer.Identity()));
+        std::size_t steps = 0;
+        visit.mpExcluded->AppendNameLists(key, steps);
+        mDatabase.ChargeSteps(steps, "names not inherited", visit.mLayer);
+        key.push_back(nullptr);
+    }
+    return key;
+}
+
+std::vector<VLayerService> VServiceReader::ReadLayerServices(const std::vector<VLayerVisit>& visits)
+{
     const auto pGlobalNegatives =
         std::make_shared<const std::vector<VMessage>>(GlobalNegatives(visits));
     std::vector<VLayerService> services;
@@ -171,4 +191,16 @@ std::vector<VLayerService> VServiceReader::LayerServices(const VOdxElement& laye
                 services.push_back(VLayerService{Service(comm.mTarget, visits), pGlobalNegatives});
         }
     return services;
+}
+
+std::shared_ptr<const std::vector<VLayerService>>
+VServiceReader::LayerServices(const VOdxElement& layer)
+{
+    const std::vector<VLayerVisit> visits = mGraph.Ancestry(layer);
+    std::vector<const void*> key = InheritanceKey(visits);
+    const auto known = mLists.find(key);
+    if (known != mLists.end())
+        return known->second;
+    auto pServices = std::make_shared<const std::vector<VLayerService>>(ReadLayerServices(visits));
+    return mLists.emplace(std::move(key), std::move(pServices)).first->second;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -15,8 +16,9 @@ class VServiceReader
 public:
     explicit VServiceReader(const VOdxDatabase& database);
 
-    // The layer's own services and those it inherits, by short name, nearest first.
-    std::vector<VLayerService> LayerServices(const VOdxElement& layer);
+    // The layer's own services and those it inherits, by short name, nearest first: one list
+    // for all the layers that inherit the same services alike.
+    std::shared_ptr<const std::vector<VLayerService>> LayerServices(const VOdxElement& layer);
 
 private:
     // A DIAG-COMMS entry of a layer: the service it names, or, if its name cannot be read, the
@@ -37,12 +39,18 @@ private:
                                             const std::vector<VLayerVisit>& visits);
     VMessage ReadMessage(const VOdxElement& message, bool bResponse, VParamReader& params);
     std::vector<VMessage> GlobalNegatives(const std::vector<VLayerVisit>& visits);
+    std::vector<VLayerService> ReadLayerServices(const std::vector<VLayerVisit>& visits);
+    // What a layer's services are made of: each visited layer that brings services, global
+    // negative responses or a data dictionary (in which a short name is looked up), with the
+    // lists of names that the way to it excludes. Layers of the same key have the same services.
+    std::vector<const void*> InheritanceKey(const std::vector<VLayerVisit>& visits) const;
 
     const VOdxDatabase& mDatabase;
     VLayerGraph mGraph;
     VParamReader mParams;
     VElementCache<VService> mServices;
     std::unordered_map<std::size_t, std::vector<VComm>> mComms;
+    std::map<std::vector<const void*>, std::shared_ptr<const std::vector<VLayerService>>> mLists;
 };
 
 // "FLXC1000.odx-d: line 12: problem"

@@ -92,38 +92,57 @@ struct VOdxServiceCatalog::VData
         return *known.second;
     }
 
-    // A layer's services, with the first of each name found by it once a service is asked for.
-    struct VLayerServices
+    // Services that layers inherit alike, with what is made of them once it is asked for: the
+    // first of each name, and what a host is shown.
+    struct VServiceList
     {
-        std::vector<VLayerService> mList;
+        std::shared_ptr<const std::vector<VLayerService>> mpList;
         std::unordered_map<std::string, std::size_t> mByName;
+        std::unique_ptr<const std::vector<VOdxServiceInfo>> mpInfos;
     };
 
-    VLayerServices& LayerServices(const std::string& name)
+    VServiceList& LayerServices(const std::string& name)
     {
         const auto known = mServices.find(name);
         if (known != mServices.end())
-            return known->second;
-        const VOdxElement layer = Layer(name);
-        return mServices.emplace(name, VLayerServices{mReader.LayerServices(layer), {}})
-            .first->second;
+            return *known->second;
+        std::shared_ptr<const std::vector<VLayerService>> pList =
+            mReader.LayerServices(Layer(name));
+        VServiceList& list = mLists[pList.get()];
+        if (!list.mpList)
+            list.mpList = std::move(pList);
+        return *mServices.emplace(name, &list).first->second;
     }
 
-    const std::vector<VLayerService>& Services(const std::string& name)
+    const std::vector<VOdxServiceInfo>& Infos(const std::string& name)
     {
-        return LayerServices(name).mList;
+        VServiceList& list = LayerServices(name);
+        if (list.mpInfos)
+            return *list.mpInfos;
+        auto pInfos = std::make_unique<std::vector<VOdxServiceInfo>>();
+        pInfos->reserve(list.mpList->size());
+        for (const VLayerService& service : *list.mpList)
+        {
+            pInfos->push_back(InfoOfService(service));
+            const std::vector<VOdxMessageInfo>& globals = InfosOfGlobals(service);
+            pInfos->back().mResponses.insert(pInfos->back().mResponses.end(), globals.begin(),
+                                             globals.end());
+        }
+        list.mpInfos = std::move(pInfos);
+        return *list.mpInfos;
     }
 
     const VLayerService& Service(const std::string& layer, const std::string& name)
     {
-        VLayerServices& services = LayerServices(layer);
+        VServiceList& services = LayerServices(layer);
+        const std::vector<VLayerService>& all = *services.mpList;
         if (services.mByName.empty())
-            for (std::size_t i = 0; i < services.mList.size(); ++i)
-                services.mByName.emplace(services.mList[i].mpService->mName, i);
+            for (std::size_t i = 0; i < all.size(); ++i)
+                services.mByName.emplace(all[i].mpService->mName, i);
         const auto found = services.mByName.find(name);
         if (found == services.mByName.end())
             Fail("layer " + layer + " has no service " + Quoted(name));
-        const VLayerService& service = services.mList[found->second];
+        const VLayerService& service = all[found->second];
         if (!service.mpService->mRefusal.empty())
             Fail("service " + name + ": " + service.mpService->mRefusal);
         return service;
@@ -141,7 +160,9 @@ struct VOdxServiceCatalog::VData
 
     VOdxDatabase mDatabase;
     VServiceReader mReader;
-    std::unordered_map<std::string, VLayerServices> mServices;
+    // Each list once, however many layers have it; the layers by name.
+    std::unordered_map<const std::vector<VLayerService>*, VServiceList> mLists;
+    std::unordered_map<std::string, VServiceList*> mServices;
     mutable std::unique_ptr<std::unordered_map<std::string, std::vector<VOdxElement>>>
         mpLayersByName;
     // Each keeps what it is keyed by, so that no key is reused while it is known.
@@ -214,26 +235,16 @@ std::string VOdxServiceCatalog::LayerOf(const std::string& ecu, const std::strin
     return variant;
 }
 
-std::vector<VOdxServiceInfo> VOdxServiceCatalog::Services(const std::string& layer) const
+const std::vector<VOdxServiceInfo>& VOdxServiceCatalog::Services(const std::string& layer) const
 {
-    std::vector<VOdxServiceInfo> infos;
     try
     {
-        const std::vector<VLayerService>& services = mpData->Services(layer);
-        infos.reserve(services.size());
-        for (const VLayerService& service : services)
-        {
-            infos.push_back(mpData->InfoOfService(service));
-            const std::vector<VOdxMessageInfo>& globals = mpData->InfosOfGlobals(service);
-            infos.back().mResponses.insert(infos.back().mResponses.end(), globals.begin(),
-                                           globals.end());
-        }
+        return mpData->Infos(layer);
     }
     catch (const VOdxError& error)
     {
         Fail(ErrorText(error));
     }
-    return infos;
 }
 
 std::vector<std::uint8_t>

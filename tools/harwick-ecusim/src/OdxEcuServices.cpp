@@ -70,7 +70,7 @@ std::map<std::string, std::string> WithZeros(const VOdxMessageInfo& message,
 VOdxEcuServices::VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::string& layer,
                                  const VServiceValues& values, std::vector<std::string>& ioNotes)
 {
-    const std::vector<VOdxServiceInfo> services = catalog.Services(layer);
+    const std::vector<VOdxServiceInfo>& services = catalog.Services(layer);
     for (const auto& given : values)
         if (std::none_of(services.begin(), services.end(),
                          [&given](const VOdxServiceInfo& service)

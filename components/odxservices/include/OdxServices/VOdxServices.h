@@ -133,7 +133,9 @@ public:
     std::string LayerOf(const std::string& ecu, const std::string& variant) const;
 
     /// Every service of the layer (any diagnostic layer, by short name), inherited ones included.
-    std::vector<VOdxServiceInfo> Services(const std::string& layer) const;
+    /// Made once and kept by the catalog, which the list must not outlive: the layers that
+    /// inherit the same services alike share one list.
+    const std::vector<VOdxServiceInfo>& Services(const std::string& layer) const;
 
     /// The request of the service from physical values by parameter name, each written as a user
     /// writes it (a number, a text, hex for bytes, JSON for a structure, a field or a MUX); a
