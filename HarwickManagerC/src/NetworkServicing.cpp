@@ -95,15 +95,6 @@ std::vector<std::uint8_t> BytesOf(const unsigned char* pBytes, std::size_t size)
     return pBytes ? std::vector<std::uint8_t>(pBytes, pBytes + size) : std::vector<std::uint8_t>();
 }
 
-// The data names a negative response's code where it decodes it to a text; else the standard.
-std::string NrcName(const std::vector<unsigned char>& response, const nlohmann::json& decoded)
-{
-    for (const auto& param : decoded["params"].items())
-        if (param.value().is_string())
-            return param.value().get<std::string>();
-    return Uds::NegativeResponseName(Uds::NegativeResponseCode(response));
-}
-
 nlohmann::json CallResultJson(const VDiagResponse& response, nlohmann::json decoded)
 {
     decoded["ecu"] = response.mEcu;
@@ -111,7 +102,9 @@ nlohmann::json CallResultJson(const VDiagResponse& response, nlohmann::json deco
     if (Uds::IsNegativeResponse(response.mBytes))
     {
         decoded["nrc"] = HexText(Uds::NegativeResponseCode(response.mBytes), 2);
-        decoded["nrcName"] = NrcName(response.mBytes, decoded);
+        if (!decoded.contains("nrcName"))
+            decoded["nrcName"] =
+                Uds::NegativeResponseName(Uds::NegativeResponseCode(response.mBytes));
     }
     return decoded;
 }

@@ -78,6 +78,8 @@ nlohmann::json DecodedJson(const VOdxDecoded& decoded)
                              {"positive", decoded.mbPositive},
                              {"params", nlohmann::json::object()},
                              {"units", nlohmann::json::object()}};
+    if (!decoded.mNrcName.empty())
+        object["nrcName"] = decoded.mNrcName;
     for (const VOdxValue& value : decoded.mValues)
     {
         object["params"][value.mName] = ValueJson(value);

@@ -50,8 +50,8 @@ std::string EngineVariant()
 
 // An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
 // address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
-// default (22 0102), the extended session (10 03) and a hard reset (11 01); engineRefs are more
-// COMPARAM-REFs of the ECU.
+// default (22 0102), the time the system gives (22 0103), the extended session (10 03) and a hard
+// reset (11 01); engineRefs are more COMPARAM-REFs of the ECU.
 std::string EngineLayers(const std::string& engineRefs = "")
 {
     const std::string dictionary =
@@ -59,14 +59,15 @@ std::string EngineLayers(const std::string& engineRefs = "")
                    Dop("D_T", Uint(8), "A_UINT32"));
     const std::string comms =
         DiagComms(Service("ReadVin", "RQ_RV", "PR_RV") + Service("WriteVin", "RQ_WV", "PR_WV") +
-                  Service("Temperature", "RQ_T", "PR_T") + Service("Extended", "RQ_X", "PR_X") +
-                  Service("Reset", "RQ_R", "PR_R"));
+                  Service("Temperature", "RQ_T", "PR_T") + Service("Clock", "RQ_C", "PR_C") +
+                  Service("Extended", "RQ_X", "PR_X") + Service("Reset", "RQ_R", "PR_R"));
     const std::string requests = List(
         "REQUESTS",
         Request("RQ_RV", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61840", Uint(16))) +
             Request("RQ_WV", CodedConst("SID", 0, "46") + CodedConst("DID", 1, "61840", Uint(16)) +
                                  Value("VIN", "D_VIN", At(3))) +
             Request("RQ_T", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "258", Uint(16))) +
+            Request("RQ_C", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "259", Uint(16))) +
             Request("RQ_X", CodedConst("SID", 0, "16") + CodedConst("SF", 1, "3")) +
             Request("RQ_R", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1")));
     const std::string responses =
@@ -76,6 +77,10 @@ std::string EngineLayers(const std::string& engineRefs = "")
                  Positive("PR_WV", CodedConst("SID", 0, "110") + Matching("DID", 1, 1, 2)) +
                  Positive("PR_T", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
                                       Value("T", "D_T", At(3))) +
+                 Positive("PR_C", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
+                                      "<PARAM xsi:type=\"SYSTEM\" SYSPARAM=\"TIMESTAMP\">"
+                                      "<SHORT-NAME>Now</SHORT-NAME>" +
+                                      At(3) + "<DOP-REF ID-REF=\"D_T\"/></PARAM>\n") +
                  Positive("PR_X", CodedConst("SID", 0, "80") + CodedConst("SF", 1, "3")) +
                  Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")));
     const std::string network =
@@ -241,6 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A text without default fills its length with spaces, a number is zero.
         VAnswerCase{"TextOfSpaces", "22F190", "62F190" + HexOfText(std::string(17, ' '))},
         VAnswerCase{"NumberOfZero", "220102", "62010200"},
+        VAnswerCase{"SystemValueOfZero", "220103", "62010300"},
         VAnswerCase{"SubFunction", "1003", "5003"}, VAnswerCase{"SuppressedPositive", "1083", "-"},
         VAnswerCase{"BaseVariantsService", "1101", "5101"},
         VAnswerCase{"Written", "2EF190" + HexOfText(kVin), "6EF190"},

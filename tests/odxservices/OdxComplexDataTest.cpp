@@ -102,6 +102,8 @@ std::string Layers()
                   "110", ""),
         ServiceOf("PutCells", "46", Value("Cells", "Cells", At(1)), "110", ""),
         ServiceOf("PutChoice", "46", Value("Choice", "Choice", At(1)), "110", ""),
+        ServiceOf("PutEnvironment", "46", Value("DTC", "DTCDOP", At(1)) + Value("Env", "Env", ""),
+                  "110", ""),
     };
     std::string comms, requests, responses;
     for (const VServiceText& service : services)
@@ -147,8 +149,9 @@ std::vector<VComplexCase> ComplexCases()
          "SID=89, Sub=4, Entries=[], Tail=170", ""},
         {"StaticField", "Static", "62010000020000FF", "SID=98, Cells=[{V=1}, {V=2}], End=255", ""},
         {"MuxCase", "Muxed", "62011234", "SID=98, Choice={A={X=4660}}", ""},
-        {"MuxRange", "Muxed", "620307", "SID=98, Choice={B={Y=7}}", ""},
-        {"MuxDefault", "Muxed", "6209", "SID=98, Choice={Other={}}", ""},
+        // A key that its case does not fix is given beside the case.
+        {"MuxRange", "Muxed", "620307", "SID=98, Choice={B={Y=7}, SWITCH-KEY=3}", ""},
+        {"MuxDefault", "Muxed", "6209", "SID=98, Choice={Other={}, SWITCH-KEY=9}", ""},
         // The environment data for every DTC comes first, whatever the order of the list.
         {"EnvironmentOfLamp", "Environment", "5904123456010207",
          "SID=89, Sub=4, DTC={code=1193046, name=Lamp, display=P1234, text=Lamp broken}, "
@@ -388,11 +391,62 @@ std::vector<VFieldEncoding> FieldEncodings()
          {{"Records", "[1]"}},
          "service PutRecords: parameter Records: \"1\" is of the wrong type: expected a JSON "
          "object of the structure's parameters"},
-        {"DefaultCase",
+        {"MuxCaseKeyInRange",
+         "PutChoice",
+         {{"Choice", R"({"B": {"Y": 7}, "SWITCH-KEY": 3})"}},
+         "2E0307"},
+        {"DefaultCase", "PutChoice", {{"Choice", R"({"Other": {}, "SWITCH-KEY": 255})"}}, "2EFF"},
+        {"DefaultCaseWithoutKey",
          "PutChoice",
          {{"Choice", R"({"Other": {}})"}},
-         "service PutChoice: parameter Choice: \"Other\" is no case of Choice whose key is known; "
-         "expected a CASE's SHORT-NAME"},
+         "service PutChoice: parameter Choice: the DEFAULT-CASE Other of Choice takes any key that "
+         "no CASE takes; expected a \"SWITCH-KEY\" beside it"},
+        {"DefaultCaseWithKeyOfACase",
+         "PutChoice",
+         {{"Choice", R"({"Other": {}, "SWITCH-KEY": 2})"}},
+         "service PutChoice: parameter Choice: SWITCH-KEY 2 picks case B, not Other"},
+        {"KeyOutsideItsCase",
+         "PutChoice",
+         {{"Choice", R"({"A": {"X": 1}, "SWITCH-KEY": 4})"}},
+         "service PutChoice: parameter Choice: SWITCH-KEY 4 picks the DEFAULT-CASE, not A"},
+        {"KeyNotANumber",
+         "PutChoice",
+         {{"Choice", R"({"A": {"X": 1}, "SWITCH-KEY": "1"})"}},
+         "service PutChoice: parameter Choice: SWITCH-KEY \"1\" is of the wrong type: expected a "
+         "whole number of the key's type"},
+        {"UnknownCase",
+         "PutChoice",
+         {{"Choice", R"({"C": {}})"}},
+         "service PutChoice: parameter Choice: \"C\" is no case of Choice; expected a CASE's "
+         "SHORT-NAME"},
+        // The data for every DTC first, then the trouble code's own, whatever the object's order.
+        {"EnvironmentOfLamp",
+         "PutEnvironment",
+         {{"DTC", "Lamp"}, {"Env", R"({"LampData": {"Volt": 7}, "Common": {"Odo": 258}})"}},
+         "2E123456010207"},
+        {"EnvironmentOfFuse",
+         "PutEnvironment",
+         {{"DTC", "2"}, {"Env", R"({"Common": {"Odo": 1}, "FuseData": {"Amp": 2571}})"}},
+         "2E00000200010A0B"},
+        {"EnvironmentOfOtherDtc",
+         "PutEnvironment",
+         {{"DTC", "9"}, {"Env", R"({"Common": {"Odo": 1}})"}},
+         "2E0000090001"},
+        {"EnvironmentOfAnotherDtc",
+         "PutEnvironment",
+         {{"DTC", "Fuse"}, {"Env", R"({"Common": {"Odo": 1}, "LampData": {"Volt": 7}})"}},
+         "service PutEnvironment: parameter Env: \"LampData\" is no ENV-DATA of Env for the "
+         "trouble code 2"},
+        {"EnvironmentMissingValue",
+         "PutEnvironment",
+         {{"DTC", "Fuse"}, {"Env", R"({"Common": {"Odo": 1}})"}},
+         "service PutEnvironment: parameter Env: parameter Amp: no value given and no "
+         "PHYSICAL-DEFAULT-VALUE; expected Amp=VALUE"},
+        {"EnvironmentNotAnObject",
+         "PutEnvironment",
+         {{"DTC", "Fuse"}, {"Env", "[]"}},
+         "service PutEnvironment: parameter Env: \"[]\" is of the wrong type: expected a JSON "
+         "object of the ENV-DATAs of Env"},
     };
 }
 
@@ -423,6 +477,27 @@ TEST_P(OdxFieldEncodingTest, EncodesTheItemsOrRefusesThem)
 INSTANTIATE_TEST_SUITE_P(Fields, OdxFieldEncodingTest, testing::ValuesIn(FieldEncodings()),
                          [](const testing::TestParamInfo<VFieldEncoding>& testInfo)
                          { return testInfo.param.mName; });
+
+// A response made from values decodes to those values, byte for byte back.
+TEST_F(OdxServicesTest, EnvironmentDataAndMuxKeysMakeTheResponseTheyDecodeFrom)
+{
+    const VOdxServiceCatalog& catalog = Read(Layers());
+
+    const std::vector<std::uint8_t> environment = catalog.EncodeResponse(
+        "ECU", "Environment", "PR.Environment",
+        {{"DTC", "Lamp"}, {"Env", R"({"Common": {"Odo": 258}, "LampData": {"Volt": 7}})"}},
+        Bytes("2504"));
+    EXPECT_EQ(Hex(environment), "5904123456010207");
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Environment", environment)),
+              "SID=89, Sub=4, DTC={code=1193046, name=Lamp, display=P1234, text=Lamp broken}, "
+              "Env={Common={Odo=258}, LampData={Volt=7}}");
+    const std::vector<std::uint8_t> muxed =
+        catalog.EncodeResponse("ECU", "Muxed", "PR.Muxed",
+                               {{"Choice", R"({"Other": {}, "SWITCH-KEY": 200})"}}, Bytes("34"));
+    EXPECT_EQ(Hex(muxed), "62C8");
+    EXPECT_EQ(Rendered(catalog.Decode("ECU", "Muxed", muxed)),
+              "SID=98, Choice={Other={}, SWITCH-KEY=200}");
+}
 
 namespace
 {

@@ -41,10 +41,12 @@ protected:
         return RunTool(all);
     }
 
-    VRun Identify(const std::string& variants)
+    VRun Identify(const std::string& variants, const std::vector<std::string>& options = {})
     {
-        return RunTool(
-            {"identify", Vehicle(variants), "EngineControl", "--gateway", mVehicle.Gateway()});
+        std::vector<std::string> all{"identify", Vehicle(variants), "EngineControl", "--gateway",
+                                     mVehicle.Gateway()};
+        all.insert(all.end(), options.begin(), options.end());
+        return RunTool(all);
     }
 
     VTempDirectory mDirectory;
@@ -89,6 +91,23 @@ TEST_F(OdxNetworkCommandsTest, CallPrintsJsonWithTheEcuTheBytesAndTheDecodedValu
          {"params", {{"SID", 98}, {"DID", 61836}, {"Serial", "ENG-000417"}}},
          {"units", nlohmann::json::object()}}};
     EXPECT_EQ(expected, nlohmann::json::parse(run.mOut)) << run.mOut;
+}
+
+TEST_F(OdxNetworkCommandsTest, CallJsonNamesANegativeResponsesCodeOnce)
+{
+    const VRun run = Call({"EngineControl", "Missing_Read", "--format", "json"});
+    EXPECT_EQ(1, run.mExitCode) << run.mErr;
+    const nlohmann::json expected = {
+        {{"ecu", "EngineControl"},
+         {"bytes", "7F 22 31"},
+         {"nrc", "0x31"},
+         {"response", "NR"},
+         {"positive", false},
+         {"nrcName", "RequestOutOfRange"},
+         {"params", {{"SID", 127}, {"SIDRQ", 34}, {"NRC", "RequestOutOfRange"}}},
+         {"units", nlohmann::json::object()}}};
+    EXPECT_EQ(expected, nlohmann::json::parse(run.mOut)) << run.mOut;
+    EXPECT_EQ(run.mOut.find("\"nrcName\""), run.mOut.rfind("\"nrcName\"")) << run.mOut;
 }
 
 // Nothing goes out for a request that cannot be made.
@@ -150,4 +169,31 @@ TEST_F(OdxNetworkCommandsTest, IdentifyRefusesAnEcuWithoutVariants)
     EXPECT_EQ(2, run.mExitCode);
     EXPECT_EQ("harwickctl: no ECU variant inherits from EngineControl\n", run.mErr);
     EXPECT_EQ(0u, mVehicle.Simulator().AcceptedConnections());
+}
+
+TEST_F(OdxNetworkCommandsTest, IdentifyPrintsJsonWithTheVariantTheMatchesAndTheProblems)
+{
+    using namespace ReadServices;
+    const std::string missing =
+        Variant("Engine_X", "BV_EngineControl", Pattern(Matching("Missing_Read", "Missing", "1")));
+    const std::vector<std::pair<std::string, nlohmann::json>> cases = {
+        {SerialVariant("Engine_500", "ENG-000500") + SerialVariant("Engine_417", "ENG-000417"),
+         {{"ecu", "EngineControl"},
+          {"variant", "Engine_417"},
+          {"matching", {"Engine_417"}},
+          {"problems", nlohmann::json::array()}}},
+        {SerialVariant("Engine_417", "ENG-000417") + SerialVariant("Engine_418", "ENG-000417"),
+         {{"ecu", "EngineControl"},
+          {"matching", {"Engine_417", "Engine_418"}},
+          {"problems", nlohmann::json::array()}}},
+        {missing,
+         {{"ecu", "EngineControl"},
+          {"matching", nlohmann::json::array()},
+          {"problems", {"Missing_Read: negative response NR"}}}}};
+    for (const auto& [variants, expected] : cases)
+    {
+        const VRun run = Identify(variants, {"--format", "json"});
+        EXPECT_EQ(expected.contains("variant") ? 0 : 1, run.mExitCode) << run.mErr;
+        EXPECT_EQ(expected, nlohmann::json::parse(run.mOut)) << run.mOut;
+    }
 }

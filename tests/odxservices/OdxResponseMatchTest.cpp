@@ -137,6 +137,66 @@ TEST_F(OdxServicesTest, ANegativeResponseIsMatchedByItsConstantsThenTheGlobalOne
     EXPECT_EQ(catalog.Decode("ECU", "Read", Bytes("7F2E31")).mResponse, "GNR");
 }
 
+namespace
+{
+
+// Service "Read" (22 F1 90): its negative response 7F 22, the code at byte 2 as a text of the
+// data, a text of its own after it; the global one 7F, any SID and the code as a number.
+std::string NrcLayers()
+{
+    const std::string codes = Dop(
+        "NRCS", Standard("A_UINT32", 8), "A_UNICODE2STRING",
+        Compu("TEXTTABLE", TextScale("34", "34", "NotNow") + TextScale("49", "49", "NoSuchId")));
+    const std::string negative =
+        Message("NEG-RESPONSE", "NR",
+                CodedConst("SID_NR", 0, "127") + Value("Note", "ONOFF", At(3)) +
+                    Matching("SIDRQ_NR", 1, 0, 1) + Value("NRC", "NRCS", At(2)));
+    const std::string global =
+        Message("GLOBAL-NEG-RESPONSE", "GNR",
+                CodedConst("SID_NR", 0, "127") + Value("SIDRQ_NR", "BYTE", At(1)) +
+                    Value("NRC", "BYTE", At(2)));
+    const std::string content =
+        Dictionary(kByte + kOnOff + codes) + DiagComms(Service("Read", "RQ", "PR", "NR")) +
+        List("REQUESTS", Message("REQUEST", "RQ",
+                                 CodedConst("SID_RQ", 0, "34") +
+                                     CodedConst("DID", 1, "61840", Standard("A_UINT32", 16)))) +
+        List("POS-RESPONSES",
+             Message("POS-RESPONSE", "PR",
+                     CodedConst("SID_PR", 0, "98") + Matching("DID_PR", 1, 1, 2))) +
+        List("NEG-RESPONSES", negative) + List("GLOBAL-NEG-RESPONSES", global);
+    return OdxText::Bases(Layer("BASE-VARIANT", "ECU", content));
+}
+
+} // namespace
+
+// The data's text for the code's byte, not any other text of the response; else the UDS name.
+TEST_F(OdxServicesTest, ANegativeResponsesCodeIsNamedByTheDataElseByUds)
+{
+    const VOdxServiceCatalog& catalog = Read(NrcLayers());
+    const struct
+    {
+        const char* mBytes;
+        const char* mResponse;
+        const char* mNrcName;
+    } cases[] = {
+        {"7F222201", "NR", "NotNow"},
+        {"7F223100", "NR", "NoSuchId"},
+        {"7F2222", "GNR", "conditionsNotCorrect"},
+        {"7F2278", "GNR", "requestCorrectlyReceivedResponsePending"},
+        {"7F2233", "GNR", "securityAccessDenied"},
+        {"7F227F", "GNR", "serviceNotSupportedInActiveSession"},
+        {"62F190", "PR", ""},
+    };
+
+    for (const auto& nrc : cases)
+    {
+        SCOPED_TRACE(nrc.mBytes);
+        const VOdxDecoded decoded = catalog.Decode("ECU", "Read", Bytes(nrc.mBytes));
+        EXPECT_EQ(decoded.mResponse, nrc.mResponse);
+        EXPECT_EQ(decoded.mNrcName, nrc.mNrcName);
+    }
+}
+
 TEST_F(OdxServicesTest, BytesThatFitNoResponseNameTheFirstPlaceTheyDiffer)
 {
     const VOdxServiceCatalog& catalog = Read(Layers());

@@ -17,10 +17,11 @@ namespace
 {
 
 // Service "Read": 22 F1 90; its positive response 62, the DID repeated and a 4-byte ASCII Name;
-// service "Write": 2E F1 90 and the Name.
+// service "Write": 2E F1 90 and the Name; the global negative response 7F, the SID, the code.
 std::string Layers()
 {
-    const std::string dops = Dop("NAME", Standard("A_ASCIISTRING", 32), "A_UNICODE2STRING");
+    const std::string dops = Dop("NAME", Standard("A_ASCIISTRING", 32), "A_UNICODE2STRING") +
+                             Dop("BYTE", Standard("A_UINT32", 8), "A_UINT32");
     const std::string did = CodedConst("DID", 1, "61840", Standard("A_UINT32", 16));
     const std::string content =
         Dictionary(dops) + DiagComms(Service("Read", "RQ.R", "PR.R") + Service("Write", "RQ.W")) +
@@ -30,7 +31,11 @@ std::string Layers()
                          CodedConst("SID", 0, "46") + did + Value("Name", "NAME", At(3)))) +
         List("POS-RESPONSES", Message("POS-RESPONSE", "PR.R",
                                       CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
-                                          Value("Name", "NAME", At(3))));
+                                          Value("Name", "NAME", At(3)))) +
+        List("GLOBAL-NEG-RESPONSES",
+             Message("GLOBAL-NEG-RESPONSE", "GNR",
+                     CodedConst("SID", 0, "127") + Value("SIDRQ", "BYTE", At(1)) +
+                         Value("NRC", "BYTE", At(2))));
     return OdxText::Bases(Layer("BASE-VARIANT", "ECU", content));
 }
 
@@ -93,6 +98,19 @@ TEST_F(OdxServiceCommandsTest, DecodeJsonNamesTheResponseAndEachValue)
     EXPECT_EQ(decoded.at("positive"), true);
     EXPECT_EQ(decoded.at("params"),
               nlohmann::json::parse(R"({"SID": 98, "DID": 61840, "Name": "ABCD"})"));
+    EXPECT_FALSE(decoded.contains("nrcName")) << run.mOut;
+}
+
+TEST_F(OdxServiceCommandsTest, DecodeJsonNamesANegativeResponsesCode)
+{
+    const VRun run = Run("decode", {"ECU", "Read", "7F2231", "--format", "json"});
+    ASSERT_EQ(run.mExitCode, 0) << run.mErr;
+    const nlohmann::json decoded = nlohmann::json::parse(run.mOut);
+    EXPECT_EQ(decoded.at("response"), "GNR");
+    EXPECT_EQ(decoded.at("positive"), false);
+    EXPECT_EQ(decoded.at("nrcName"), "requestOutOfRange");
+    EXPECT_EQ(decoded.at("params"),
+              nlohmann::json::parse(R"({"SID": 127, "SIDRQ": 34, "NRC": 49})"));
 }
 
 TEST_F(OdxServiceCommandsTest, ServicesJsonListsEachServiceWithItsPrefix)

@@ -56,6 +56,23 @@ std::string Interpolation(const std::vector<std::pair<int, int>>& points)
     return Compu("TAB-INTP", scales);
 }
 
+// An integer of the bits in the BASE-TYPE-ENCODING.
+std::string SignedDop(unsigned bits, const std::string& encoding)
+{
+    return Dop("D", Standard("A_INT32", bits, "BASE-TYPE-ENCODING=\"" + encoding + "\""),
+               "A_INT32");
+}
+
+// An integer of the bits that the mask picks, packed together.
+std::string CondensedDop(const std::string& type, unsigned bits, const std::string& mask,
+                         const std::string& attributes = "")
+{
+    return Dop("D",
+               Standard(type, bits, "CONDENSED=\"true\" " + attributes,
+                        "<BIT-MASK>" + mask + "</BIT-MASK>"),
+               type);
+}
+
 const std::string kInterpolated =
     Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Interpolation({{0, 0}, {10, 100}, {20, 150}}));
 
@@ -140,6 +157,30 @@ std::vector<VCodingCase> CodingCases()
         {"TabIntpAtPoint", kInterpolated, "100", "0A", "14", "150"},
         {"TextTableDefault", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING", kOnOff), "On",
          "01", "07", "Unknown"},
+        {"SignMagnitude", SignedDop(8, "SM"), "-5", "85", "FF", "-127"},
+        {"SignMagnitudeNegativeZero", SignedDop(8, "SM"), "0", "00", "80", "0"},
+        {"SignMagnitudeWidest", SignedDop(32, "SM"), "-2147483647", "FFFFFFFF", "7FFFFFFF",
+         "2147483647"},
+        {"SignMagnitude12Bits", SignedDop(12, "SM"), "-3", "0803", "0FFF", "-2047"},
+        {"OnesComplement", SignedDop(8, "1C"), "-5", "FA", "80", "-127"},
+        {"OnesComplementNegativeZero", SignedDop(8, "1C"), "0", "00", "FF", "0"},
+        {"OnesComplementWidest", SignedDop(32, "1C"), "-2147483647", "80000000", "7FFFFFFF",
+         "2147483647"},
+        {"OnesComplement12Bits", SignedDop(12, "1C"), "-1", "0FFE", "0800", "-2047"},
+        {"TwosComplementNamed", SignedDop(8, "2C"), "-128", "80", "FF", "-1"},
+        {"UnsignedNone",
+         Dop("D", Standard("A_UINT32", 8, "BASE-TYPE-ENCODING=\"NONE\""), "A_UINT32"), "7", "07",
+         "FF", "255"},
+        // Bits 0, 2, 5 and 7 hold the value's bits 0 to 3.
+        {"CondensedWithGaps", CondensedDop("A_UINT32", 8, "A5"), "6", "24", "81", "9"},
+        {"CondensedAllBits", CondensedDop("A_UINT32", 8, "A5"), "15", "A5", "5A", "0"},
+        {"CondensedWidest", CondensedDop("A_UINT32", 32, "FFFF0000"), "65535", "FFFF0000",
+         "0001FFFF", "1"},
+        {"CondensedSigned", CondensedDop("A_INT32", 8, "F0"), "-1", "F0", "8F", "-8"},
+        {"CondensedSignMagnitude", CondensedDop("A_INT32", 8, "0F", "BASE-TYPE-ENCODING=\"SM\""),
+         "-3", "0B", "FF", "-7"},
+        {"CondensedBcd", CondensedDop("A_UINT32", 16, "0FF0", "BASE-TYPE-ENCODING=\"BCD-P\""), "42",
+         "0420", "F99F", "99"},
     };
 }
 
@@ -238,6 +279,14 @@ std::vector<VRefusalCase> RefusalCases()
          Dop("D", Standard("A_UINT32", 8), "A_FLOAT64",
              Interpolation({{0, 0}, {10, 100}, {20, 0}})),
          "50", "service S: parameter P: 50 is given by several coded values of TAB-INTP"},
+        {"SignMagnitudeBelowRange", SignedDop(8, "SM"), "-128",
+         "service S: parameter P: -128 is out of range: expected -127 to 127 (8 bits)"},
+        {"OnesComplementBelowRange", SignedDop(8, "1C"), "-128",
+         "service S: parameter P: -128 is out of range: expected -127 to 127 (8 bits)"},
+        {"CondensedAboveRange", CondensedDop("A_UINT32", 8, "A5"), "16",
+         "service S: parameter P: 16 is out of range: expected at most 15 (4 bits)"},
+        {"CondensedSignedBelowRange", CondensedDop("A_INT32", 8, "F0"), "-9",
+         "service S: parameter P: -9 is out of range: expected -8 to 7 (4 bits)"},
         {"NoScale",
          Dop("D", Standard("A_UINT32", 8), "A_UINT32",
              Compu("SCALE-LINEAR", LinearScale("0", "1", "", Limits("0", "10")))),
@@ -282,8 +331,12 @@ struct VUnsupportedCase
 std::vector<VUnsupportedCase> UnsupportedCases()
 {
     return {
-        {"SignMagnitude", Dop("D", Standard("A_INT32", 8, "BASE-TYPE-ENCODING=\"SM\""), "A_INT32"),
+        {"UnsignedSignMagnitude",
+         Dop("D", Standard("A_UINT32", 8, "BASE-TYPE-ENCODING=\"SM\""), "A_UINT32"),
          "BASE-TYPE-ENCODING \"SM\" is not supported"},
+        {"TextNone",
+         Dop("D", Standard("A_ASCIISTRING", 8, "BASE-TYPE-ENCODING=\"NONE\""), "A_ASCIISTRING"),
+         "BASE-TYPE-ENCODING \"NONE\" is not supported"},
         {"SignedBcd", Dop("D", Standard("A_INT32", 8, "BASE-TYPE-ENCODING=\"BCD-P\""), "A_INT32"),
          "BASE-TYPE-ENCODING \"BCD-P\" is not supported"},
         {"CompuCode", Dop("D", Standard("A_UINT32", 8), "A_FLOAT64", Compu("COMPUCODE", "")),
@@ -295,10 +348,8 @@ std::vector<VUnsupportedCase> UnsupportedCases()
              "</DIAG-CODED-TYPE>",
              "A_BYTEFIELD"),
          "ID-REF \"K\" names nothing"},
-        {"Condensed",
-         Dop("D", Standard("A_UINT32", 8, "CONDENSED=\"true\"", "<BIT-MASK>0F</BIT-MASK>"),
-             "A_UINT32"),
-         "CONDENSED bit masks are not supported"},
+        {"CondensedWithoutBits", CondensedDop("A_UINT32", 8, "0F00"),
+         "a CONDENSED BIT-MASK without bits within BIT-LENGTH; expected some"},
         {"IdenticalNumberToText", Dop("D", Standard("A_UINT32", 8), "A_UNICODE2STRING"),
          "IDENTICAL between coded and physical types of different kinds"},
         {"LinearWithoutInverse",

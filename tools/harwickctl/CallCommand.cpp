@@ -25,10 +25,8 @@ struct VCallResponse
 // name in UDS.
 std::string NrcName(const VCallResponse& response)
 {
-    if (response.mDecoded)
-        for (const VOdxValue& value : response.mDecoded->mValues)
-            if (value.mKind == EOdxValueKind::eText)
-                return value.mText;
+    if (response.mDecoded && !response.mDecoded->mNrcName.empty())
+        return response.mDecoded->mNrcName;
     return Uds::NegativeResponseName(Uds::NegativeResponseCode(response.mpResponse->mBytes));
 }
 
@@ -56,7 +54,9 @@ void WriteJson(VJsonWriter& writer, const VCallResponse& response)
     if (Uds::IsNegativeResponse(raw.mBytes))
     {
         writer.Field("nrc", HexText(Uds::NegativeResponseCode(raw.mBytes), 2));
-        writer.Field("nrcName", NrcName(response));
+        // A decoded response names it with its fields.
+        if (!response.mDecoded || response.mDecoded->mNrcName.empty())
+            writer.Field("nrcName", NrcName(response));
     }
     if (response.mDecoded)
         WriteDecodedFields(writer, *response.mDecoded);

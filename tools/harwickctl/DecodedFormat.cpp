@@ -59,6 +59,8 @@ void WriteDecodedFields(VJsonWriter& writer, const VOdxDecoded& decoded)
     writer.Field("response", decoded.mResponse);
     writer.Key("positive");
     writer.Bool(decoded.mbPositive);
+    if (!decoded.mNrcName.empty())
+        writer.Field("nrcName", decoded.mNrcName);
     writer.Key("params");
     writer.BeginObject();
     for (const VOdxValue& value : decoded.mValues)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 #include "OdxNetwork.h"
@@ -11,6 +13,7 @@ struct VIdentifyCommand
 {
     VOdxServiceArguments mArguments;
     VOdxNetworkArguments mNetwork;
+    std::string mFormat = "text";
 
     CLI::App* Add(CLI::App& app);
     int Run() const;

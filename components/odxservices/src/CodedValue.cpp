@@ -1,5 +1,6 @@
 #include "CodedValue.h"
 
+#include <bitset>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -43,6 +44,37 @@ void Grow(VBytes& iopMessage, std::size_t end)
         iopMessage.resize(end, 0);
 }
 
+// The bits of raw where the mask has them, packed together from bit 0 up.
+std::uint64_t Condensed(std::uint64_t raw, std::uint64_t mask)
+{
+    std::uint64_t packed = 0;
+    unsigned at = 0;
+    for (unsigned bit = 0; bit < 64; ++bit)
+        if ((mask >> bit & 1) != 0)
+            packed |= (raw >> bit & 1) << at++;
+    return packed;
+}
+
+// The packed bits spread back to where the mask has them.
+std::uint64_t Expanded(std::uint64_t packed, std::uint64_t mask)
+{
+    std::uint64_t raw = 0;
+    unsigned at = 0;
+    for (unsigned bit = 0; bit < 64; ++bit)
+        if ((mask >> bit & 1) != 0)
+            raw |= (packed >> at++ & 1) << bit;
+    return raw;
+}
+
+// The bits of the value itself: a condensed mask's bits, else the whole length.
+unsigned ValueBits(const VCodedType& type)
+{
+    if (!type.mbCondensed)
+        return type.mBitLength;
+    return static_cast<unsigned>(
+        std::bitset<64>(*type.mBitMask & LowBits(type.mBitLength)).count());
+}
+
 // The bits of a standard length, as one integer of its bytes shifted right by the bit position.
 std::uint64_t ReadBits(const VCodedType& type, const VBytes& message, std::size_t byte,
                        unsigned bit)
@@ -53,7 +85,9 @@ std::uint64_t ReadBits(const VCodedType& type, const VBytes& message, std::size_
     for (std::size_t i = 0; i < count; ++i)
         raw = raw << 8 | message[byte + (type.mbHighLow ? i : count - 1 - i)];
     raw = (raw >> bit) & LowBits(type.mBitLength);
-    return type.mBitMask ? raw & *type.mBitMask : raw;
+    if (!type.mBitMask)
+        return raw;
+    return type.mbCondensed ? Condensed(raw, *type.mBitMask) : raw & *type.mBitMask;
 }
 
 void WriteBits(const VCodedType& type, std::uint64_t raw, VBytes& iopMessage, std::size_t byte,
@@ -69,9 +103,38 @@ void WriteBits(const VCodedType& type, std::uint64_t raw, VBytes& iopMessage, st
     }
 }
 
+// A signed value in n bits: two's complement, or sign and magnitude, or ones' complement, in
+// which zero has a second, negative form and the range is one less below.
+std::uint64_t RawOfSigned(EIntegerEncoding encoding, std::int64_t value, unsigned bits)
+{
+    const bool bTwos = encoding == EIntegerEncoding::eBinary;
+    const std::int64_t highest = static_cast<std::int64_t>(LowBits(bits - 1));
+    const std::int64_t lowest = bTwos ? -highest - 1 : -highest;
+    if (value < lowest || value > highest)
+        FailCoding(std::to_string(value) + " is out of range: expected " + std::to_string(lowest) +
+                   " to " + std::to_string(highest) + " (" + std::to_string(bits) + " bits)");
+    if (bTwos || value >= 0)
+        return static_cast<std::uint64_t>(value) & LowBits(bits);
+    const auto magnitude = static_cast<std::uint64_t>(-value);
+    return encoding == EIntegerEncoding::eSignMagnitude ? std::uint64_t{1} << (bits - 1) | magnitude
+                                                        : ~magnitude & LowBits(bits);
+}
+
+std::int64_t SignedOfRaw(EIntegerEncoding encoding, std::uint64_t raw, unsigned bits)
+{
+    const std::uint64_t sign = std::uint64_t{1} << (bits - 1);
+    if ((raw & sign) == 0)
+        return static_cast<std::int64_t>(raw);
+    if (encoding == EIntegerEncoding::eSignMagnitude)
+        return -static_cast<std::int64_t>(raw & (sign - 1));
+    if (encoding == EIntegerEncoding::eOnesComplement)
+        return -static_cast<std::int64_t>(~raw & LowBits(bits));
+    return static_cast<std::int64_t>((raw ^ sign) - sign);
+}
+
 std::uint64_t RawOfInteger(const VCodedType& type, const VOdxAny& value)
 {
-    const unsigned bits = type.mBitLength;
+    const unsigned bits = ValueBits(type);
     std::uint64_t raw = 0;
     if (type.mBase == EBaseType::eUInt32)
     {
@@ -90,14 +153,10 @@ std::uint64_t RawOfInteger(const VCodedType& type, const VOdxAny& value)
         const auto* pValue = std::get_if<std::int64_t>(&value);
         if (!pValue)
             FailCoding("expected a signed integer");
-        const std::int64_t lowest = -(std::int64_t{1} << (bits - 1));
-        const std::int64_t highest = (std::int64_t{1} << (bits - 1)) - 1;
-        if (*pValue < lowest || *pValue > highest)
-            FailCoding(std::to_string(*pValue) + " is out of range: expected " +
-                       std::to_string(lowest) + " to " + std::to_string(highest) + " (" +
-                       std::to_string(bits) + " bits)");
-        raw = static_cast<std::uint64_t>(*pValue) & LowBits(bits);
+        raw = RawOfSigned(type.mEncoding, *pValue, bits);
     }
+    if (type.mbCondensed)
+        return Expanded(raw, *type.mBitMask);
     if (type.mBitMask && (raw & ~*type.mBitMask) != 0)
         FailCoding(Hex(raw) + " has bits outside the BIT-MASK " + Hex(*type.mBitMask));
     return raw;
@@ -108,9 +167,8 @@ VOdxAny IntegerOfRaw(const VCodedType& type, std::uint64_t raw)
     if (type.mBase == EBaseType::eUInt32 && type.mEncoding == EIntegerEncoding::eBinary)
         return raw;
     if (type.mBase == EBaseType::eUInt32)
-        return ValueOfBcd(raw, type.mEncoding == EIntegerEncoding::eBcdPacked, type.mBitLength);
-    const std::uint64_t sign = std::uint64_t{1} << (type.mBitLength - 1);
-    return static_cast<std::int64_t>((raw ^ sign) - sign);
+        return ValueOfBcd(raw, type.mEncoding == EIntegerEncoding::eBcdPacked, ValueBits(type));
+    return SignedOfRaw(type.mEncoding, raw, ValueBits(type));
 }
 
 VOdxAny FloatOfRaw(const VCodedType& type, std::uint64_t raw)
@@ -294,6 +352,21 @@ VCodedType SizedType(const VCodedType& type, std::uint64_t bits)
     sized.mLength = ELengthKind::eStandard;
     sized.mBitLength = static_cast<unsigned>(bits);
     return sized;
+}
+
+std::uint64_t IntegerBits(const VCodedType& type, const VOdxAny& value)
+{
+    for (unsigned bits = 8;; bits += 8)
+        try
+        {
+            RawOfInteger(SizedType(type, bits), value);
+            return bits;
+        }
+        catch (const VCodingError&)
+        {
+            if (bits == 32)
+                throw;
+        }
 }
 
 VBytes CodedBytes(const VCodedType& type, const VOdxAny& value)

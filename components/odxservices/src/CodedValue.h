@@ -22,6 +22,9 @@ std::size_t WriteCoded(const VCodedType& type, const VOdxAny& value, VBytes& iop
 // The coded type of a PARAM-LENGTH-INFO-TYPE once its LENGTH-KEY gave the bits: a standard
 // length, if the bits fit the base type; throws VCodingError otherwise.
 VCodedType SizedType(const VCodedType& type, std::uint64_t bits);
+// The bits of the fewest whole bytes that hold the integer in a PARAM-LENGTH-INFO-TYPE; throws
+// VCodingError when even 32 bits do not.
+std::uint64_t IntegerBits(const VCodedType& type, const VOdxAny& value);
 // The bytes that a text or bytes take in the coded type.
 VBytes CodedBytes(const VCodedType& type, const VOdxAny& value);
 

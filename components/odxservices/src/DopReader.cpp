@@ -26,7 +26,9 @@ EBaseType BaseTypeOf(const VOdxElement& element)
     element.Fail("BASE-DATA-TYPE " + Quoted(name) + " is unknown; expected one of ODX's eight");
 }
 
-// Two's complement, ISO 8859-1, UTF-8 and UCS-2, as ODX has them by default, and BCD.
+// ODX 2.2's BASE-TYPE-ENCODINGs of each base type that can be coded exactly: for signed integers
+// two's complement (the default), sign and magnitude, ones' complement; for unsigned ones plain
+// binary (NONE, the default) and BCD; ISO 8859-1, UTF-8 and UCS-2 for texts.
 EIntegerEncoding ReadEncoding(const VOdxElement& element, EBaseType type)
 {
     const std::string encoding = element.OptionalAttribute("BASE-TYPE-ENCODING");
@@ -34,7 +36,13 @@ EIntegerEncoding ReadEncoding(const VOdxElement& element, EBaseType type)
         return EIntegerEncoding::eBinary;
     if (type == EBaseType::eUInt32 && (encoding == "BCD-P" || encoding == "BCD-UP"))
         return encoding == "BCD-P" ? EIntegerEncoding::eBcdPacked : EIntegerEncoding::eBcdUnpacked;
+    if (type == EBaseType::eInt32 && (encoding == "SM" || encoding == "1C"))
+        return encoding == "SM" ? EIntegerEncoding::eSignMagnitude
+                                : EIntegerEncoding::eOnesComplement;
+    const bool bUnencoded = type == EBaseType::eUInt32 || type == EBaseType::eFloat32 ||
+                            type == EBaseType::eFloat64 || type == EBaseType::eBytes;
     const bool bPlain = (type == EBaseType::eInt32 && encoding == "2C") ||
+                        (bUnencoded && encoding == "NONE") ||
                         (type == EBaseType::eAscii && encoding == "ISO-8859-1") ||
                         (type == EBaseType::eUtf8 && encoding == "UTF-8") ||
                         (type == EBaseType::eUnicode2 && encoding == "UCS-2");
@@ -124,9 +132,10 @@ VCodedType ReadCodedType(const VOdxElement& codedType, const VOdxDatabase* pData
         type.mBitLength = static_cast<unsigned>(ReadCount(codedType.Child("BIT-LENGTH")));
         if (const std::optional<VOdxElement> mask = codedType.OptionalChild("BIT-MASK"))
             type.mBitMask = ReadBitMask(*mask);
-        if (ReadBoolean(codedType, "CONDENSED", false))
-            codedType.Fail("CONDENSED bit masks are not supported");
+        type.mbCondensed = ReadBoolean(codedType, "CONDENSED", false) && type.mBitMask;
         CheckStandardLength(type, codedType);
+        if (type.mbCondensed && (*type.mBitMask & ((std::uint64_t{1} << type.mBitLength) - 1)) == 0)
+            codedType.Fail("a CONDENSED BIT-MASK without bits within BIT-LENGTH; expected some");
         return type;
     }
     if (kind == "LEADING-LENGTH-INFO-TYPE")

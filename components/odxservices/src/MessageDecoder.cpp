@@ -188,6 +188,9 @@ std::size_t DecodeMux(const VMux& mux, const VBytes& bytes, std::size_t start,
     if (pCase->mpStructure)
         caseEnd += DecodeStructure(*pCase->mpStructure, bytes, caseEnd, iopState, decoded);
     iopDecoded.mChildren.push_back(std::move(decoded));
+    // A key that its case does not fix is given, so that encoding the value gives these bytes.
+    if ((mux.mDefault && pCase == &*mux.mDefault) || pCase->mLower != pCase->mUpper)
+        iopDecoded.mChildren.push_back(Leaf("SWITCH-KEY", key));
     return std::max(keyEnd, caseEnd) - start;
 }
 
@@ -348,8 +351,9 @@ std::size_t DecodeParam(const VParam& param, const VBytes& bytes, VDecodeState& 
         iopParams.push_back(Leaf(param.mName, row.mName));
         return read.mLength;
     }
-    const bool bConstant =
-        param.mKind != EParamKind::eValue && param.mKind != EParamKind::eLengthKey;
+    const bool bConstant = param.mKind != EParamKind::eValue &&
+                           param.mKind != EParamKind::eSystem &&
+                           param.mKind != EParamKind::eLengthKey;
     if (bConstant &&
         std::none_of(param.mConstants.begin(), param.mConstants.end(),
                      [&read](const VOdxAny& constant) { return constant == read.mValue; }))

@@ -24,6 +24,8 @@ struct VEncodeState
     const VBytes* mpRequest;
     std::map<std::size_t, std::uint64_t> mLengths;
     std::map<std::size_t, VPendingKey> mKeys;
+    // The trouble codes written, by parameter name, for the ENV-DATA-DESCs after them.
+    std::map<std::string, std::uint64_t> mDtcs;
 };
 
 using VValues = std::map<std::string, std::string>;
@@ -33,6 +35,9 @@ std::string ValueText(const VParam& param, const std::map<std::string, std::stri
     const auto given = values.find(param.mName);
     if (given != values.end())
         return given->second;
+    if (param.mKind == EParamKind::eSystem)
+        FailCoding("no value given for SYSPARAM " + param.mSysParam +
+                   ", which the system gives; expected " + param.mName + "=VALUE");
     if (param.mPhysicalText)
         return *param.mPhysicalText;
     FailCoding("no value given and no PHYSICAL-DEFAULT-VALUE; expected " + param.mName + "=VALUE");
@@ -127,33 +132,115 @@ std::size_t EncodeField(const VField& field, const std::string& text, VBytes& io
     return std::max(at, end) - start;
 }
 
-// A MUX's value: {"case": {its structure's values}}, the key the case's LOWER-LIMIT.
+const char kSwitchKey[] = "SWITCH-KEY";
+
+// The case of the MUX that the value names, and the switch key: the one given, which must pick
+// that case, else the case's LOWER-LIMIT. The DEFAULT-CASE has no key of its own: it needs one
+// given that no CASE takes.
+std::pair<const VMuxCase*, VOdxAny> MuxCaseOf(const VMux& mux, const std::string& name,
+                                              const nlohmann::json& key)
+{
+    const VMuxCase* pCase = nullptr;
+    for (const VMuxCase& muxCase : mux.mCases)
+        if (muxCase.mName == name)
+            pCase = &muxCase;
+    const bool bDefault = !pCase && mux.mDefault && mux.mDefault->mName == name;
+    if (!pCase && !bDefault)
+        FailCoding("\"" + name + "\" is no case of " + mux.mName +
+                   "; expected a CASE's SHORT-NAME");
+    const EBaseType keyBase = mux.mKey.mpDop->mCoded.mBase;
+    if (key.is_null())
+    {
+        if (bDefault)
+            FailCoding("the DEFAULT-CASE " + name + " of " + mux.mName +
+                       " takes any key that no CASE takes; expected a \"" + kSwitchKey +
+                       "\" beside it");
+        return {pCase, keyBase == EBaseType::eInt32
+                           ? VOdxAny{static_cast<std::int64_t>(pCase->mLower)}
+                           : VOdxAny{static_cast<std::uint64_t>(pCase->mLower)}};
+    }
+    const std::optional<VOdxAny> given =
+        key.is_number_integer() ? ParseNumber(key.dump(), keyBase) : std::nullopt;
+    if (!given)
+        FailCoding(std::string(kSwitchKey) + " " + key.dump() +
+                   " is of the wrong type: expected a whole number of the key's type");
+    const double value = std::holds_alternative<std::uint64_t>(*given)
+                             ? static_cast<double>(std::get<std::uint64_t>(*given))
+                             : static_cast<double>(std::get<std::int64_t>(*given));
+    const VMuxCase* pPicked = nullptr;
+    for (const VMuxCase& muxCase : mux.mCases)
+        if (!pPicked && value >= muxCase.mLower && value <= muxCase.mUpper)
+            pPicked = &muxCase;
+    if (pPicked != pCase)
+        FailCoding(std::string(kSwitchKey) + " " + key.dump() + " picks " +
+                   (pPicked ? "case " + pPicked->mName : "the DEFAULT-CASE") + ", not " + name);
+    return {bDefault ? &*mux.mDefault : pCase, *given};
+}
+
+// A MUX's value: {"case": {its structure's values}}, with the switch key as "SWITCH-KEY" where
+// the case takes more than one.
 std::size_t EncodeMux(const VMux& mux, const std::string& text, VBytes& iopBytes,
                       VEncodeState& iopState, std::size_t start)
 {
-    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json key;
+    if (value.is_object() && value.contains(kSwitchKey))
+    {
+        key = value[kSwitchKey];
+        value.erase(kSwitchKey);
+    }
     if (!value.is_object() || value.size() != 1)
         FailCoding("\"" + text + "\" is of the wrong type: expected a JSON object of one case of " +
                    mux.mName);
-    const std::string name = value.begin().key();
-    const auto found =
-        std::find_if(mux.mCases.begin(), mux.mCases.end(),
-                     [&name](const VMuxCase& muxCase) { return muxCase.mName == name; });
-    if (found == mux.mCases.end())
-        FailCoding("\"" + name + "\" is no case of " + mux.mName +
-                   " whose key is known; expected a CASE's SHORT-NAME");
-    const VCodedType& keyType = mux.mKey.mpDop->mCoded;
-    const VOdxAny key = keyType.mBase == EBaseType::eInt32
-                            ? VOdxAny{static_cast<std::int64_t>(found->mLower)}
-                            : VOdxAny{static_cast<std::uint64_t>(found->mLower)};
+    const auto [pCase, keyValue] = MuxCaseOf(mux, value.begin().key(), key);
     const std::size_t keyByte = start + mux.mKey.mByte;
-    const std::size_t keyEnd = keyByte + WriteCoded(keyType, key, iopBytes, keyByte, mux.mKey.mBit);
+    const std::size_t keyEnd =
+        keyByte + WriteCoded(mux.mKey.mpDop->mCoded, keyValue, iopBytes, keyByte, mux.mKey.mBit);
     std::size_t caseEnd = start + mux.mCaseByte;
-    if (found->mpStructure)
-        caseEnd += EncodeStructure(*found->mpStructure, value.begin().value().dump(), iopBytes,
+    if (pCase->mpStructure)
+        caseEnd += EncodeStructure(*pCase->mpStructure, value.begin().value().dump(), iopBytes,
                                    iopState, caseEnd);
     iopBytes.resize(std::max(iopBytes.size(), caseEnd), 0);
     return std::max(keyEnd, caseEnd) - start;
+}
+
+// An ENV-DATA-DESC's value: a JSON object of the ENV-DATAs by their short names, each an object
+// of its parameters. Those for every DTC come first, then those of the trouble code that the
+// parameter before it holds, as decoding reads them.
+std::size_t EncodeEnvData(const VEnvDataDesc& desc, const std::string& text, VBytes& iopBytes,
+                          VEncodeState& iopState, std::size_t start)
+{
+    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (!value.is_object())
+        FailCoding("\"" + text +
+                   "\" is of the wrong type: expected a JSON object of the ENV-DATAs of " +
+                   desc.mName);
+    const auto dtc = iopState.mDtcs.find(desc.mDtcParam);
+    if (dtc == iopState.mDtcs.end())
+        FailCoding("no trouble code in a parameter " + desc.mDtcParam + " before it");
+    std::vector<const VEnvData*> taken;
+    for (const bool bAll : {true, false})
+        for (const VEnvData& envData : desc.mEnvDatas)
+        {
+            const bool bOfDtc = std::find(envData.mDtcValues.begin(), envData.mDtcValues.end(),
+                                          dtc->second) != envData.mDtcValues.end();
+            if (envData.mbAll == bAll && (bAll || bOfDtc))
+                taken.push_back(&envData);
+        }
+    for (const auto& item : value.items())
+        if (std::none_of(taken.begin(), taken.end(),
+                         [&item](const VEnvData* pEnvData)
+                         { return pEnvData->mpStructure->mName == item.key(); }))
+            FailCoding("\"" + item.key() + "\" is no ENV-DATA of " + desc.mName +
+                       " for the trouble code " + std::to_string(dtc->second));
+    std::size_t at = start;
+    for (const VEnvData* pEnvData : taken)
+    {
+        const auto given = value.find(pEnvData->mpStructure->mName);
+        at += EncodeStructure(*pEnvData->mpStructure, given == value.end() ? "{}" : given->dump(),
+                              iopBytes, iopState, at);
+    }
+    return at - start;
 }
 
 std::string RowNames(const VTable& table)
@@ -256,15 +343,14 @@ std::size_t EncodeLengthKey(const VParam& param, VBytes& iopBytes, VEncodeState&
     return length;
 }
 
-// A text or bytes of PARAM-LENGTH-INFO-TYPE: as many bits as it has, which its LENGTH-KEY
-// gives.
+// A value of PARAM-LENGTH-INFO-TYPE: as many bits as a text or bytes have, the fewest whole
+// bytes that hold an integer; its LENGTH-KEY gives them.
 std::size_t EncodeSized(const VParam& param, const VOdxAny& internal, VBytes& iopBytes,
                         VEncodeState& iopState, std::size_t start)
 {
-    if (param.mCoded.mBase == EBaseType::eUInt32)
-        FailCoding("an integer of PARAM-LENGTH-INFO-TYPE cannot be encoded: the data gives no "
-                   "length for it");
-    const std::uint64_t bits = 8 * CodedBytes(param.mCoded, internal).size();
+    const std::uint64_t bits = param.mCoded.mBase == EBaseType::eUInt32
+                                   ? IntegerBits(param.mCoded, internal)
+                                   : 8 * CodedBytes(param.mCoded, internal).size();
     const std::size_t length =
         WriteCoded(SizedType(param.mCoded, bits), internal, iopBytes, start, param.mBitPosition);
     const auto pending = iopState.mKeys.find(param.mCoded.mLengthKey);
@@ -288,6 +374,7 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
         return WriteCoded(param.mCoded, param.mConstants.front(), iopBytes, start,
                           param.mBitPosition);
     case EParamKind::eValue:
+    case EParamKind::eSystem:
     {
         const std::string text = ValueText(param, values);
         if (param.mpStructure)
@@ -297,10 +384,12 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
         if (param.mpMux)
             return EncodeMux(*param.mpMux, text, iopBytes, iopState, start);
         if (param.mpEnvData)
-            FailCoding("an ENV-DATA-DESC cannot be encoded yet");
+            return EncodeEnvData(*param.mpEnvData, text, iopBytes, iopState, start);
         const VDop& dop = *param.mpDop;
         const VOdxAny internal = param.mpDtcs ? DtcInternal(param, text)
                                               : ConstrainedInternal(dop, ParsePhysical(dop, text));
+        if (const auto* pCode = std::get_if<std::uint64_t>(&internal))
+            iopState.mDtcs[param.mName] = *pCode;
         if (param.mCoded.mLength == ELengthKind::eParamLength)
             return EncodeSized(param, internal, iopBytes, iopState, start);
         return WriteCoded(param.mCoded, internal, iopBytes, start, param.mBitPosition);
@@ -327,8 +416,9 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
 
 bool TakesValue(const VParam& param)
 {
-    return param.mKind == EParamKind::eValue || param.mKind == EParamKind::eTableKey ||
-           param.mKind == EParamKind::eTableStruct || param.mKind == EParamKind::eNrcConst;
+    return param.mKind == EParamKind::eValue || param.mKind == EParamKind::eSystem ||
+           param.mKind == EParamKind::eTableKey || param.mKind == EParamKind::eTableStruct ||
+           param.mKind == EParamKind::eNrcConst;
 }
 
 std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& values, VBytes& iopBytes,
@@ -362,7 +452,7 @@ VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::s
                      const VBytes* pRequest)
 {
     VBytes bytes;
-    VEncodeState state{pRequest, {}, {}};
+    VEncodeState state{pRequest, {}, {}, {}};
     EncodeParams(message.mParams, values, bytes, state, 0);
     if (!state.mKeys.empty())
         FailCoding("LENGTH-KEY " + state.mKeys.begin()->second.mpParam->mName +

@@ -346,6 +346,15 @@ void VParamReader::ReadTyped(const VOdxElement& element, VParam& iopParam, bool 
                 element.OptionalChild("PHYSICAL-DEFAULT-VALUE"))
             iopParam.mPhysicalText = fallback->Text();
     }
+    else if (kind == "SYSTEM")
+    {
+        iopParam.mKind = EParamKind::eSystem;
+        iopParam.mSysParam = element.Attribute("SYSPARAM");
+        ReadValueDop(element, iopParam);
+    }
+    else if (kind == "DYNAMIC")
+        element.Fail("a DYNAMIC parameter is not supported: its data is what a dynamically "
+                     "defined identifier was given at run time, which the data does not describe");
     else if (kind == "RESERVED")
     {
         iopParam.mKind = EParamKind::eReserved;

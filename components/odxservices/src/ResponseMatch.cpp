@@ -3,6 +3,7 @@
 #include "CodingError.h"
 #include "HexText.h"
 #include "MessageCodec.h"
+#include "NrcName.h"
 
 namespace
 {
@@ -14,6 +15,8 @@ VOdxDecoded Decoded(const VMessage& message, bool bPositive, VDecodedMessage&& d
     result.mResponse = message.mName;
     result.mbPositive = bPositive;
     result.mValues = std::move(decoded.mParams);
+    if (!bPositive)
+        result.mNrcName = NrcName(message, result.mValues, response);
     const auto end =
         response.begin() + static_cast<std::ptrdiff_t>(std::min(decoded.mLength, response.size()));
     if (end != response.end())

@@ -37,6 +37,8 @@ const char* KindName(EParamKind kind)
         return "TABLE-STRUCT";
     case EParamKind::eLengthKey:
         return "LENGTH-KEY";
+    case EParamKind::eSystem:
+        return "SYSTEM";
     }
     return "";
 }

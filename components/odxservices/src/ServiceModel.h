@@ -44,6 +44,8 @@ enum class ELengthKind
 enum class EIntegerEncoding
 {
     eBinary, // two's complement for signed values
+    eSignMagnitude,
+    eOnesComplement,
     eBcdPacked,
     eBcdUnpacked
 };
@@ -57,6 +59,8 @@ struct VCodedType
     EIntegerEncoding mEncoding = EIntegerEncoding::eBinary;
     unsigned mBitLength = 0;
     std::optional<std::uint64_t> mBitMask;
+    // CONDENSED: the value is the masked bits packed together, the lowest first.
+    bool mbCondensed = false;
     std::size_t mMinLength = 0;
     std::optional<std::size_t> mMaxLength;
     ETermination mTermination = ETermination::eEndOfPdu;
@@ -168,7 +172,8 @@ enum class EParamKind
     eNrcConst,
     eTableKey,
     eTableStruct,
-    eLengthKey
+    eLengthKey,
+    eSystem // a VALUE that the system gives, such as the time: the caller must give it
 };
 
 struct VParam
@@ -195,6 +200,8 @@ struct VParam
     std::vector<VOdxAny> mConstants;
     // VALUE: PHYSICAL-DEFAULT-VALUE as written; PHYS-CONST: the constant as written.
     std::optional<std::string> mPhysicalText;
+    // SYSTEM: the SYSPARAM that names what the system gives.
+    std::string mSysParam;
     // MATCHING-REQUEST-PARAM.
     std::size_t mRequestBytePosition = 0;
     std::size_t mByteLength = 0;

@@ -57,7 +57,9 @@ std::map<std::string, std::string> WithZeros(const VOdxMessageInfo& message,
 {
     for (const VOdxParamInfo& param : message.mParams)
     {
-        if (param.mKind != "VALUE" || !param.mValue.empty() || values.count(param.mName))
+        // The simulator is the system that gives a SYSTEM parameter's value.
+        const bool bValue = param.mKind == "VALUE" || param.mKind == "SYSTEM";
+        if (!bValue || !param.mValue.empty() || values.count(param.mName))
             continue;
         if (const std::optional<std::string> zero = ZeroOf(param, charBits))
             values.emplace(param.mName, *zero);

@@ -105,6 +105,9 @@ struct VOdxDecoded
     std::string mResponse;
     /// Whether that is a positive response.
     bool mbPositive = false;
+    /// For a UDS negative response (7F, the service, the code): the code's name, the text that the
+    /// data decodes its byte to, else its name in ISO 14229-1; empty otherwise.
+    std::string mNrcName;
     /// The parameters in message order, without RESERVED bits.
     std::vector<VOdxValue> mValues;
     /// Bytes after the response's last parameter, as hex; empty if none.
