@@ -24,6 +24,10 @@ using VClock = std::chrono::steady_clock;
 
 // A frame the entity takes nothing of for this long has lost the connection.
 const std::chrono::milliseconds kSendTimeout(2000);
+// A caller whose frame is queued behind another write returns while what is queued is no more
+// than this; beyond, it waits until its frame went out, so that an entity that takes nothing
+// holds up callers rather than memory.
+constexpr std::size_t kQueuedUnwaited = 16 * 1024;
 // How long after its caller gave up a message's acknowledgement is still expected, so that a late
 // one is not taken for the next message's.
 const std::chrono::milliseconds kLateAckGrace(2000);
@@ -148,11 +152,11 @@ private:
     void CheckUsable(const char* pCall) const;
 
     // With the mutex held, right after the frame's waiter was registered, so that frames go out
-    // whole and in that order. A caller returns once the frame went out: written by itself,
-    // together with every frame queued while it waited, or by another writer in its batch. Throws
+    // whole and in that order. A caller that finds no write under way writes its frame itself,
+    // and what is queued meanwhile after it; one that finds a write under way queues its frame
+    // for that writer and returns, or waits until it went out when much is queued. Throws
     // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
-    // reader reports the loss), and eClosed when a Close came first. The I/O thread's own frames
-    // are queued and it returns at once.
+    // reader reports the loss), and eClosed when a Close came first. The I/O thread only queues.
     void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
     // A caller's write on its own thread, of its frame and those queued before it, sparing the
     // I/O thread a wake-up; what the stream does not take at once is left to the I/O thread.
@@ -219,8 +223,6 @@ private:
     bool mbWriting = false;
     // ... and it is a caller's, on its own thread: the stream must not close meanwhile.
     bool mbWritingDirectly = false;
-    // Callers whose frames are queued behind a write under way.
-    unsigned mWaitingWriters = 0;
     // The I/O thread's batch: the bytes, how many went out, the frame count once all did.
     VBytes mBatch;
     std::size_t mBatchWritten = 0;
@@ -474,8 +476,10 @@ void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBy
             WriteQueued();
         return;
     }
-    while (mWrittenFrames < mine)
+    for (;;)
     {
+        if (mWrittenFrames >= mine)
+            return;
         if (mState == EState::eClosed)
             throw Error(EDoIpError::eClosed, "the connection was closed");
         ThrowIfWriteFailed();
@@ -486,48 +490,54 @@ void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBy
             WriteDirectly(lock);
             continue;
         }
-        ++mWaitingWriters;
+        // The writer takes it in its next batch. Its caller waits for the answer, which cannot
+        // come sooner, and a failed write ends that wait too.
+        if (mPendingFrames.size() <= kQueuedUnwaited)
+            return;
         mWritesChanged.wait(lock);
-        --mWaitingWriters;
     }
 }
 
 void VDoIpConnection::VImpl::WriteDirectly(std::unique_lock<std::mutex>& lock)
 {
-    VBytes batch;
-    batch.swap(mPendingFrames);
-    const std::uint64_t upTo = mQueuedFrames;
     mbWriting = true;
-    mbWritingDirectly = true;
-    lock.unlock();
-    boost::system::error_code error;
-    std::size_t taken = 0;
-    while (taken < batch.size() && !error)
-        taken += mpStream->WriteNow(boost::asio::buffer(batch.data() + taken, batch.size() - taken),
-                                    error);
-    lock.lock();
-    mbWritingDirectly = false;
-    mWritesChanged.notify_all();
-    if (error && error != boost::asio::error::would_block && error != boost::asio::error::try_again)
+    // Frames queued meanwhile follow in batches, so that their callers need not wake to write.
+    while (!mPendingFrames.empty())
     {
-        mbWriting = false;
-        if (mState == EState::eClosed)
-            return;
-        throw FailSend("cannot send: " + error.message());
-    }
-    if (taken == batch.size())
+        VBytes batch;
+        batch.swap(mPendingFrames);
+        const std::uint64_t upTo = mQueuedFrames;
+        mbWritingDirectly = true;
+        lock.unlock();
+        boost::system::error_code error;
+        std::size_t taken = 0;
+        while (taken < batch.size() && !error)
+            taken += mpStream->WriteNow(
+                boost::asio::buffer(batch.data() + taken, batch.size() - taken), error);
+        lock.lock();
+        mbWritingDirectly = false;
+        mWritesChanged.notify_all();
+        const bool wouldBlock =
+            error == boost::asio::error::would_block || error == boost::asio::error::try_again;
+        if (mState == EState::eClosed || (error && !wouldBlock))
+        {
+            mbWriting = false;
+            if (mState == EState::eClosed)
+                return;
+            throw FailSend("cannot send: " + error.message());
+        }
+        if (taken < batch.size())
+        {
+            // The rest goes out first, then what was queued meanwhile, when the entity takes it.
+            mPendingFrames.insert(mPendingFrames.begin(),
+                                  batch.begin() + static_cast<std::ptrdiff_t>(taken), batch.end());
+            return LeaveToIoThread();
+        }
         mWrittenFrames = upTo;
-    else
-        // The rest goes out first, then what was queued meanwhile.
-        mPendingFrames.insert(mPendingFrames.begin(),
-                              batch.begin() + static_cast<std::ptrdiff_t>(taken), batch.end());
-    // What is left waits for a caller queued behind, or else for the I/O thread; a connection
-    // that is lost still sends the NACK that says why.
-    const bool bLeftAlone = mWaitingWriters == 0 || taken < batch.size() || mState != EState::eOpen;
-    if (!mPendingFrames.empty() && bLeftAlone && mState != EState::eClosed)
-        return LeaveToIoThread();
+    }
     mbWriting = false;
-    if (mPendingFrames.empty() && mbShutDownWhenWritten)
+    // A lost connection still sends the NACK that says why, then ends.
+    if (mbShutDownWhenWritten)
         mpStream->ShutDown();
 }
 
