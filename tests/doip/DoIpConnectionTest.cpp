@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -54,6 +57,54 @@ protected:
     VRecordingListener mListener;
     VDoIpConnection mConnection{&mListener, VConnectionSettings{kMax, kProtocolVersion2012}};
 };
+
+#ifdef __linux__
+// What /proc tells of each thread of this process, by its id: how often it went to sleep, and
+// whether it sleeps now.
+struct VThreadSleeps
+{
+    long mSleeps = 0;
+    bool mbAsleep = false;
+};
+
+std::map<std::string, VThreadSleeps> ThreadSleeps()
+{
+    std::map<std::string, VThreadSleeps> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        VThreadSleeps& thread = threads[task.path().filename().string()];
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+        {
+            if (line.rfind("State:", 0) == 0)
+                thread.mbAsleep = line.find_first_not_of(" \t", 6) == line.find('S', 6);
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                thread.mSleeps = std::stol(line.substr(24));
+        }
+    }
+    return threads;
+}
+
+// The sleeps so far of the threads that are not among those, in all, once all of them sleep.
+std::optional<long> SleepsOnceAsleep(const std::map<std::string, VThreadSleeps>& others)
+{
+    for (int look = 0; look < 1000; ++look)
+    {
+        long sleeps = 0;
+        bool bAllAsleep = true;
+        for (const auto& thread : ThreadSleeps())
+            if (others.count(thread.first) == 0)
+            {
+                bAllAsleep = bAllAsleep && thread.second.mbAsleep;
+                sleeps += thread.second.mSleeps;
+            }
+        if (bAllAsleep)
+            return sleeps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+#endif
 
 } // namespace
 
@@ -663,6 +714,30 @@ TEST_F(DoIpConnection, AnswersTheEntitysAliveCheckWithTheTesterAddress)
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1].mPayloadType, 0x0008);
     EXPECT_THAT(received[1].mPayload, ElementsAre(0x0E, 0x80));
+}
+
+// Nothing wakes the threads of a connection that carries nothing: no poll, no timer, no watch.
+TEST_F(DoIpConnection, AnIdleConnectionWakesNoneOfItsThreads)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "the threads' sleeps are counted in /proc";
+#else
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.SeesClose();
+        },
+        20s);
+    const std::map<std::string, VThreadSleeps> before = ThreadSleeps();
+    Open(entity);
+    const std::optional<long> asleep = SleepsOnceAsleep(before);
+    std::this_thread::sleep_for(1s);
+    const std::optional<long> later = SleepsOnceAsleep(before);
+    mConnection.Close();
+    ASSERT_TRUE(asleep && later);
+    EXPECT_EQ(*later - *asleep, 0) << "times the connection's threads woke in 1 s of nothing";
+#endif
 }
 
 TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
