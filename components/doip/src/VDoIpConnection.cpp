@@ -71,7 +71,8 @@ struct VSentMessage
     std::uint16_t mTargetAddress = 0;
     VBytes mStart; // the first kEchoKept bytes of the UDS data
     std::size_t mLength = 0;
-    VAckWaiter* mpWaiter = nullptr;
+    // Shared, so that the I/O thread can wake it after letting go of the lock.
+    std::shared_ptr<VAckWaiter> mpWaiter;
     std::chrono::steady_clock::time_point mForgetAt{};
 
     // Whether an acknowledgement's previous-message bytes can be this message's; none always can.
@@ -178,6 +179,8 @@ private:
     void HandleFrame(const VFrame& frame);
     void HandleFault(const VReadFault& fault);
     void HandleAck(const VDiagnosticAck& ack, bool positive);
+    // The waiter the acknowledgement is for, done; none when it is for no one waiting.
+    std::shared_ptr<VAckWaiter> TakeAck(const VDiagnosticAck& ack, bool positive);
     void HandleActivationResponse(const VFrame& frame);
     // Drops the messages whose late acknowledgement is no longer expected; with the mutex held.
     void ForgetAbandoned();
@@ -380,7 +383,8 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
                                             const std::vector<std::uint8_t>& userData,
                                             std::chrono::milliseconds ackTimeout)
 {
-    VAckWaiter waiter;
+    const auto pWaiter = std::make_shared<VAckWaiter>();
+    VAckWaiter& waiter = *pWaiter;
     // Registered and queued under one lock, so that acknowledgements come in waiting order.
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("SendDiagnostic");
@@ -396,7 +400,7 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
     sent.mStart.assign(userData.begin(), userData.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                 userData.size(), kEchoKept)));
     sent.mLength = userData.size();
-    sent.mpWaiter = &waiter;
+    sent.mpWaiter = pWaiter;
     auto position = mSent.insert(mSent.end(), std::move(sent));
     try
     {
@@ -786,6 +790,14 @@ void VDoIpConnection::VImpl::ForgetAbandoned()
 
 void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
 {
+    // Woken with the lock let go, so that it need not wait for it once awake.
+    if (const std::shared_ptr<VAckWaiter> pWaiter = TakeAck(ack, positive))
+        pWaiter->mDone.notify_one();
+}
+
+std::shared_ptr<VAckWaiter> VDoIpConnection::VImpl::TakeAck(const VDiagnosticAck& ack,
+                                                            bool positive)
+{
     std::lock_guard<std::mutex> lock(mMutex);
     ForgetAbandoned();
     const char* const pType = positive ? "0x8002" : "0x8003";
@@ -801,8 +813,8 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                                ack.mSourceAddress == mTesterAddress;
                                     });
         if (swapped == mSent.end())
-            return;
-        VAckWaiter* pWaiter = swapped->mpWaiter;
+            return nullptr;
+        std::shared_ptr<VAckWaiter> pWaiter = swapped->mpWaiter;
         mSent.erase(swapped);
         pWaiter->mError =
             Error(EDoIpError::eProtocolViolation,
@@ -812,8 +824,7 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                       ", where ISO 13400-2 has the ECU's address as the source and the tester's as "
                       "the target");
         pWaiter->mbDone = true;
-        pWaiter->mDone.notify_one();
-        return;
+        return pWaiter;
     }
     // The acknowledgement's source is the address the message went to; its echo, when it has
     // one, tells which of the messages to that address it is for.
@@ -823,7 +834,7 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                          sent.IsEchoedBy(ack.mPreviousMessage);
                               });
     if (found == mSent.end())
-        return;
+        return nullptr;
     // The late acknowledgement of a message whose caller gave up is that of the same message sent
     // again, if it was.
     if (!found->mpWaiter)
@@ -837,10 +848,10 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                          });
         mSent.erase(found);
         if (again == mSent.end())
-            return;
+            return nullptr;
         found = again;
     }
-    VAckWaiter* pWaiter = found->mpWaiter;
+    std::shared_ptr<VAckWaiter> pWaiter = found->mpWaiter;
     mSent.erase(found);
     if (!positive)
         pWaiter->mError = Error(EDoIpError::eDiagnosticNack,
@@ -848,7 +859,7 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                     " was refused: " + DiagnosticNackName(ack.mCode),
                                 ack.mCode);
     pWaiter->mbDone = true;
-    pWaiter->mDone.notify_one();
+    return pWaiter;
 }
 
 void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
