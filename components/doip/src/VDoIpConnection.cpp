@@ -173,6 +173,8 @@ private:
     void ThrowIfWriteFailed() const;
 
     // The I/O thread's own.
+    // Closes the stream and ends the loop.
+    void EndIo();
     void Read();
     // False when the I/O thread is done reading: closed, lost or out of step.
     bool OnRead(const boost::system::error_code& error, std::size_t size);
@@ -449,22 +451,21 @@ void VDoIpConnection::VImpl::Close()
     // A caller's write never waits, so it ends soon; the stream stays until it has.
     mWritesChanged.wait(lock, [this] { return !mbWritingDirectly; });
     lock.unlock();
-    // The I/O thread's read and write end with the stream, and with them its loop.
+    // The I/O thread's loop ends with the stream: also where a closed socket does not end the read
+    // under way (under Wine), nothing is run after this.
     if (OnIoThread())
-    {
-        mpStream->Close();
-        mSendTimer.cancel();
-        return;
-    }
-    boost::asio::post(mIo,
-                      [this]
-                      {
-                          mpStream->Close();
-                          mSendTimer.cancel();
-                      });
+        return EndIo();
+    boost::asio::post(mIo, [this] { EndIo(); });
     mThread.join();
     // A lost connection's I/O thread may have ended before the close came.
     mpStream->Close();
+}
+
+void VDoIpConnection::VImpl::EndIo()
+{
+    mpStream->Close();
+    mSendTimer.cancel();
+    mIo.stop();
 }
 
 void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
