@@ -740,6 +740,84 @@ TEST_F(DoIpConnection, AnIdleConnectionWakesNoneOfItsThreads)
 #endif
 }
 
+// The callers' messages and the I/O thread's own answers share one queue: whoever writes, every
+// frame reaches the entity whole, and each once.
+TEST_F(DoIpConnection, FramesOfCallersAndOfTheIoThreadReachTheEntityWhole)
+{
+    constexpr int kCallers = 4;
+    constexpr int kMessages = 25;
+    constexpr int kAll = kCallers * kMessages;
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            int messages = 0;
+            int answers = 0;
+            while (messages < kAll || answers < kAll)
+            {
+                const std::optional<VFrame> frame = peer.ReadFrame();
+                if (!frame)
+                    return;
+                if (frame->mPayloadType == 0x0008)
+                    ++answers;
+                if (frame->mPayloadType != 0x8001)
+                    continue;
+                ++messages;
+                peer.Send(AckFrame(kEngine, kTester));
+                peer.Send(EncodeFrame(EPayloadType::eAliveCheckRequest, {}));
+            }
+        },
+        20s);
+    Open(entity);
+    std::vector<std::future<int>> callers;
+    for (int caller = 0; caller < kCallers; ++caller)
+        callers.push_back(std::async(std::launch::async,
+                                     [&, caller]
+                                     {
+                                         int failures = 0;
+                                         for (int message = 0; message < kMessages; ++message)
+                                         {
+                                             VBytes userData(2000, std::uint8_t(message));
+                                             userData[0] = 0x2E;
+                                             userData[1] = std::uint8_t(caller);
+                                             failures += Send(kEngine, userData) ? 1 : 0;
+                                         }
+                                         return failures;
+                                     }));
+    for (auto& caller : callers)
+        EXPECT_EQ(caller.get(), 0);
+    entity.Join();
+    mConnection.Close();
+    std::map<std::pair<int, int>, int> sent;
+    int answers = 0;
+    for (const VFrame& frame : entity.Received())
+    {
+        if (frame.mPayloadType == 0x0008)
+        {
+            EXPECT_THAT(frame.mPayload, ElementsAre(0x0E, 0x80));
+            ++answers;
+            continue;
+        }
+        if (frame.mPayloadType != 0x8001)
+            continue;
+        ASSERT_EQ(frame.mPayload.size(), 2004u);
+        const VBytes userData(frame.mPayload.begin() + 4, frame.mPayload.end());
+        const VBytes expected = [&]
+        {
+            VBytes bytes(2000, userData[2]);
+            bytes[0] = 0x2E;
+            bytes[1] = userData[1];
+            return bytes;
+        }();
+        EXPECT_EQ(userData, expected);
+        ++sent[{userData[1], userData[2]}];
+    }
+    EXPECT_EQ(answers, kAll);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kAll));
+    for (const auto& message : sent)
+        EXPECT_EQ(message.second, 1);
+}
+
 TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)
 {
     VScriptedEntity entity(
