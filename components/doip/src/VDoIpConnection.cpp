@@ -159,8 +159,9 @@ private:
     // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
     // reader reports the loss), and eClosed when a Close came first. The I/O thread only queues.
     void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
-    // A caller's write on its own thread, of its frame and those queued before it, sparing the
-    // I/O thread a wake-up; what the stream does not take at once is left to the I/O thread.
+    // A caller's write on its own thread of what is queued, its own frame among it, and then of
+    // what is queued meanwhile, sparing the I/O thread a wake-up; what the stream does not take at
+    // once is left to the I/O thread.
     void WriteDirectly(std::unique_lock<std::mutex>& lock);
     // Hands what is queued to the I/O thread, which writes it; with the mutex held.
     void LeaveToIoThread();
@@ -172,8 +173,7 @@ private:
     VDoIpError FailSend(const std::string& cause);
     void ThrowIfWriteFailed() const;
 
-    // The I/O thread's own.
-    // Closes the stream and ends the loop.
+    // The I/O thread's own. EndIo closes the stream and ends the loop.
     void EndIo();
     void Read();
     // False when the I/O thread is done reading: closed, lost or out of step.
