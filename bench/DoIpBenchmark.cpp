@@ -6,6 +6,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <netinet/in.h>
@@ -20,18 +24,18 @@
 #include <benchmark/benchmark.h>
 
 #include "ComModule/ComModuleLoaderControl.h"
+#include "DelayedEntity.h"
 #include "DoIp/VDoIpConnection.h"
 #include "EcuSim/VEcuSimulator.h"
 #include "HeapCount.h"
 #include "NetworkRequest.h"
 #include "NetworkSession.h"
+#include "PlainFrames.h"
 #include "Request/VRequestError.h"
 #include "Timing.h"
 
 namespace
 {
-
-using VBytes = std::vector<std::uint8_t>;
 
 const VBytes kReadVin = {0x22, 0xF1, 0x90};
 const std::uint16_t kFirstEcu = 0x1001;
@@ -80,7 +84,7 @@ VSubnetComParamConfigColl Network(unsigned count)
     return config;
 }
 
-// The baseline: one TCP socket, the DoIP frames written and read by hand, nothing else.
+// The baseline: one blocking TCP socket, the DoIP frames written and read by hand, nothing else.
 class VPlainClient
 {
 public:
@@ -95,96 +99,79 @@ public:
         setsockopt(mSocket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         if (connect(mSocket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
             throw std::runtime_error("plain client: cannot connect");
-        Write(0x0005, {std::uint8_t(tester >> 8), std::uint8_t(tester), 0, 0, 0, 0, 0});
-        if (ReadFrame().first != 0x0006)
+        WritePlainFrame(mSocket, 0x0005,
+                        {std::uint8_t(tester >> 8), std::uint8_t(tester), 0, 0, 0, 0, 0});
+        if (ReadPlainFrame(mSocket).mType != 0x0006)
             throw std::runtime_error("plain client: no routing activation");
     }
     ~VPlainClient() { close(mSocket); }
     VPlainClient(const VPlainClient&) = delete;
     VPlainClient& operator=(const VPlainClient&) = delete;
 
+    // Writes the message, reads its acknowledgement, then its response.
     VBytes Request(std::uint16_t target, const VBytes& uds)
     {
-        VBytes payload = {std::uint8_t(mTester >> 8), std::uint8_t(mTester),
-                          std::uint8_t(target >> 8), std::uint8_t(target)};
-        payload.insert(payload.end(), uds.begin(), uds.end());
-        Write(0x8001, payload);
+        VBytes payload(4 + uds.size());
+        payload[0] = std::uint8_t(mTester >> 8);
+        payload[1] = std::uint8_t(mTester);
+        payload[2] = std::uint8_t(target >> 8);
+        payload[3] = std::uint8_t(target);
+        std::copy(uds.begin(), uds.end(), payload.begin() + 4);
+        WritePlainFrame(mSocket, 0x8001, payload);
         for (;;)
         {
-            const auto frame = ReadFrame();
-            if (frame.first == 0x8001)
-                return VBytes(frame.second.begin() + 4, frame.second.end());
+            const VPlainFrame frame = ReadPlainFrame(mSocket);
+            if (frame.mType == 0x8001)
+                return VBytes(frame.mPayload.begin() + 4, frame.mPayload.end());
         }
     }
 
 private:
-    void Write(std::uint16_t type, const VBytes& payload)
-    {
-        const auto length = static_cast<std::uint32_t>(payload.size());
-        VBytes frame = {0x02,
-                        0xFD,
-                        std::uint8_t(type >> 8),
-                        std::uint8_t(type),
-                        std::uint8_t(length >> 24),
-                        std::uint8_t(length >> 16),
-                        std::uint8_t(length >> 8),
-                        std::uint8_t(length)};
-        frame.insert(frame.end(), payload.begin(), payload.end());
-        if (send(mSocket, frame.data(), frame.size(), 0) != static_cast<ssize_t>(frame.size()))
-            throw std::runtime_error("plain client: cannot send");
-    }
-
-    void ReadExactly(std::uint8_t* pBytes, std::size_t size)
-    {
-        for (std::size_t done = 0; done < size;)
-        {
-            const ssize_t got = recv(mSocket, pBytes + done, size - done, 0);
-            if (got <= 0)
-                throw std::runtime_error("plain client: connection ended");
-            done += static_cast<std::size_t>(got);
-        }
-    }
-
-    std::pair<std::uint16_t, VBytes> ReadFrame()
-    {
-        std::uint8_t header[8];
-        ReadExactly(header, sizeof header);
-        const std::uint16_t type = std::uint16_t(header[2] << 8 | header[3]);
-        const std::uint32_t length = std::uint32_t(header[4]) << 24 |
-                                     std::uint32_t(header[5]) << 16 |
-                                     std::uint32_t(header[6]) << 8 | header[7];
-        VBytes payload(length);
-        ReadExactly(payload.data(), payload.size());
-        return {type, payload};
-    }
-
     int mSocket;
     std::uint16_t mTester;
 };
 
-// The simulator and a DoIP network of that many ECUs behind it, set up through the library.
-class VBench
+// A DoIP network of that many ECUs behind the entity on that port, set up through the library.
+class VLibraryNetwork
 {
 public:
-    explicit VBench(unsigned ecus) : mSimulator(SimulatedEcus(ecus))
+    VLibraryNetwork(std::uint16_t port, unsigned ecus)
     {
         SetComModuleDirectory(HARWICK_MODULE_DIRECTORY);
-        mSimulator.Start("127.0.0.1", 0, 0);
-        mpSession = MakeNetworkSession(EBuilderKind::eDoIp, "", Gateway());
+        mpSession =
+            MakeNetworkSession(EBuilderKind::eDoIp, "", "127.0.0.1:" + std::to_string(port));
         mpNetwork = &mpSession->SetUp(Network(ecus));
     }
-    ~VBench() { mpSession->TearDown(); }
-    VBench(const VBench&) = delete;
-    VBench& operator=(const VBench&) = delete;
+    ~VLibraryNetwork() { mpSession->TearDown(); }
+    VLibraryNetwork(const VLibraryNetwork&) = delete;
+    VLibraryNetwork& operator=(const VLibraryNetwork&) = delete;
 
-    std::string Gateway() const { return "127.0.0.1:" + std::to_string(mSimulator.TcpPort()); }
-    std::uint16_t Port() const { return mSimulator.TcpPort(); }
     HarwickManager::INetworkHandle& NetworkHandle() { return *mpNetwork; }
 
 private:
-    VEcuSimulator mSimulator;
     std::unique_ptr<INetworkSession> mpSession;
     HarwickManager::INetworkHandle* mpNetwork = nullptr;
+};
+
+// The simulator, and that network behind it.
+class VBench
+{
+public:
+    explicit VBench(unsigned ecus) : mSimulator(SimulatedEcus(ecus)), mNetwork(Port(), ecus) {}
+
+    std::uint16_t Port() const { return mSimulator.TcpPort(); }
+    HarwickManager::INetworkHandle& NetworkHandle() { return mNetwork.NetworkHandle(); }
+
+private:
+    struct VStarted : VEcuSimulator
+    {
+        explicit VStarted(VSimulatorConfig config) : VEcuSimulator(std::move(config))
+        {
+            Start("127.0.0.1", 0, 0);
+        }
+    };
+    VStarted mSimulator;
+    VLibraryNetwork mNetwork;
 };
 
 void CheckVin(const VBytes& response)
@@ -193,36 +180,124 @@ void CheckVin(const VBytes& response)
         throw std::runtime_error("not the VIN response");
 }
 
-// Times both once per iteration, in alternating order; the medians, library first.
-template <typename TLibrary, typename TBaseline>
-std::pair<double, double> Interleaved(benchmark::State& state, TLibrary library, TBaseline baseline)
+// How often each thread of this process has gone to sleep so far, by its id, from
+// /proc/self/task/<tid>/status: a thread that sleeps until it is woken counts one each time.
+std::map<std::string, long> VoluntarySwitches()
 {
-    std::vector<double> librarySeconds;
-    std::vector<double> baselineSeconds;
+    std::map<std::string, long> switches;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                switches[task.path().filename().string()] = std::stol(line.substr(24));
+    }
+    return switches;
+}
+
+long AllVoluntarySwitches()
+{
+    long sum = 0;
+    for (const auto& thread : VoluntarySwitches())
+        sum += thread.second;
+    return sum;
+}
+
+double ProcessCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// What one side's requests cost: the wall time of each, and the processor time of the whole
+// process per request (every thread's, the entity's included, which does the same for both).
+struct VCosts
+{
+    std::vector<double> mWall;
+    double mCpu = 0;
+    // How often the process's threads went to sleep, the 1 ms below included.
+    long mSleeps = 0;
+
+    // After the request the process is left alone for 1 ms before its processor time is read, so
+    // that what the request's threads still do after it returned is counted with it.
+    template <typename TRequest> void Measure(TRequest request)
+    {
+        const long sleepsBefore = AllVoluntarySwitches();
+        const double cpuBefore = ProcessCpuSeconds();
+        mWall.push_back(SecondsOf(request));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        mCpu += ProcessCpuSeconds() - cpuBefore;
+        mSleeps += AllVoluntarySwitches() - sleepsBefore;
+    }
+};
+
+// Times both once per iteration, in alternating order; library first.
+template <typename TLibrary, typename TBaseline>
+std::pair<VCosts, VCosts> Interleaved(benchmark::State& state, TLibrary library, TBaseline baseline)
+{
+    VCosts libraryCosts;
+    VCosts baselineCosts;
     bool bLibraryFirst = true;
     for (auto _ : state)
     {
         if (bLibraryFirst)
-            librarySeconds.push_back(SecondsOf(library));
-        baselineSeconds.push_back(SecondsOf(baseline));
+            libraryCosts.Measure(library);
+        baselineCosts.Measure(baseline);
         if (!bLibraryFirst)
-            librarySeconds.push_back(SecondsOf(library));
+            libraryCosts.Measure(library);
         bLibraryFirst = !bLibraryFirst;
     }
-    return {Median(librarySeconds), Median(baselineSeconds)};
+    return {libraryCosts, baselineCosts};
 }
 
+// The median wall times, the mean processor times and their ratios, library against baseline.
+void Report(benchmark::State& state, const std::pair<VCosts, VCosts>& costs)
+{
+    const double libraryWall = Median(costs.first.mWall);
+    const double baselineWall = Median(costs.second.mWall);
+    const double libraryCpu = costs.first.mCpu / static_cast<double>(costs.first.mWall.size());
+    const double baselineCpu = costs.second.mCpu / static_cast<double>(costs.second.mWall.size());
+    state.counters["library_us"] = libraryWall * 1e6;
+    state.counters["baseline_us"] = baselineWall * 1e6;
+    state.counters["ratio"] = libraryWall / baselineWall;
+    state.counters["library_cpu_us"] = libraryCpu * 1e6;
+    state.counters["baseline_cpu_us"] = baselineCpu * 1e6;
+    state.counters["cpu_ratio"] = libraryCpu / baselineCpu;
+    state.counters["library_sleeps"] =
+        static_cast<double>(costs.first.mSleeps) / static_cast<double>(costs.first.mWall.size());
+    state.counters["baseline_sleeps"] =
+        static_cast<double>(costs.second.mSleeps) / static_cast<double>(costs.second.mWall.size());
+}
+
+// Back to back: the simulator answers at once.
 void RoundTrip(benchmark::State& state)
 {
     VBench bench(1);
     VPlainClient plain(bench.Port(), kTester + 1);
-    const auto medians = Interleaved(
+    Report(
         state,
-        [&] { CheckVin(SendRequest(bench.NetworkHandle(), EcuName(0), kReadVin, 0).at(0).mBytes); },
-        [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); });
-    state.counters["library_us"] = medians.first * 1e6;
-    state.counters["baseline_us"] = medians.second * 1e6;
-    state.counters["ratio"] = medians.first / medians.second;
+        Interleaved(
+            state,
+            [&]
+            { CheckVin(SendRequest(bench.NetworkHandle(), EcuName(0), kReadVin, 0).at(0).mBytes); },
+            [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); }));
+}
+
+// One request at a time to an ECU that answers 20 ms after its acknowledgement.
+void IsolatedRequest(benchmark::State& state)
+{
+    VDelayedEntity entity(std::chrono::milliseconds(20), "WHARWICK000000001");
+    VLibraryNetwork network(entity.Port(), 1);
+    VPlainClient plain(entity.Port(), kTester + 1);
+    Report(state,
+           Interleaved(
+               state,
+               [&] {
+                   CheckVin(
+                       SendRequest(network.NetworkHandle(), EcuName(0), kReadVin, 0).at(0).mBytes);
+               },
+               [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); }));
 }
 
 // The connection alone, the module and the request path left out: what of the round trip's cost
@@ -266,17 +341,48 @@ void ConnectionRoundTrip(benchmark::State& state)
                        std::chrono::milliseconds(2000));
     connection.ActivateRouting(kTester, std::chrono::milliseconds(2000));
     VPlainClient plain(simulator.TcpPort(), kTester + 1);
-    const auto medians = Interleaved(
-        state,
-        [&]
-        {
-            connection.SendDiagnostic(kFirstEcu, kReadVin, std::chrono::milliseconds(2000));
-            CheckVin(waiter.Await());
-        },
-        [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); });
-    state.counters["connection_us"] = medians.first * 1e6;
-    state.counters["baseline_us"] = medians.second * 1e6;
-    state.counters["ratio"] = medians.first / medians.second;
+    Report(state, Interleaved(
+                      state,
+                      [&]
+                      {
+                          connection.SendDiagnostic(kFirstEcu, kReadVin,
+                                                    std::chrono::milliseconds(2000));
+                          CheckVin(waiter.Await());
+                      },
+                      [&] { CheckVin(plain.Request(kFirstEcu, kReadVin)); }));
+}
+
+// An open connection that carries nothing: how often its threads wake, per second (the I/O
+// thread, and the resolver's that Asio keeps for the connect).
+void IdleConnection(benchmark::State& state)
+{
+    VEcuSimulator simulator(SimulatedEcus(1));
+    simulator.Start("127.0.0.1", 0, 0);
+    VResponseWaiter waiter;
+    DoIp::VDoIpConnection connection(&waiter);
+    const std::map<std::string, long> before = VoluntarySwitches();
+    connection.Connect(DoIp::VEndpoint{"127.0.0.1", simulator.TcpPort()},
+                       std::chrono::milliseconds(2000));
+    connection.ActivateRouting(kTester, std::chrono::milliseconds(2000));
+    // The connection's threads are those that came with Connect.
+    auto connectionWakeUps = [&before]
+    {
+        long sum = 0;
+        for (const auto& thread : VoluntarySwitches())
+            if (before.count(thread.first) == 0)
+                sum += thread.second;
+        return sum;
+    };
+    const std::chrono::seconds idle(2);
+    long wakeUps = 0;
+    for (auto _ : state)
+    {
+        const long first = connectionWakeUps();
+        std::this_thread::sleep_for(idle);
+        wakeUps += connectionWakeUps() - first;
+    }
+    state.counters["connection_wakeups_per_s"] =
+        static_cast<double>(wakeUps) / static_cast<double>(state.iterations() * idle.count());
 }
 
 constexpr unsigned kEcus = 100;
@@ -377,8 +483,10 @@ void ConnectionMemory(benchmark::State& state)
 } // namespace
 
 BENCHMARK(RoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(IsolatedRequest)->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConnectionRoundTrip)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Throughput)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(ConnectionMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleConnection)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

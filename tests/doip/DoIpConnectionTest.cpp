@@ -1,4 +1,7 @@
+#include <filesystem>
+#include <fstream>
 #include <future>
+#include <map>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -54,6 +57,54 @@ protected:
     VRecordingListener mListener;
     VDoIpConnection mConnection{&mListener, VConnectionSettings{kMax, kProtocolVersion2012}};
 };
+
+#ifdef __linux__
+// What /proc tells of each thread of this process, by its id: how often it went to sleep, and
+// whether it sleeps now.
+struct VThreadSleeps
+{
+    long mSleeps = 0;
+    bool mbAsleep = false;
+};
+
+std::map<std::string, VThreadSleeps> ThreadSleeps()
+{
+    std::map<std::string, VThreadSleeps> threads;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        VThreadSleeps& thread = threads[task.path().filename().string()];
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+        {
+            if (line.rfind("State:", 0) == 0)
+                thread.mbAsleep = line.find_first_not_of(" \t", 6) == line.find('S', 6);
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                thread.mSleeps = std::stol(line.substr(24));
+        }
+    }
+    return threads;
+}
+
+// The sleeps so far of the threads that are not among those, in all, once all of them sleep.
+std::optional<long> SleepsOnceAsleep(const std::map<std::string, VThreadSleeps>& others)
+{
+    for (int look = 0; look < 1000; ++look)
+    {
+        long sleeps = 0;
+        bool bAllAsleep = true;
+        for (const auto& thread : ThreadSleeps())
+            if (others.count(thread.first) == 0)
+            {
+                bAllAsleep = bAllAsleep && thread.second.mbAsleep;
+                sleeps += thread.second.mSleeps;
+            }
+        if (bAllAsleep)
+            return sleeps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+#endif
 
 } // namespace
 
@@ -663,6 +714,108 @@ TEST_F(DoIpConnection, AnswersTheEntitysAliveCheckWithTheTesterAddress)
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[1].mPayloadType, 0x0008);
     EXPECT_THAT(received[1].mPayload, ElementsAre(0x0E, 0x80));
+}
+
+// Nothing wakes the threads of a connection that carries nothing: no poll, no timer, no watch.
+TEST_F(DoIpConnection, AnIdleConnectionWakesNoneOfItsThreads)
+{
+#ifndef __linux__
+    GTEST_SKIP() << "the threads' sleeps are counted in /proc";
+#else
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.SeesClose();
+        },
+        20s);
+    const std::map<std::string, VThreadSleeps> before = ThreadSleeps();
+    Open(entity);
+    const std::optional<long> asleep = SleepsOnceAsleep(before);
+    std::this_thread::sleep_for(1s);
+    const std::optional<long> later = SleepsOnceAsleep(before);
+    mConnection.Close();
+    ASSERT_TRUE(asleep && later);
+    EXPECT_EQ(*later - *asleep, 0) << "times the connection's threads woke in 1 s of nothing";
+#endif
+}
+
+// The callers' messages and the I/O thread's own answers share one queue: whoever writes, every
+// frame reaches the entity whole, and each once.
+TEST_F(DoIpConnection, FramesOfCallersAndOfTheIoThreadReachTheEntityWhole)
+{
+    constexpr int kCallers = 4;
+    constexpr int kMessages = 25;
+    constexpr int kAll = kCallers * kMessages;
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            int messages = 0;
+            int answers = 0;
+            while (messages < kAll || answers < kAll)
+            {
+                const std::optional<VFrame> frame = peer.ReadFrame();
+                if (!frame)
+                    return;
+                if (frame->mPayloadType == 0x0008)
+                    ++answers;
+                if (frame->mPayloadType != 0x8001)
+                    continue;
+                ++messages;
+                peer.Send(AckFrame(kEngine, kTester));
+                peer.Send(EncodeFrame(EPayloadType::eAliveCheckRequest, {}));
+            }
+        },
+        20s);
+    Open(entity);
+    std::vector<std::future<int>> callers;
+    for (int caller = 0; caller < kCallers; ++caller)
+        callers.push_back(std::async(std::launch::async,
+                                     [&, caller]
+                                     {
+                                         int failures = 0;
+                                         for (int message = 0; message < kMessages; ++message)
+                                         {
+                                             VBytes userData(2000, std::uint8_t(message));
+                                             userData[0] = 0x2E;
+                                             userData[1] = std::uint8_t(caller);
+                                             failures += Send(kEngine, userData) ? 1 : 0;
+                                         }
+                                         return failures;
+                                     }));
+    for (auto& caller : callers)
+        EXPECT_EQ(caller.get(), 0);
+    entity.Join();
+    mConnection.Close();
+    std::map<std::pair<int, int>, int> sent;
+    int answers = 0;
+    for (const VFrame& frame : entity.Received())
+    {
+        if (frame.mPayloadType == 0x0008)
+        {
+            EXPECT_THAT(frame.mPayload, ElementsAre(0x0E, 0x80));
+            ++answers;
+            continue;
+        }
+        if (frame.mPayloadType != 0x8001)
+            continue;
+        ASSERT_EQ(frame.mPayload.size(), 2004u);
+        const VBytes userData(frame.mPayload.begin() + 4, frame.mPayload.end());
+        const VBytes expected = [&]
+        {
+            VBytes bytes(2000, userData[2]);
+            bytes[0] = 0x2E;
+            bytes[1] = userData[1];
+            return bytes;
+        }();
+        EXPECT_EQ(userData, expected);
+        ++sent[{userData[1], userData[2]}];
+    }
+    EXPECT_EQ(answers, kAll);
+    ASSERT_EQ(sent.size(), static_cast<std::size_t>(kAll));
+    for (const auto& message : sent)
+        EXPECT_EQ(message.second, 1);
 }
 
 TEST_F(DoIpConnection, UnacknowledgedMessageTimesOut)

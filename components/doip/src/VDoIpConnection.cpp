@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -12,8 +13,7 @@
 #include "AsioErrors.h"
 #include "DoIp/VFrameReader.h"
 #include "Platform/HexText.h"
-#include "Platform/VSpinCondition.h"
-#include "SocketReadiness.h"
+#include "VTcpByteStream.h"
 
 namespace DoIp
 {
@@ -24,8 +24,10 @@ using VClock = std::chrono::steady_clock;
 
 // A frame the entity takes nothing of for this long has lost the connection.
 const std::chrono::milliseconds kSendTimeout(2000);
-// How often the reader looks whether it was closed, should a shutdown not wake its wait.
-const std::chrono::milliseconds kCloseCheckInterval(200);
+// A caller whose frame is queued behind another write returns while what is queued is no more
+// than this; beyond, it waits until its frame went out, so that an entity that takes nothing
+// holds up callers rather than memory.
+constexpr std::size_t kQueuedUnwaited = 16 * 1024;
 // How long after its caller gave up a message's acknowledgement is still expected, so that a late
 // one is not taken for the next message's.
 const std::chrono::milliseconds kLateAckGrace(2000);
@@ -53,10 +55,13 @@ VDoIpError Detached(const VDoIpError& error)
     return VDoIpError(error.Kind(), std::string(error.what()), error.Code(), error.MidFrame());
 }
 
+// Each waiter has a condition of its own, so that an acknowledgement wakes the one caller it is
+// for, not every one waiting.
 struct VAckWaiter
 {
     bool mbDone = false;
     std::optional<VDoIpError> mError;
+    std::condition_variable mDone;
 };
 
 // A diagnostic message sent and not yet acknowledged. Its caller may have given up (no waiter):
@@ -66,7 +71,8 @@ struct VSentMessage
     std::uint16_t mTargetAddress = 0;
     VBytes mStart; // the first kEchoKept bytes of the UDS data
     std::size_t mLength = 0;
-    VAckWaiter* mpWaiter = nullptr;
+    // Shared, so that the I/O thread can wake it after letting go of the lock.
+    std::shared_ptr<VAckWaiter> mpWaiter;
     std::chrono::steady_clock::time_point mForgetAt{};
 
     // Whether an acknowledgement's previous-message bytes can be this message's; none always can.
@@ -88,6 +94,7 @@ struct VActivationWaiter
     bool mbConfirmationPending = false;
     std::optional<VRoutingActivationResponse> mResponse;
     std::optional<VDoIpError> mError;
+    std::condition_variable mDone;
 };
 
 } // namespace
@@ -141,37 +148,45 @@ private:
         return Error(error.Kind(), step + ": " + cause, error.Code(), error.MidFrame());
     }
     std::string VersionText() const { return HexText(mSettings.mProtocolVersion, 2); }
+    bool OnIoThread() const { return std::this_thread::get_id() == mIoThreadId; }
     // Throws what keeps a blocking call from going on; called with the mutex held.
     void CheckUsable(const char* pCall) const;
-    // With the mutex held, right after the frame's waiter was registered, so that frames go out
-    // whole and in that order. Returns once the frame went out: written by this caller, together
-    // with every frame queued while it waited, or by another caller in its batch. Throws
-    // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
-    // reader reports the loss), and eClosed when a Close came first.
-    void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
-    // The one writer's part: sends the bytes, frames up to upTo, with the mutex released meanwhile.
-    void WriteAsWriter(std::unique_lock<std::mutex>& lock, const VBytes& bytes, std::uint64_t upTo);
-    // Without the mutex, by the one writer.
-    void SendFrame(const VBytes& frame);
-    [[noreturn]] void FailSend(const std::string& cause);
-    // A send that a Close cut short reports the close; with the mutex held.
-    void ThrowIfClosedMeanwhile() const
-    {
-        if (mState == EState::eClosed)
-            throw Error(EDoIpError::eClosed, "the connection was closed");
-    }
 
-    // The I/O thread's own.
-    void ReadLoop();
-    // False when the I/O thread is done: closed, lost or out of step.
+    // With the mutex held, right after the frame's waiter was registered, so that frames go out
+    // whole and in that order. A caller that finds no write under way writes its frame itself,
+    // and what is queued meanwhile after it; one that finds a write under way queues its frame
+    // for that writer and returns, or waits until it went out when much is queued. Throws
+    // eConnectionClosed when the frame cannot go out whole (the stream is broken then, and the
+    // reader reports the loss), and eClosed when a Close came first. The I/O thread only queues.
+    void Write(std::unique_lock<std::mutex>& lock, const VBytes& frame);
+    // A caller's write on its own thread of what is queued, its own frame among it, and then of
+    // what is queued meanwhile, sparing the I/O thread a wake-up; what the stream does not take at
+    // once is left to the I/O thread.
+    void WriteDirectly(std::unique_lock<std::mutex>& lock);
+    // Hands what is queued to the I/O thread, which writes it; with the mutex held.
+    void LeaveToIoThread();
+    // The I/O thread's writes, with the mutex held: the next batch of what is queued.
+    void WriteQueued();
+    void OnWritten(const boost::system::error_code& error, std::size_t size);
+    void OnSendTimer(const boost::system::error_code& error);
+    // With the mutex held: the stream is broken; the cause is kept for the report of the loss.
+    VDoIpError FailSend(const std::string& cause);
+    void ThrowIfWriteFailed() const;
+
+    // The I/O thread's own. EndIo closes the stream and ends the loop.
+    void EndIo();
+    void Read();
+    // False when the I/O thread is done reading: closed, lost or out of step.
     bool OnRead(const boost::system::error_code& error, std::size_t size);
     void HandleFrame(const VFrame& frame);
     void HandleFault(const VReadFault& fault);
     void HandleAck(const VDiagnosticAck& ack, bool positive);
+    // The waiter the acknowledgement is for, done; none when it is for no one waiting.
+    std::shared_ptr<VAckWaiter> TakeAck(const VDiagnosticAck& ack, bool positive);
     void HandleActivationResponse(const VFrame& frame);
     // Drops the messages whose late acknowledgement is no longer expected; with the mutex held.
     void ForgetAbandoned();
-    // An answer of the I/O thread's own; when it cannot go out, the read that follows tells.
+    // An answer of the I/O thread's own, queued behind the callers' frames.
     void Reply(const VBytes& frame);
     void Lose(const VDoIpError& cause);
     void FailWaiters(const VDoIpError& error);
@@ -185,10 +200,13 @@ private:
     const VConnectionSettings mSettings;
     VEndpoint mEndpoint;
 
-    // Runs the handlers of resolving and connecting only; the I/O thread receives synchronously,
-    // and senders send synchronously on their own threads, which Asio allows at once.
+    // Run by the caller of Connect until it is connected, then by the I/O thread alone, which
+    // sleeps in it while nothing comes: no timer runs unless a write is under way.
     boost::asio::io_context mIo;
     boost::asio::ip::tcp::socket mSocket{mIo};
+    std::unique_ptr<IByteStream> mpStream;
+    // Armed while the I/O thread writes: how long the entity may take no byte.
+    boost::asio::steady_timer mSendTimer{mIo};
     std::thread mThread;
 
     // The I/O thread's alone once it runs.
@@ -196,16 +214,26 @@ private:
     std::array<std::uint8_t, 4096> mReadBuffer{};
 
     mutable std::mutex mMutex;
-    Platform::VSpinCondition mChanged;
+    // The writes' progress, for the callers that wait for their frame to go out.
+    std::condition_variable mWritesChanged;
     EState mState = EState::eIdle;
     // Why a send broke the stream, for the reader's report of the loss.
     std::optional<VDoIpError> mSendFailure;
-    // Frames queued while another caller writes; the first caller to find no one writing takes
-    // them all. Counted, so that a caller knows when its own has gone out.
+    // Frames queued while a write is under way; the next writer takes them all. Counted, so that
+    // a caller knows when its own has gone out.
     VBytes mPendingFrames;
     std::uint64_t mQueuedFrames = 0;
     std::uint64_t mWrittenFrames = 0;
+    // A write is under way, a caller's or the I/O thread's.
     bool mbWriting = false;
+    // ... and it is a caller's, on its own thread: the stream must not close meanwhile.
+    bool mbWritingDirectly = false;
+    // The I/O thread's batch: the bytes, how many went out, the frame count once all did.
+    VBytes mBatch;
+    std::size_t mBatchWritten = 0;
+    std::uint64_t mBatchUpTo = 0;
+    // The stream is to end once what is queued went out (after the NACK of a fatal fault).
+    bool mbShutDownWhenWritten = false;
     bool mbConnecting = false;
     std::thread::id mIoThreadId;
     std::uint16_t mTesterAddress = 0;
@@ -223,7 +251,7 @@ void VDoIpConnection::VImpl::CheckUsable(const char* pCall) const
     if (mState == EState::eLost)
         throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
     // Only while the I/O thread runs: a thread made after it ended may be given its id.
-    if (std::this_thread::get_id() == mIoThreadId)
+    if (OnIoThread())
         throw Error(EDoIpError::eWrongThread,
                     std::string(pCall) + " called from the connection's own listener");
 }
@@ -282,18 +310,19 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
                     "no connection within " + std::to_string(timeout.count()) + " ms");
     if (*outcome)
         throw SocketError(Prefix(), "connect", *outcome);
-    boost::system::error_code ignored;
-    mSocket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-    // Neither a send nor the reader's receive may block past its wait's timeout.
-    boost::system::error_code error;
-    mSocket.non_blocking(true, error);
-    if (error)
+    try
     {
+        mpStream = std::make_unique<VTcpByteStream>(std::move(mSocket));
+    }
+    catch (const boost::system::system_error& error)
+    {
+        boost::system::error_code ignored;
         mSocket.close(ignored);
-        throw SocketError(Prefix(), "set the socket up", error);
+        throw SocketError(Prefix(), "set the socket up", error.code());
     }
     mState = EState::eOpen;
-    mThread = std::thread([this] { ReadLoop(); });
+    Read();
+    mThread = std::thread([this] { mIo.run(); });
     mIoThreadId = mThread.get_id();
 }
 
@@ -326,7 +355,7 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(
         mpActivation = nullptr;
         throw;
     }
-    const bool done = mChanged.WaitFor(lock, timeout, [&] { return waiter.mbDone; });
+    const bool done = waiter.mDone.wait_for(lock, timeout, [&] { return waiter.mbDone; });
     mpActivation = nullptr;
     const std::string step = "routing activation of tester " + Hex4(testerAddress) +
                              " (protocol version " + VersionText() + ")";
@@ -356,7 +385,8 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
                                             const std::vector<std::uint8_t>& userData,
                                             std::chrono::milliseconds ackTimeout)
 {
-    VAckWaiter waiter;
+    const auto pWaiter = std::make_shared<VAckWaiter>();
+    VAckWaiter& waiter = *pWaiter;
     // Registered and queued under one lock, so that acknowledgements come in waiting order.
     std::unique_lock<std::mutex> lock(mMutex);
     CheckUsable("SendDiagnostic");
@@ -372,7 +402,7 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
     sent.mStart.assign(userData.begin(), userData.begin() + static_cast<std::ptrdiff_t>(std::min(
                                                                 userData.size(), kEchoKept)));
     sent.mLength = userData.size();
-    sent.mpWaiter = &waiter;
+    sent.mpWaiter = pWaiter;
     auto position = mSent.insert(mSent.end(), std::move(sent));
     try
     {
@@ -389,7 +419,7 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
             throw *waiter.mError;
         throw;
     }
-    const bool done = mChanged.WaitFor(lock, ackTimeout, [&] { return waiter.mbDone; });
+    const bool done = waiter.mDone.wait_for(lock, ackTimeout, [&] { return waiter.mbDone; });
     if (!done)
     {
         // Its acknowledgement may still come; it is this message's, not the next one's.
@@ -405,30 +435,37 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
 
 void VDoIpConnection::VImpl::Close()
 {
+    std::unique_lock<std::mutex> lock(mMutex);
+    if (mState == EState::eClosed)
+        return;
+    mState = EState::eClosed;
+    FailWaiters(Error(EDoIpError::eClosed, "the connection was closed"));
+    // Connect runs the handlers in its own thread until it is done; it closes the socket.
+    if (mbConnecting)
     {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (mState == EState::eClosed)
-            return;
-        mState = EState::eClosed;
-        FailWaiters(Error(EDoIpError::eClosed, "the connection was closed"));
-        // Connect runs the handlers in its own thread until it is done; it closes the socket.
-        if (mbConnecting)
-        {
-            mIo.stop();
-            return;
-        }
+        mIo.stop();
+        return;
     }
     if (!mThread.joinable())
         return;
-    // Wakes the reader and the writer; the socket itself stays until no one is inside it.
-    ShutDownSocket(mSocket.native_handle());
-    if (mThread.get_id() != std::this_thread::get_id())
-        mThread.join();
-    std::unique_lock<std::mutex> lock(mMutex);
-    while (mbWriting)
-        mChanged.Wait(lock);
-    boost::system::error_code ignored;
-    mSocket.close(ignored);
+    // A caller's write never waits, so it ends soon; the stream stays until it has.
+    mWritesChanged.wait(lock, [this] { return !mbWritingDirectly; });
+    lock.unlock();
+    // The I/O thread's loop ends with the stream: also where a closed socket does not end the read
+    // under way (under Wine), nothing is run after this.
+    if (OnIoThread())
+        return EndIo();
+    boost::asio::post(mIo, [this] { EndIo(); });
+    mThread.join();
+    // A lost connection's I/O thread may have ended before the close came.
+    mpStream->Close();
+}
+
+void VDoIpConnection::VImpl::EndIo()
+{
+    mpStream->Close();
+    mSendTimer.cancel();
+    mIo.stop();
 }
 
 void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBytes& frame)
@@ -437,119 +474,189 @@ void VDoIpConnection::VImpl::Write(std::unique_lock<std::mutex>& lock, const VBy
         mSettings.mFrameObserver(true, DecodeHeader(frame.data()).mPayloadType,
                                  frame.data() + kHeaderLength, frame.size() - kHeaderLength);
     const std::uint64_t mine = ++mQueuedFrames;
-    if (mbWriting || !mPendingFrames.empty())
+    mPendingFrames.insert(mPendingFrames.end(), frame.begin(), frame.end());
+    if (OnIoThread())
     {
-        mPendingFrames.insert(mPendingFrames.end(), frame.begin(), frame.end());
-        while (mbWriting && mWrittenFrames < mine && !mSendFailure && mState == EState::eOpen)
-            mChanged.Wait(lock);
-        if (mWrittenFrames >= mine)
-            return;
+        if (!mbWriting)
+            WriteQueued();
+        return;
     }
-    ThrowIfClosedMeanwhile();
-    if (mSendFailure)
-        throw Detached(*mSendFailure);
-    if (mState != EState::eOpen)
-        throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
-    // No one writes: this caller writes what is queued, its own frame last.
-    if (mPendingFrames.empty())
-        return WriteAsWriter(lock, frame, mine);
-    VBytes batch;
-    batch.swap(mPendingFrames);
-    WriteAsWriter(lock, batch, mQueuedFrames);
-}
-
-void VDoIpConnection::VImpl::WriteAsWriter(std::unique_lock<std::mutex>& lock, const VBytes& bytes,
-                                           std::uint64_t upTo)
-{
-    mbWriting = true;
-    lock.unlock();
-    try
-    {
-        SendFrame(bytes);
-    }
-    catch (const VDoIpError&)
-    {
-        lock.lock();
-        mbWriting = false;
-        mChanged.NotifyAll();
-        ThrowIfClosedMeanwhile();
-        throw;
-    }
-    lock.lock();
-    mbWriting = false;
-    mWrittenFrames = upTo;
-    mChanged.NotifyAll();
-}
-
-void VDoIpConnection::VImpl::SendFrame(const VBytes& frame)
-{
-    const VClock::time_point deadline = VClock::now() + kSendTimeout;
-    for (std::size_t sent = 0; sent < frame.size();)
-    {
-        boost::system::error_code error;
-        sent +=
-            mSocket.send(boost::asio::buffer(frame.data() + sent, frame.size() - sent), 0, error);
-        if (!error)
-            continue;
-        if (error != boost::asio::error::would_block && error != boost::asio::error::try_again)
-            FailSend("cannot send: " + error.message());
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - VClock::now());
-        if (left.count() <= 0 ||
-            WaitUntilWritable(mSocket.native_handle(), left) == EReadiness::eTimedOut)
-            FailSend("the entity took nothing for " + std::to_string(kSendTimeout.count()) +
-                     " ms of a frame being sent");
-    }
-}
-
-void VDoIpConnection::VImpl::FailSend(const std::string& cause)
-{
-    const VDoIpError error = Error(EDoIpError::eConnectionClosed, cause);
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        if (!mSendFailure)
-            mSendFailure = Detached(error);
-    }
-    ShutDownSocket(mSocket.native_handle());
-    throw error;
-}
-
-void VDoIpConnection::VImpl::ReadLoop()
-{
-    // After a frame, the next is watched for before the reader sleeps.
-    bool watch = false;
     for (;;)
     {
-        std::optional<VDoIpError> sendFailure;
+        if (mWrittenFrames >= mine)
+            return;
+        if (mState == EState::eClosed)
+            throw Error(EDoIpError::eClosed, "the connection was closed");
+        ThrowIfWriteFailed();
+        if (mState != EState::eOpen)
+            throw Error(EDoIpError::eConnectionClosed, "the connection was lost");
+        if (!mbWriting)
         {
-            std::lock_guard<std::mutex> lock(mMutex);
+            WriteDirectly(lock);
+            continue;
+        }
+        // The writer takes it in its next batch. Its caller waits for the answer, which cannot
+        // come sooner, and a failed write ends that wait too.
+        if (mPendingFrames.size() <= kQueuedUnwaited)
+            return;
+        mWritesChanged.wait(lock);
+    }
+}
+
+void VDoIpConnection::VImpl::WriteDirectly(std::unique_lock<std::mutex>& lock)
+{
+    mbWriting = true;
+    // Frames queued meanwhile follow in batches, so that their callers need not wake to write.
+    while (!mPendingFrames.empty())
+    {
+        VBytes batch;
+        batch.swap(mPendingFrames);
+        const std::uint64_t upTo = mQueuedFrames;
+        mbWritingDirectly = true;
+        lock.unlock();
+        boost::system::error_code error;
+        std::size_t taken = 0;
+        while (taken < batch.size() && !error)
+            taken += mpStream->WriteNow(
+                boost::asio::buffer(batch.data() + taken, batch.size() - taken), error);
+        lock.lock();
+        mbWritingDirectly = false;
+        mWritesChanged.notify_all();
+        const bool wouldBlock =
+            error == boost::asio::error::would_block || error == boost::asio::error::try_again;
+        if (mState == EState::eClosed || (error && !wouldBlock))
+        {
+            mbWriting = false;
             if (mState == EState::eClosed)
                 return;
-            if (mSendFailure)
-                sendFailure = Detached(*mSendFailure);
+            throw FailSend("cannot send: " + error.message());
         }
-        // Where a shutdown does not wake the wait below, the broken stream ends here.
-        if (sendFailure)
-            return Lose(*sendFailure);
-        const bool ready =
-            watch && WatchUntilReadable(mSocket.native_handle(),
-                                        Platform::VSpinCondition::kWatch) == EReadiness::eReady;
-        watch = false;
-        if (!ready && WaitUntilReadable(mSocket.native_handle(), kCloseCheckInterval) ==
-                          EReadiness::eTimedOut)
-            continue;
-        boost::system::error_code error;
-        const std::size_t size = mSocket.receive(boost::asio::buffer(mReadBuffer), 0, error);
-        if (error == boost::asio::error::would_block || error == boost::asio::error::try_again)
-            continue;
-        if (!OnRead(error, size))
-            return;
-        watch = true;
+        if (taken < batch.size())
+        {
+            // The rest goes out first, then what was queued meanwhile, when the entity takes it.
+            mPendingFrames.insert(mPendingFrames.begin(),
+                                  batch.begin() + static_cast<std::ptrdiff_t>(taken), batch.end());
+            return LeaveToIoThread();
+        }
+        mWrittenFrames = upTo;
     }
+    mbWriting = false;
+    // A lost connection still sends the NACK that says why, then ends.
+    if (mbShutDownWhenWritten)
+        mpStream->ShutDown();
+}
+
+void VDoIpConnection::VImpl::LeaveToIoThread()
+{
+    boost::asio::post(mIo,
+                      [this]
+                      {
+                          std::lock_guard<std::mutex> lock(mMutex);
+                          WriteQueued();
+                      });
+}
+
+void VDoIpConnection::VImpl::WriteQueued()
+{
+    if (mPendingFrames.empty() || mState == EState::eClosed)
+    {
+        mPendingFrames.clear();
+        mbWriting = false;
+        mSendTimer.cancel();
+        mWritesChanged.notify_all();
+        if (mbShutDownWhenWritten)
+            mpStream->ShutDown();
+        return;
+    }
+    mBatch.swap(mPendingFrames);
+    mPendingFrames.clear();
+    mBatchWritten = 0;
+    mBatchUpTo = mQueuedFrames;
+    mbWriting = true;
+    mSendTimer.expires_after(kSendTimeout);
+    mSendTimer.async_wait([this](const boost::system::error_code& error) { OnSendTimer(error); });
+    mpStream->AsyncWriteSome(boost::asio::buffer(mBatch),
+                             [this](const boost::system::error_code& error, std::size_t size)
+                             { OnWritten(error, size); });
+}
+
+void VDoIpConnection::VImpl::OnWritten(const boost::system::error_code& error, std::size_t size)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (error)
+    {
+        mbWriting = false;
+        mSendTimer.cancel();
+        mWritesChanged.notify_all();
+        if (mState != EState::eClosed && !mSendFailure)
+            FailSend("cannot send: " + error.message());
+        return;
+    }
+    mBatchWritten += size;
+    if (mBatchWritten < mBatch.size())
+    {
+        // The entity took some: it has the full time again for the rest.
+        mSendTimer.expires_after(kSendTimeout);
+        mSendTimer.async_wait([this](const boost::system::error_code& timerError)
+                              { OnSendTimer(timerError); });
+        mpStream->AsyncWriteSome(
+            boost::asio::buffer(mBatch.data() + mBatchWritten, mBatch.size() - mBatchWritten),
+            [this](const boost::system::error_code& writeError, std::size_t written)
+            { OnWritten(writeError, written); });
+        return;
+    }
+    mBatch.clear();
+    mWrittenFrames = mBatchUpTo;
+    mWritesChanged.notify_all();
+    WriteQueued();
+}
+
+void VDoIpConnection::VImpl::OnSendTimer(const boost::system::error_code& error)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    // Cancelled, re-armed after it had run out, or the write is over.
+    if (error || !mbWriting || mSendFailure || mState != EState::eOpen ||
+        mSendTimer.expiry() > std::chrono::steady_clock::now())
+        return;
+    FailSend("the entity took nothing for " + std::to_string(kSendTimeout.count()) +
+             " ms of a frame being sent");
+}
+
+VDoIpError VDoIpConnection::VImpl::FailSend(const std::string& cause)
+{
+    const VDoIpError error = Error(EDoIpError::eConnectionClosed, cause);
+    if (!mSendFailure)
+        mSendFailure = Detached(error);
+    mWritesChanged.notify_all();
+    // The entity sees the end at once; the I/O thread reports the loss.
+    mpStream->ShutDown();
+    boost::asio::post(mIo, [this, failure = Detached(error)] { Lose(failure); });
+    return error;
+}
+
+void VDoIpConnection::VImpl::ThrowIfWriteFailed() const
+{
+    if (mSendFailure)
+        throw Detached(*mSendFailure);
+}
+
+void VDoIpConnection::VImpl::Read()
+{
+    mpStream->AsyncReadSome(boost::asio::buffer(mReadBuffer),
+                            [this](const boost::system::error_code& error, std::size_t size)
+                            {
+                                if (OnRead(error, size))
+                                    Read();
+                            });
 }
 
 bool VDoIpConnection::VImpl::OnRead(const boost::system::error_code& error, std::size_t size)
 {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mState != EState::eOpen)
+            return false;
+    }
     if (error)
     {
         const bool midFrame = mReader.IsMidFrame();
@@ -672,7 +779,7 @@ void VDoIpConnection::VImpl::HandleActivationResponse(const VFrame& frame)
     else
         mpActivation->mResponse = response;
     mpActivation->mbDone = true;
-    mChanged.NotifyAll();
+    mpActivation->mDone.notify_one();
 }
 
 void VDoIpConnection::VImpl::ForgetAbandoned()
@@ -683,6 +790,14 @@ void VDoIpConnection::VImpl::ForgetAbandoned()
 }
 
 void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
+{
+    // Woken with the lock let go, so that it need not wait for it once awake.
+    if (const std::shared_ptr<VAckWaiter> pWaiter = TakeAck(ack, positive))
+        pWaiter->mDone.notify_one();
+}
+
+std::shared_ptr<VAckWaiter> VDoIpConnection::VImpl::TakeAck(const VDiagnosticAck& ack,
+                                                            bool positive)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     ForgetAbandoned();
@@ -699,8 +814,8 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                                ack.mSourceAddress == mTesterAddress;
                                     });
         if (swapped == mSent.end())
-            return;
-        VAckWaiter* pWaiter = swapped->mpWaiter;
+            return nullptr;
+        std::shared_ptr<VAckWaiter> pWaiter = swapped->mpWaiter;
         mSent.erase(swapped);
         pWaiter->mError =
             Error(EDoIpError::eProtocolViolation,
@@ -710,8 +825,7 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                       ", where ISO 13400-2 has the ECU's address as the source and the tester's as "
                       "the target");
         pWaiter->mbDone = true;
-        mChanged.NotifyAll();
-        return;
+        return pWaiter;
     }
     // The acknowledgement's source is the address the message went to; its echo, when it has
     // one, tells which of the messages to that address it is for.
@@ -721,7 +835,7 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                          sent.IsEchoedBy(ack.mPreviousMessage);
                               });
     if (found == mSent.end())
-        return;
+        return nullptr;
     // The late acknowledgement of a message whose caller gave up is that of the same message sent
     // again, if it was.
     if (!found->mpWaiter)
@@ -735,10 +849,10 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                          });
         mSent.erase(found);
         if (again == mSent.end())
-            return;
+            return nullptr;
         found = again;
     }
-    VAckWaiter* pWaiter = found->mpWaiter;
+    std::shared_ptr<VAckWaiter> pWaiter = found->mpWaiter;
     mSent.erase(found);
     if (!positive)
         pWaiter->mError = Error(EDoIpError::eDiagnosticNack,
@@ -746,7 +860,7 @@ void VDoIpConnection::VImpl::HandleAck(const VDiagnosticAck& ack, bool positive)
                                     " was refused: " + DiagnosticNackName(ack.mCode),
                                 ack.mCode);
     pWaiter->mbDone = true;
-    mChanged.NotifyAll();
+    return pWaiter;
 }
 
 void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
@@ -775,21 +889,18 @@ void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
     }
     Lose(error);
     // The entity learns of the end at once, after the NACK that says why.
-    ShutDownSocket(mSocket.native_handle());
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mbWriting)
+        mbShutDownWhenWritten = true;
+    else
+        mpStream->ShutDown();
 }
 
 void VDoIpConnection::VImpl::Reply(const VBytes& frame)
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    if (mState != EState::eOpen)
-        return;
-    try
-    {
+    if (mState == EState::eOpen)
         Write(lock, frame);
-    }
-    catch (const VDoIpError&)
-    {
-    }
 }
 
 void VDoIpConnection::VImpl::Lose(const VDoIpError& cause)
@@ -813,6 +924,7 @@ void VDoIpConnection::VImpl::FailWaiters(const VDoIpError& error)
             continue;
         sent.mpWaiter->mError = Detached(error);
         sent.mpWaiter->mbDone = true;
+        sent.mpWaiter->mDone.notify_one();
     }
     mSent.clear();
     // A response that came before the loss stands.
@@ -820,8 +932,9 @@ void VDoIpConnection::VImpl::FailWaiters(const VDoIpError& error)
     {
         mpActivation->mError = Detached(error);
         mpActivation->mbDone = true;
+        mpActivation->mDone.notify_one();
     }
-    mChanged.NotifyAll();
+    mWritesChanged.notify_all();
 }
 
 VDoIpConnection::VDoIpConnection(IDoIpListener* pListener, VConnectionSettings settings)

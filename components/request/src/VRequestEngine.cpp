@@ -242,7 +242,7 @@ std::vector<VDiagResponse> VRequestEngine::AwaitResponses(std::unique_lock<std::
         VClock::time_point earliest;
         if (!ExpireOverdue(outstanding, earliest))
             break;
-        outstanding.mChanged.WaitUntil(lock, earliest);
+        outstanding.mChanged.wait_until(lock, earliest);
     }
     std::vector<VDiagResponse> responses;
     for (VAwaited& awaited : outstanding.mAwaited)
@@ -317,7 +317,7 @@ bool VRequestEngine::Offer(VOutstanding& outstanding, VAwaited& awaited,
         awaited.mbPending = true;
         awaited.mDeadline = deadline;
         if (bSooner)
-            outstanding.mChanged.NotifyOne();
+            outstanding.mChanged.notify_one();
         return true;
     }
     if (const VCodeHandling* pRepeat = RepeatHandling(outstanding, code))
@@ -325,7 +325,7 @@ bool VRequestEngine::Offer(VOutstanding& outstanding, VAwaited& awaited,
         awaited.mbPending = false;
         awaited.mRepeatAt = VClock::now() + pRepeat->mRequestTime;
         awaited.mDeadline = *awaited.mRepeatAt + outstanding.mRequest.mP2;
-        outstanding.mChanged.NotifyOne();
+        outstanding.mChanged.notify_one();
         return true;
     }
     awaited.mbDone = true;
@@ -333,7 +333,7 @@ bool VRequestEngine::Offer(VOutstanding& outstanding, VAwaited& awaited,
     // An ECU that sends the positive response it was asked to suppress has no more to say.
     awaited.mbAnswered = !outstanding.mbSuppressed || Uds::IsNegativeResponse(bytes);
     awaited.mResponse = bytes;
-    outstanding.mChanged.NotifyOne();
+    outstanding.mChanged.notify_one();
     return true;
 }
 
@@ -376,7 +376,7 @@ void VRequestEngine::Abort(ERequestFailure failure, const std::string& reason)
 void VRequestEngine::WakeEveryone()
 {
     for (const auto& waiting : mByAddress)
-        waiting.second.first->mChanged.NotifyAll();
+        waiting.second.first->mChanged.notify_all();
     mLateResponseEnded.notify_all();
 }
 

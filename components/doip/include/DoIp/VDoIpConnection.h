@@ -1,9 +1,12 @@
 // A tester's TCP connection to one DoIP entity (gateway), with an I/O thread of its own that
 // reads the entity's frames, answers its alive checks and hands diagnostic messages to a
 // listener. The blocking calls may come from any threads but the I/O thread, several at once.
-// Callers write on their own threads, so that a request costs no wake-up of another thread on its
-// way out; frames that come while one caller writes wait for it and go out together, in one
-// write of the next caller.
+// The I/O thread sleeps in its event loop until bytes come or a write it took over can go on: it
+// neither polls nor spins, and an idle connection costs no wake-up. A caller whose frame finds no
+// write under way writes it on its own thread, sparing the I/O thread a wake-up; frames that come
+// meanwhile (the I/O thread's own answers among them) queue behind it and go out together, in one
+// write, and what the entity does not take at once the I/O thread writes. Each caller sleeps on a
+// condition of its own until its answer or its deadline comes.
 #pragma once
 
 #include <array>
@@ -30,8 +33,9 @@ struct VConnectionSettings
     std::uint32_t mMaxPayloadLength = 0x10000;
     /// The protocol version of the frames sent and taken.
     std::uint8_t mProtocolVersion = kProtocolVersion2012;
-    /// Shown each frame as it is handed to the socket (bSent) and as it is read whole, on the
-    /// thread that writes or reads it; it must neither block nor call the connection.
+    /// Shown each frame as it is queued to be sent (bSent), in sending order and on the sender's
+    /// thread, and as it is read whole, on the I/O thread; it must neither block nor call the
+    /// connection.
     std::function<void(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
                        std::size_t payloadSize)>
         mFrameObserver = nullptr;

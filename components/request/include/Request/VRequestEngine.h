@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Platform/VSpinCondition.h"
 #include "Request/CodeHandling.h"
 #include "Request/IRequestTransport.h"
 #include "Request/VDiagRequest.h"
@@ -121,7 +120,7 @@ private:
         unsigned long mAborts = 0;
         std::vector<VAwaited> mAwaited;
         // Its own, so that a response wakes the one caller it is for, not every one waiting.
-        Platform::VSpinCondition mChanged;
+        std::condition_variable mChanged;
     };
 
     class VCaller;
