@@ -465,3 +465,80 @@ TEST_F(DoIpNetwork, ALossWhileConnectingAgainLeavesTheRequestToTheNextTry)
                 ElementsAre(testing::Field(&VDiagResponse::mBytes, kTesterPresentAnswer)));
     Close();
 }
+
+// The kind and message a request with its own timeout ends with.
+std::pair<ERequestFailure, std::string>
+BoundedRequestFailure(HarwickManager::INetworkHandle& network, const char* pTarget,
+                      unsigned timeoutMs)
+{
+    try
+    {
+        SendRequest(network, pTarget, kTesterPresent, timeoutMs);
+    }
+    catch (const VRequestError& error)
+    {
+        return {error.GetFailure(), error.GetMessage().c_str()};
+    }
+    ADD_FAILURE() << "the request to " << pTarget << " did not fail";
+    return {ERequestFailure::eBadRequest, ""};
+}
+
+// Many tries a second apart would keep the caller a hundred seconds; its 300 ms end them.
+TEST_F(DoIpNetwork, ConnectingAgainEndsWithTheRequestsTimeout)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "100");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000000");
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.ReadDiagnostic();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(BoundedRequestFailure(*mpNetwork, "EngineControl", 300).second,
+                HasSubstr("the entity closed the connection"));
+    entity.Join();
+    const auto [failure, message] = BoundedRequestFailure(*mpNetwork, "BrakeControl", 300);
+    EXPECT_EQ(failure, ERequestFailure::eTimeout);
+    EXPECT_THAT(message, AllOf(HasSubstr("connecting again after the connection was lost: DoIP "
+                                         "entity"),
+                               HasSubstr("cannot connect"),
+                               HasSubstr("; the request's time ran out before attempt 2")));
+    Close();
+}
+
+// A caller that finds another connecting again waits for it no longer than its own timeout, and
+// the other's try, cut short by that one's timeout, is no failure the next caller takes over.
+TEST_F(DoIpNetwork, ACallerWaitsForAnotherConnectingAgainWithinItsOwnTimeout)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "2");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000000");
+    std::promise<void> reconnecting;
+    VScriptedEntity entity(
+        [&reconnecting](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.AcceptNext())
+                return;
+            reconnecting.set_value();
+            // The routing activation request, left unanswered.
+            peer.ReadFrame();
+            peer.SeesClose();
+        },
+        10s);
+    Open(entity.Endpoint());
+    EXPECT_THAT(BoundedRequestFailure(*mpNetwork, "EngineControl", 300).second,
+                HasSubstr("the entity closed the connection"));
+    auto first = std::async(std::launch::async, [this]
+                            { return BoundedRequestFailure(*mpNetwork, "EngineControl", 2500); });
+    reconnecting.get_future().wait();
+    const auto [failure, message] = BoundedRequestFailure(*mpNetwork, "BrakeControl", 300);
+    EXPECT_EQ(failure, ERequestFailure::eTimeout);
+    EXPECT_THAT(message, HasSubstr("the request's time ran out while another request was "
+                                   "connecting again after the connection was lost"));
+    const auto [firstFailure, firstMessage] = first.get();
+    EXPECT_EQ(firstFailure, ERequestFailure::eTimeout);
+    EXPECT_THAT(firstMessage, AllOf(HasSubstr("no routing activation response"),
+                                    HasSubstr("; the request's time ran out before attempt 2")));
+    Close();
+}
