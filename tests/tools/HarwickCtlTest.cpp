@@ -914,6 +914,25 @@ TEST_F(HarwickCtlDiscoverTest, NoAnswerExitsOneAndAnAddressThatIsNoHostAndPortTw
     EXPECT_THAT(bad.mErr, HasSubstr("\"127.0.0.1\" is not HOST:PORT"));
 }
 
+// Asked in the version any entity takes, an entity of ISO 13400-2:2019 that refuses version 0x02
+// answers too.
+TEST_F(HarwickCtlDiscoverTest, AnEntityOfTheVersionOf2019Answers)
+{
+    DoIp::VVehicleAnnouncement announcement;
+    announcement.mVin = "WHARWICK000000003";
+    announcement.mLogicalAddress = 0x2000;
+    announcement.mEid = {0x02, 0, 0, 0, 0x20, 0};
+    announcement.mGid = announcement.mEid;
+    const VVersion3Announcer entity(announcement);
+    const std::string address = entity.Endpoint().ToString();
+    const VRun run = RunTool({"discover", "--address", address, "--timeout", "3000"});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ("VIN WHARWICK000000003, logical address 0x2000, EID 02:00:00:00:20:00, GID "
+              "02:00:00:00:20:00, from " +
+                  address + "\n",
+              run.mOut);
+}
+
 // The same vehicle as ODX data: checked, set up and asked, physically and functionally.
 TEST_F(HarwickCtlRequestTest, TheDoIpVehiclesPdxIsCheckedAndAskedAsItsJsonIs)
 {

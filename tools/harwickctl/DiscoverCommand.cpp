@@ -71,8 +71,10 @@ int RunDiscover(const VDiscoverOptions& options)
     std::vector<DoIp::VIdentifiedEntity> entities;
     try
     {
+        // Of version 0xFF, which an entity of any version answers, as the set-up sends it.
         entities = DoIp::IdentifyVehicles(DoIp::ParseEndpoint(options.mAddress),
-                                          std::chrono::milliseconds(options.mTimeoutMs));
+                                          std::chrono::milliseconds(options.mTimeoutMs),
+                                          DoIp::kDefaultVersion);
     }
     catch (const DoIp::VDoIpError& error)
     {
