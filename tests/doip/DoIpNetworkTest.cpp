@@ -421,27 +421,6 @@ TEST_F(DoIpNetwork, CallersThatFindTheConnectionLostShareTheNewOne)
     Close();
 }
 
-TEST_F(DoIpNetwork, AnEntityThatCannotBeReachedAgainFailsTheRequestNamingTheCause)
-{
-    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "1");
-    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
-    VScriptedEntity entity(
-        [](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            peer.Close();
-        });
-    Open(entity.Endpoint());
-    entity.Join();
-    // The first request may still find the loss on its way; the next one connects again.
-    FailureOf("the first request", [this] { Request("EngineControl", kTesterPresent); });
-    EXPECT_THAT(FailureOf("the request after the loss",
-                          [this] { Request("BrakeControl", kTesterPresent); }),
-                AllOf(HasSubstr("connecting again after the connection was lost: DoIP entity"),
-                      HasSubstr("(attempt 2 of 2)")));
-    Close();
-}
-
 // The first try to connect again ends in the entity closing it: nothing was sent there, so the
 // request that the second try carries is not failed by that loss.
 TEST_F(DoIpNetwork, ALossWhileConnectingAgainLeavesTheRequestToTheNextTry)
@@ -483,29 +462,62 @@ BoundedRequestFailure(HarwickManager::INetworkHandle& network, const char* pTarg
     return {ERequestFailure::eBadRequest, ""};
 }
 
-// Many tries a second apart would keep the caller a hundred seconds; its 300 ms end them.
-TEST_F(DoIpNetwork, ConnectingAgainEndsWithTheRequestsTimeout)
+// An entity that cannot be reached again: the tries end with the last one's cause, or with the
+// request's timeout before a try that would begin after it (a hundred tries a second apart would
+// keep the caller a hundred seconds).
+struct VUnreachableCase
 {
-    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "100");
-    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000000");
+    const char* mName;
+    const char* mRetries;
+    const char* mRetryPeriodUs;
+    unsigned mTimeoutMs;
+    ERequestFailure mFailure;
+    const char* mEnd;
+};
+
+// By its name, so that the test's name is the same in every build.
+void PrintTo(const VUnreachableCase& given, std::ostream* pOut)
+{
+    *pOut << given.mName;
+}
+
+class DoIpUnreachableAgain : public DoIpNetwork,
+                             public testing::WithParamInterface<VUnreachableCase>
+{
+};
+
+TEST_P(DoIpUnreachableAgain, TheRequestFailsNamingTheCause)
+{
+    const VUnreachableCase& given = GetParam();
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", given.mRetries);
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", given.mRetryPeriodUs);
     VScriptedEntity entity(
         [](VScriptedPeer& peer)
         {
             peer.AnswerActivation(0x10);
-            peer.ReadDiagnostic();
+            peer.Close();
         });
     Open(entity.Endpoint());
-    EXPECT_THAT(BoundedRequestFailure(*mpNetwork, "EngineControl", 300).second,
-                HasSubstr("the entity closed the connection"));
     entity.Join();
-    const auto [failure, message] = BoundedRequestFailure(*mpNetwork, "BrakeControl", 300);
-    EXPECT_EQ(failure, ERequestFailure::eTimeout);
+    // The first request may still find the loss on its way; the next one connects again.
+    BoundedRequestFailure(*mpNetwork, "EngineControl", given.mTimeoutMs);
+    const auto [failure, message] =
+        BoundedRequestFailure(*mpNetwork, "BrakeControl", given.mTimeoutMs);
+    EXPECT_EQ(failure, given.mFailure);
     EXPECT_THAT(message, AllOf(HasSubstr("connecting again after the connection was lost: DoIP "
                                          "entity"),
-                               HasSubstr("cannot connect"),
-                               HasSubstr("; the request's time ran out before attempt 2")));
+                               HasSubstr("cannot connect"), HasSubstr(given.mEnd)));
     Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tries, DoIpUnreachableAgain,
+    testing::Values(VUnreachableCase{"AllFail", "1", "1000", 0, ERequestFailure::eUnreachable,
+                                     "(attempt 2 of 2)"},
+                    VUnreachableCase{"TheRequestsTimeoutEndsThem", "100", "1000000", 300,
+                                     ERequestFailure::eTimeout,
+                                     "; the request's time ran out before attempt 2"}),
+    [](const testing::TestParamInfo<VUnreachableCase>& given) { return given.param.mName; });
 
 // A caller that finds another connecting again waits for it no longer than its own timeout, and
 // the other's try, cut short by that one's timeout, is no failure the next caller takes over.
