@@ -71,10 +71,9 @@ int RunDiscover(const VDiscoverOptions& options)
     std::vector<DoIp::VIdentifiedEntity> entities;
     try
     {
-        // Of version 0xFF, which an entity of any version answers, as the set-up sends it.
         entities = DoIp::IdentifyVehicles(DoIp::ParseEndpoint(options.mAddress),
                                           std::chrono::milliseconds(options.mTimeoutMs),
-                                          DoIp::kDefaultVersion);
+                                          static_cast<std::uint8_t>(options.mProtocolVersion));
     }
     catch (const DoIp::VDoIpError& error)
     {
