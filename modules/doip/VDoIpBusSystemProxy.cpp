@@ -17,6 +17,7 @@ const std::chrono::milliseconds kControlTimeout(2000);
 const unsigned long kDefaultRetryPeriodUs = 1000000;
 // An hour; far above any time the standard has in mind, far below an overflow.
 const unsigned long kMaxTimeUs = 3600UL * 1000 * 1000;
+using VClock = std::chrono::steady_clock;
 // The faults kept between two reports; a flood of them is counted, not kept.
 const std::size_t kMaxKeptFaults = 32;
 
@@ -36,6 +37,17 @@ std::string FieldOf(const std::vector<VComParam>& comParams, const char* name)
         if (comParam.mName == name)
             return comParam.mValue;
     return "";
+}
+
+// A step's own time, shortened to what is left before the limit (nothing when it passed).
+std::chrono::milliseconds Within(std::chrono::milliseconds time, VClock::time_point limit)
+{
+    const VClock::time_point now = VClock::now();
+    if (now >= limit)
+        return std::chrono::milliseconds(0);
+    if (limit - now >= time)
+        return time;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(limit - now);
 }
 
 DoIp::VConnectionSettings FrameTracing(VFrameTrace& rTrace)
@@ -136,7 +148,8 @@ void VDoIpBusSystemProxy::Start()
                            ? DoIp::ParseEndpoint(endpoint)
                            : DiscoverGateway(identification, static_cast<std::uint16_t>(port),
                                              Owner());
-            });
+            },
+            VClock::time_point::max());
     }
     catch (...)
     {
@@ -152,7 +165,8 @@ void VDoIpBusSystemProxy::Start()
     mRecording.Start();
 }
 
-void VDoIpBusSystemProxy::Establish(const std::function<DoIp::VEndpoint()>& endpointOf)
+void VDoIpBusSystemProxy::Establish(const std::function<DoIp::VEndpoint()>& endpointOf,
+                                    VClock::time_point limit)
 {
     const std::vector<VComParam>& comParams = mRecording.GetComParams();
     const unsigned long retries =
@@ -165,7 +179,7 @@ void VDoIpBusSystemProxy::Establish(const std::function<DoIp::VEndpoint()>& endp
     {
         try
         {
-            Open(endpointOf(), comParams);
+            Open(endpointOf(), comParams, limit);
             return;
         }
         catch (const DoIp::VDoIpError& error)
@@ -180,12 +194,21 @@ void VDoIpBusSystemProxy::Establish(const std::function<DoIp::VEndpoint()>& endp
             failed->Close();
             const bool final = error.Kind() == DoIp::EDoIpError::eActivationDenied ||
                                error.Kind() == DoIp::EDoIpError::eInvalidArgument;
-            if (final || attempt >= retries)
-                throw VFatalException((Owner() + ": " + error.what() +
-                                       (attempt > 0 ? " (attempt " + std::to_string(attempt + 1) +
-                                                          " of " + std::to_string(retries + 1) + ")"
-                                                    : ""))
-                                          .c_str());
+            const std::string failure =
+                Owner() + ": " + error.what() +
+                (attempt > 0 ? " (attempt " + std::to_string(attempt + 1) + " of " +
+                                   std::to_string(retries + 1) + ")"
+                             : "");
+            const VClock::time_point now = VClock::now();
+            if (final || (attempt >= retries && now < limit))
+                throw VFatalException(failure.c_str());
+            // An attempt that cannot begin in time would keep the caller past its bound.
+            if (now >= limit || limit - now < retryPeriod)
+                throw VRequestError(
+                    ERequestFailure::eTimeout,
+                    (failure + "; the request's time ran out" +
+                     (attempt < retries ? " before attempt " + std::to_string(attempt + 2) : ""))
+                        .c_str());
         }
         if (!AwaitRetry(retryPeriod))
             throw VFatalException(stopped.c_str());
@@ -199,7 +222,7 @@ bool VDoIpBusSystemProxy::AwaitRetry(std::chrono::milliseconds period)
 }
 
 void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
-                               const std::vector<VComParam>& comParams)
+                               const std::vector<VComParam>& comParams, VClock::time_point limit)
 {
     const unsigned long tester =
         FindComParamNumber(comParams, "CP_DoIPLogicalTesterAddress", 0xFFFF, Owner())
@@ -237,8 +260,9 @@ void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
         mpConnection = connection;
         ++mGeneration;
     }
-    connection->Connect(endpoint, kControlTimeout);
-    connection->ActivateRouting(static_cast<std::uint16_t>(tester), activationTimeout,
+    connection->Connect(endpoint, Within(kControlTimeout, limit));
+    connection->ActivateRouting(static_cast<std::uint16_t>(tester),
+                                Within(activationTimeout, limit),
                                 static_cast<std::uint8_t>(activationType), oem);
     std::lock_guard<std::mutex> lock(mConnectionMutex);
     mActivatedGeneration = mGeneration.load();
@@ -447,7 +471,8 @@ void VDoIpBusSystemProxy::LoseConnection(unsigned long generation, const std::st
             return mEngine.Abort(ERequestFailure::eUnreachable, reason);
 }
 
-std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Connection(unsigned long& rGeneration)
+std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Connection(unsigned long& rGeneration,
+                                                                       VClock::time_point limit)
 {
     {
         std::lock_guard<std::mutex> lock(mConnectionMutex);
@@ -457,7 +482,7 @@ std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Connection(unsigned 
             return mpConnection;
         }
     }
-    return Reconnect(rGeneration);
+    return Reconnect(rGeneration, limit);
 }
 
 bool VDoIpBusSystemProxy::Usable() const
@@ -465,14 +490,37 @@ bool VDoIpBusSystemProxy::Usable() const
     return mActivatedGeneration == mGeneration && mpConnection->IsOpen();
 }
 
-std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Reconnect(unsigned long& rGeneration)
+std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Reconnect(unsigned long& rGeneration,
+                                                                      VClock::time_point limit)
 {
+    const std::string lost = Owner() + ": connecting again after the connection was lost: ";
     unsigned long reconnects = 0;
     {
-        std::lock_guard<std::mutex> lock(mConnectionMutex);
+        std::unique_lock<std::mutex> lock(mConnectionMutex);
         reconnects = mReconnects;
+        const auto ended = [this] { return !mbReconnecting; };
+        if (limit == VClock::time_point::max())
+            mReconnectEnded.wait(lock, ended);
+        else if (!mReconnectEnded.wait_until(lock, limit, ended))
+            throw VRequestError(ERequestFailure::eTimeout,
+                                (Owner() + ": the request's time ran out while another request " +
+                                 "was connecting again after the connection was lost")
+                                    .c_str());
+        mbReconnecting = true;
     }
-    std::lock_guard<std::mutex> reconnecting(mReconnectMutex);
+    // The next waiter goes on however this one ends.
+    struct VReconnecting
+    {
+        VDoIpBusSystemProxy& mProxy;
+        ~VReconnecting()
+        {
+            {
+                std::lock_guard<std::mutex> lock(mProxy.mConnectionMutex);
+                mProxy.mbReconnecting = false;
+            }
+            mProxy.mReconnectEnded.notify_all();
+        }
+    } reconnecting{*this};
     std::string failure;
     DoIp::VEndpoint endpoint;
     {
@@ -492,7 +540,13 @@ std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Reconnect(unsigned l
     {
         try
         {
-            Establish([&endpoint] { return endpoint; });
+            Establish([&endpoint] { return endpoint; }, limit);
+        }
+        catch (const VRequestError& error)
+        {
+            // This request's time, not the entity, ended it: the next caller tries for itself.
+            throw VRequestError(error.GetFailure(),
+                                (lost + (error.GetMessage().c_str() + Owner().size() + 2)).c_str());
         }
         catch (const VException& error)
         {
@@ -505,15 +559,14 @@ std::shared_ptr<DoIp::VDoIpConnection> VDoIpBusSystemProxy::Reconnect(unsigned l
         mReconnectFailure = failure;
     }
     if (!failure.empty())
-        throw VRequestError(
-            ERequestFailure::eUnreachable,
-            (Owner() + ": connecting again after the connection was lost: " + failure).c_str());
+        throw VRequestError(ERequestFailure::eUnreachable, (lost + failure).c_str());
     std::lock_guard<std::mutex> lock(mConnectionMutex);
     rGeneration = mGeneration;
     return mpConnection;
 }
 
-void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes)
+void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes,
+                               VClock::time_point limit)
 {
     std::chrono::milliseconds ackTimeout = kControlTimeout;
     {
@@ -523,7 +576,7 @@ void VDoIpBusSystemProxy::Send(std::uint16_t targetAddress, const std::vector<un
             ackTimeout = found->second;
     }
     unsigned long generation = 0;
-    const std::shared_ptr<DoIp::VDoIpConnection> connection = Connection(generation);
+    const std::shared_ptr<DoIp::VDoIpConnection> connection = Connection(generation, limit);
     try
     {
         connection->SendDiagnostic(targetAddress, bytes, ackTimeout);
@@ -553,10 +606,12 @@ std::string VDoIpBusSystemProxy::Owner() const
     return std::string("DoIP gateway ") + mRecording.GetResourceId().GetKey();
 }
 
+// Awaiting nothing, a tester present has no time of its own: connecting again is bounded by the
+// retries alone, and by the network's end.
 void VDoIpBusSystemProxy::SendUnanswered(std::uint16_t targetAddress,
                                          const std::vector<unsigned char>& bytes)
 {
-    Send(targetAddress, bytes);
+    Send(targetAddress, bytes, VClock::time_point::max());
 }
 
 std::vector<VDiagResponse> VDoIpBusSystemProxy::Request(const VEngineRequest& request)

@@ -91,7 +91,9 @@ private:
                                       std::uint32_t payloadLength) override;
     void OnConnectionLost(const DoIp::VDoIpError& cause) override;
 
-    void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) override;
+    // Connects again first when the connection was lost, within the request's limit.
+    void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes,
+              std::chrono::steady_clock::time_point limit) override;
 
     // Tester presents share the requests' connection, its making again included.
     void SendUnanswered(std::uint16_t targetAddress,
@@ -105,16 +107,22 @@ private:
     void Shut();
     // Connects and activates routing, on a new connection again as often as
     // CP_DoIPNumberOfRetries says when the entity cannot be reached or does not answer. Throws
-    // VFatalException naming the last attempt, or the stop once Shut began.
-    void Establish(const std::function<DoIp::VEndpoint()>& endpointOf);
-    // Connects and activates routing once; throws DoIp::VDoIpError.
-    void Open(const DoIp::VEndpoint& endpoint, const std::vector<VComParam>& comParams);
+    // VFatalException naming the last attempt, or the stop once Shut began; VRequestError
+    // (eTimeout) naming the last attempt when the limit ends an attempt or comes before the next.
+    void Establish(const std::function<DoIp::VEndpoint()>& endpointOf,
+                   std::chrono::steady_clock::time_point limit);
+    // Connects and activates routing once, each within its time and the limit; throws
+    // DoIp::VDoIpError.
+    void Open(const DoIp::VEndpoint& endpoint, const std::vector<VComParam>& comParams,
+              std::chrono::steady_clock::time_point limit);
     // False when Shut began within the period.
     bool AwaitRetry(std::chrono::milliseconds period);
     // The connection to send on, made again when it was lost after Start; its generation with it.
-    // Throws VRequestError when it cannot be made again.
-    std::shared_ptr<DoIp::VDoIpConnection> Connection(unsigned long& rGeneration);
-    std::shared_ptr<DoIp::VDoIpConnection> Reconnect(unsigned long& rGeneration);
+    // Throws VRequestError when it cannot be made again, or not before the limit.
+    std::shared_ptr<DoIp::VDoIpConnection> Connection(unsigned long& rGeneration,
+                                                      std::chrono::steady_clock::time_point limit);
+    std::shared_ptr<DoIp::VDoIpConnection> Reconnect(unsigned long& rGeneration,
+                                                     std::chrono::steady_clock::time_point limit);
     // Activated and not lost; with mConnectionMutex held.
     bool Usable() const;
     // Fails the requests on their way over that generation's connection, once.
@@ -145,8 +153,11 @@ private:
     bool mbShut = false;
     // The entity Start reached, for connecting again.
     std::optional<DoIp::VEndpoint> mEstablished;
-    // One connects again at a time; those who waited for a failed attempt share its failure.
-    std::mutex mReconnectMutex;
+    // One connects again at a time, with mConnectionMutex held to change it; those who waited for
+    // a failed attempt share its failure, unless it failed for its own request's time. Waited for
+    // within each waiter's own bound.
+    bool mbReconnecting = false;
+    std::condition_variable mReconnectEnded;
     unsigned long mReconnects = 0;
     std::string mReconnectFailure;
     // Counts the connections made; the previous one is closed before the count goes up, so that

@@ -421,27 +421,6 @@ TEST_F(DoIpNetwork, CallersThatFindTheConnectionLostShareTheNewOne)
     Close();
 }
 
-TEST_F(DoIpNetwork, AnEntityThatCannotBeReachedAgainFailsTheRequestNamingTheCause)
-{
-    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "1");
-    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000");
-    VScriptedEntity entity(
-        [](VScriptedPeer& peer)
-        {
-            peer.AnswerActivation(0x10);
-            peer.Close();
-        });
-    Open(entity.Endpoint());
-    entity.Join();
-    // The first request may still find the loss on its way; the next one connects again.
-    FailureOf("the first request", [this] { Request("EngineControl", kTesterPresent); });
-    EXPECT_THAT(FailureOf("the request after the loss",
-                          [this] { Request("BrakeControl", kTesterPresent); }),
-                AllOf(HasSubstr("connecting again after the connection was lost: DoIP entity"),
-                      HasSubstr("(attempt 2 of 2)")));
-    Close();
-}
-
 // The first try to connect again ends in the entity closing it: nothing was sent there, so the
 // request that the second try carries is not failed by that loss.
 TEST_F(DoIpNetwork, ALossWhileConnectingAgainLeavesTheRequestToTheNextTry)
@@ -463,5 +442,115 @@ TEST_F(DoIpNetwork, ALossWhileConnectingAgainLeavesTheRequestToTheNextTry)
     EngineRequestFailure();
     EXPECT_THAT(Request("EngineControl", kTesterPresent),
                 ElementsAre(testing::Field(&VDiagResponse::mBytes, kTesterPresentAnswer)));
+    Close();
+}
+
+// The kind and message a request with its own timeout ends with.
+std::pair<ERequestFailure, std::string>
+BoundedRequestFailure(HarwickManager::INetworkHandle& network, const char* pTarget,
+                      unsigned timeoutMs)
+{
+    try
+    {
+        SendRequest(network, pTarget, kTesterPresent, timeoutMs);
+    }
+    catch (const VRequestError& error)
+    {
+        return {error.GetFailure(), error.GetMessage().c_str()};
+    }
+    ADD_FAILURE() << "the request to " << pTarget << " did not fail";
+    return {ERequestFailure::eBadRequest, ""};
+}
+
+// An entity that cannot be reached again: the tries end with the last one's cause, or with the
+// request's timeout before a try that would begin after it (a hundred tries a second apart would
+// keep the caller a hundred seconds).
+struct VUnreachableCase
+{
+    const char* mName;
+    const char* mRetries;
+    const char* mRetryPeriodUs;
+    unsigned mTimeoutMs;
+    ERequestFailure mFailure;
+    const char* mEnd;
+};
+
+// By its name, so that the test's name is the same in every build.
+void PrintTo(const VUnreachableCase& given, std::ostream* pOut)
+{
+    *pOut << given.mName;
+}
+
+class DoIpUnreachableAgain : public DoIpNetwork,
+                             public testing::WithParamInterface<VUnreachableCase>
+{
+};
+
+TEST_P(DoIpUnreachableAgain, TheRequestFailsNamingTheCause)
+{
+    const VUnreachableCase& given = GetParam();
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", given.mRetries);
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", given.mRetryPeriodUs);
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.Close();
+        });
+    Open(entity.Endpoint());
+    entity.Join();
+    // The first request may still find the loss on its way; the next one connects again.
+    BoundedRequestFailure(*mpNetwork, "EngineControl", given.mTimeoutMs);
+    const auto [failure, message] =
+        BoundedRequestFailure(*mpNetwork, "BrakeControl", given.mTimeoutMs);
+    EXPECT_EQ(failure, given.mFailure);
+    EXPECT_THAT(message, AllOf(HasSubstr("connecting again after the connection was lost: DoIP "
+                                         "entity"),
+                               HasSubstr("cannot connect"), HasSubstr(given.mEnd)));
+    Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tries, DoIpUnreachableAgain,
+    testing::Values(VUnreachableCase{"AllFail", "1", "1000", 0, ERequestFailure::eUnreachable,
+                                     "(attempt 2 of 2)"},
+                    VUnreachableCase{"TheRequestsTimeoutEndsThem", "100", "1000000", 300,
+                                     ERequestFailure::eTimeout,
+                                     "; the request's time ran out before attempt 2"}),
+    [](const testing::TestParamInfo<VUnreachableCase>& given) { return given.param.mName; });
+
+// A caller that finds another connecting again waits for it no longer than its own timeout, and
+// the other's try, cut short by that one's timeout, is no failure the next caller takes over.
+TEST_F(DoIpNetwork, ACallerWaitsForAnotherConnectingAgainWithinItsOwnTimeout)
+{
+    mVehicle.SetComParam(kBus, "CP_DoIPNumberOfRetries", "2");
+    mVehicle.SetComParam(kBus, "CP_DoIPRetryPeriod", "1000000");
+    std::promise<void> reconnecting;
+    VScriptedEntity entity(
+        [&reconnecting](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic() || !peer.AcceptNext())
+                return;
+            reconnecting.set_value();
+            // The routing activation request, left unanswered.
+            peer.ReadFrame();
+            peer.SeesClose();
+        },
+        10s);
+    Open(entity.Endpoint());
+    EXPECT_THAT(BoundedRequestFailure(*mpNetwork, "EngineControl", 300).second,
+                HasSubstr("the entity closed the connection"));
+    auto first = std::async(std::launch::async, [this]
+                            { return BoundedRequestFailure(*mpNetwork, "EngineControl", 2500); });
+    reconnecting.get_future().wait();
+    const auto [failure, message] = BoundedRequestFailure(*mpNetwork, "BrakeControl", 300);
+    EXPECT_EQ(failure, ERequestFailure::eTimeout);
+    EXPECT_THAT(message, HasSubstr("the request's time ran out while another request was "
+                                   "connecting again after the connection was lost"));
+    const auto [firstFailure, firstMessage] = first.get();
+    EXPECT_EQ(firstFailure, ERequestFailure::eTimeout);
+    EXPECT_THAT(firstMessage, AllOf(HasSubstr("no routing activation response"),
+                                    HasSubstr("; the request's time ran out before attempt 2")));
     Close();
 }

@@ -1,5 +1,6 @@
 #include "ScriptedEntity.h"
 
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -12,6 +13,7 @@ namespace
 {
 
 using boost::asio::ip::tcp;
+using boost::asio::ip::udp;
 
 } // namespace
 
@@ -305,6 +307,78 @@ private:
     unsigned mAccepted = 0;
     std::thread mThread;
 };
+
+class VVersion3Announcer::VImpl
+{
+public:
+    explicit VImpl(DoIp::VVehicleAnnouncement announcement) : mAnnouncement(std::move(announcement))
+    {
+        mSocket.open(udp::v4());
+        mSocket.bind(udp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+        Receive();
+        mThread = std::thread([this] { mIo.run(); });
+    }
+
+    ~VImpl()
+    {
+        boost::asio::post(mIo,
+                          [this]
+                          {
+                              boost::system::error_code ignored;
+                              mSocket.close(ignored);
+                          });
+        mThread.join();
+    }
+
+    DoIp::VEndpoint Endpoint() const { return {"127.0.0.1", mSocket.local_endpoint().port()}; }
+
+private:
+    void Receive()
+    {
+        mSocket.async_receive_from(boost::asio::buffer(mRequest), mFrom,
+                                   [this](const boost::system::error_code& error, std::size_t size)
+                                   {
+                                       if (error == boost::asio::error::operation_aborted)
+                                           return;
+                                       if (!error && size >= 1)
+                                           Answer(mRequest[0]);
+                                       Receive();
+                                   });
+    }
+
+    void Answer(std::uint8_t version)
+    {
+        const bool spoken =
+            version == DoIp::kProtocolVersion2019 || version == DoIp::kDefaultVersion;
+        const DoIp::VBytes answer =
+            spoken ? DoIp::EncodeFrame(DoIp::EPayloadType::eVehicleAnnouncement,
+                                       DoIp::Encode(mAnnouncement), DoIp::kProtocolVersion2019)
+                   : DoIp::EncodeFrame(DoIp::EPayloadType::eGenericNack,
+                                       DoIp::Encode(DoIp::VGenericNack{0x00}),
+                                       DoIp::kProtocolVersion2019);
+        boost::system::error_code ignored;
+        mSocket.send_to(boost::asio::buffer(answer), mFrom, 0, ignored);
+    }
+
+    const DoIp::VVehicleAnnouncement mAnnouncement;
+    boost::asio::io_context mIo;
+    udp::socket mSocket{mIo};
+    std::array<std::uint8_t, 64> mRequest{};
+    udp::endpoint mFrom;
+    std::thread mThread;
+};
+
+VVersion3Announcer::VVersion3Announcer(DoIp::VVehicleAnnouncement announcement)
+    : mpImpl(std::make_unique<VImpl>(std::move(announcement)))
+{
+}
+
+VVersion3Announcer::~VVersion3Announcer() = default;
+
+DoIp::VEndpoint VVersion3Announcer::Endpoint() const
+{
+    return mpImpl->Endpoint();
+}
 
 VClosingListener::VClosingListener() : mpImpl(std::make_unique<VImpl>()) {}
 

@@ -99,6 +99,25 @@ private:
     std::unique_ptr<VImpl> mpImpl;
 };
 
+// A DoIP entity of ISO 13400-2:2019 alone on a UDP port of 127.0.0.1, for vehicle
+// identification: a request of version 0x03 or 0xFF gets the announcement in version 0x03, one of
+// another version a generic header NACK 0x00 (incorrect pattern format).
+class VVersion3Announcer
+{
+public:
+    explicit VVersion3Announcer(DoIp::VVehicleAnnouncement announcement);
+    ~VVersion3Announcer();
+
+    VVersion3Announcer(const VVersion3Announcer&) = delete;
+    VVersion3Announcer& operator=(const VVersion3Announcer&) = delete;
+
+    DoIp::VEndpoint Endpoint() const;
+
+private:
+    class VImpl;
+    std::unique_ptr<VImpl> mpImpl;
+};
+
 // A tester that sends one frame and then holds its connection open, answering nothing, until it
 // is destroyed.
 class VSilentTester

@@ -27,7 +27,8 @@ void VFakeTransport::OnSend(std::function<void(std::uint16_t target)> onSend)
     mOnSend = std::move(onSend);
 }
 
-void VFakeTransport::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes)
+void VFakeTransport::Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes,
+                          std::chrono::steady_clock::time_point limit)
 {
     std::function<void(std::uint16_t)> onSend;
     {
@@ -37,7 +38,7 @@ void VFakeTransport::Send(std::uint16_t targetAddress, const std::vector<unsigne
     if (onSend)
         onSend(targetAddress);
     std::lock_guard<std::mutex> lock(mMutex);
-    mSent.push_back(VSentMessage{targetAddress, bytes});
+    mSent.push_back(VSentMessage{targetAddress, bytes, limit});
     const auto now = std::chrono::steady_clock::now();
     for (const VScriptedReply& reply : mScripts[targetAddress])
         mDue.emplace(now + reply.mAfter, VDue{reply.mSource, reply.mBytes});

@@ -24,6 +24,7 @@ struct VSentMessage
 {
     std::uint16_t mTarget;
     std::vector<unsigned char> mBytes;
+    std::chrono::steady_clock::time_point mLimit; // the bound the engine gave the transport
 };
 
 class VFakeTransport final : public IRequestTransport
@@ -43,7 +44,8 @@ public:
     // Runs on the sending thread, before the message counts as sent; may throw.
     void OnSend(std::function<void(std::uint16_t target)> onSend);
 
-    void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) override;
+    void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes,
+              std::chrono::steady_clock::time_point limit) override;
 
     std::vector<VSentMessage> Sent() const;
     // Waits (bounded) until this many messages were sent.

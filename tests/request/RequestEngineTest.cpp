@@ -119,6 +119,24 @@ TEST_F(RequestEngineTest, ReturnsTheEcusResponseAndSendsTheRequestToTheEcu)
     EXPECT_EQ(kReadVin, sent[0].mBytes);
 }
 
+// What the transport does before the message is out (connecting again) ends where the request
+// must end.
+TEST_F(RequestEngineTest, TheTransportIsGivenTheRequestsBound)
+{
+    mTransport.Script(kEngine, {{5ms, kEngine, kVin}});
+    mEngine.Request(Physical(kEngine, kReadVin));
+    VEngineRequest bounded = Physical(kEngine, kReadVin);
+    bounded.mTimeout = 5s;
+    const auto before = std::chrono::steady_clock::now();
+    mEngine.Request(bounded);
+    const auto after = std::chrono::steady_clock::now();
+    const std::vector<VSentMessage> sent = mTransport.Sent();
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(std::chrono::steady_clock::time_point::max(), sent[0].mLimit);
+    EXPECT_LE(before + 5s, sent[1].mLimit);
+    EXPECT_GE(after + 5s, sent[1].mLimit);
+}
+
 TEST_F(RequestEngineTest, HandsANegativeResponseBackAsTheResponse)
 {
     mTransport.Script(kEngine, {{5ms, kEngine, {0x7F, 0x22, 0x31}}});

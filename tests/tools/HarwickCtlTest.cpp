@@ -914,6 +914,39 @@ TEST_F(HarwickCtlDiscoverTest, NoAnswerExitsOneAndAnAddressThatIsNoHostAndPortTw
     EXPECT_THAT(bad.mErr, HasSubstr("\"127.0.0.1\" is not HOST:PORT"));
 }
 
+// Asked by default in the version any entity takes, an entity of ISO 13400-2:2019 that refuses
+// version 0x02 answers; --protocol-version sends the version given.
+TEST_F(HarwickCtlDiscoverTest, TheRequestIsOfTheVersionAnyEntityTakesOrOfTheOneGiven)
+{
+    DoIp::VVehicleAnnouncement announcement;
+    announcement.mVin = "WHARWICK000000003";
+    announcement.mLogicalAddress = 0x2000;
+    announcement.mEid = {0x02, 0, 0, 0, 0x20, 0};
+    announcement.mGid = announcement.mEid;
+    const VVersion3Announcer entity(announcement);
+    const std::string address = entity.Endpoint().ToString();
+    const std::string found = "VIN WHARWICK000000003, logical address 0x2000, EID "
+                              "02:00:00:00:20:00, GID 02:00:00:00:20:00, from " +
+                              address + "\n";
+    const struct
+    {
+        std::vector<std::string> mVersion;
+        int mExitCode;
+        std::string mOut;
+    } cases[] = {{{}, 0, found},
+                 {{"--protocol-version", "3"}, 0, found},
+                 {{"--protocol-version", "2"}, 1, ""}};
+    for (const auto& given : cases)
+    {
+        std::vector<std::string> arguments = {"discover", "--address", address, "--timeout",
+                                              "3000"};
+        arguments.insert(arguments.end(), given.mVersion.begin(), given.mVersion.end());
+        const VRun run = RunTool(arguments);
+        EXPECT_EQ(given.mExitCode, run.mExitCode) << run.mErr;
+        EXPECT_EQ(given.mOut, run.mOut);
+    }
+}
+
 // The same vehicle as ODX data: checked, set up and asked, physically and functionally.
 TEST_F(HarwickCtlRequestTest, TheDoIpVehiclesPdxIsCheckedAndAskedAsItsJsonIs)
 {

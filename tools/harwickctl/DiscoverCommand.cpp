@@ -72,7 +72,8 @@ int RunDiscover(const VDiscoverOptions& options)
     try
     {
         entities = DoIp::IdentifyVehicles(DoIp::ParseEndpoint(options.mAddress),
-                                          std::chrono::milliseconds(options.mTimeoutMs));
+                                          std::chrono::milliseconds(options.mTimeoutMs),
+                                          static_cast<std::uint8_t>(options.mProtocolVersion));
     }
     catch (const DoIp::VDoIpError& error)
     {

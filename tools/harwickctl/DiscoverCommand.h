@@ -7,6 +7,8 @@ struct VDiscoverOptions
     // Where the vehicle identification request goes: by default every entity on the local network.
     std::string mAddress = "255.255.255.255:13400";
     unsigned mTimeoutMs = 1000; // how long answers are collected
+    // 0xFF, which an entity of any version answers; 2 or 3 for an entity that takes only its own.
+    unsigned mProtocolVersion = 0xFF;
     bool mbJson = false;
 };
 

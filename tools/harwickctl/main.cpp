@@ -290,6 +290,11 @@ int RunHarwickCtl(int argc, char** argv)
                      "milliseconds to collect answers (default: 1000)")
         ->check(CLI::Range(1u, 3600000u));
     pDiscover
+        ->add_option("--protocol-version", discover.mProtocolVersion,
+                     "the request's protocol version: 255 (default), which an entity of any "
+                     "version answers, or 2 or 3 for an entity that takes only its own")
+        ->check(CLI::IsMember({2u, 3u, 255u}));
+    pDiscover
         ->add_option("--format", discoverFormat,
                      "text (default) or json: an array with an object for each entity")
         ->check(CLI::IsMember({"text", "json"}));

@@ -194,7 +194,8 @@ void VRequestEngine::Send(std::unique_lock<std::mutex>& lock, VOutstanding& outs
         lock.unlock();
         try
         {
-            mTransport.Send(outstanding.mRequest.mTargetAddress, outstanding.mRequest.mBytes);
+            mTransport.Send(outstanding.mRequest.mTargetAddress, outstanding.mRequest.mBytes,
+                            outstanding.mLimit);
             break;
         }
         catch (const VRequestError& error)

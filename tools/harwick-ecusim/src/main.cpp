@@ -14,6 +14,7 @@
 #include "EcuSim/OdxSimulation.h"
 #include "EcuSim/VEcuSimulator.h"
 #include "Platform/SystemText.h"
+#include "VParentWatch.h"
 
 namespace
 {
@@ -30,6 +31,8 @@ extern "C" void RequestStop(int)
 
 int main(int argc, char** argv)
 {
+    // First, so that a parent that ends while the ECUs are read is seen.
+    const VParentWatch parent;
     CLI::App app{"A DoIP entity (ISO 13400-2) with simulated ECUs behind it, on a loopback "
                  "address; runs until interrupted",
                  "harwick-ecusim"};
@@ -42,6 +45,7 @@ int main(int argc, char** argv)
     std::uint16_t udpPort = 13400;
     unsigned seconds = 0;
     bool untilInputCloses = false;
+    bool outliveParent = false;
     // The same options on every platform; on Windows a path may start with a slash, too.
     app.allow_windows_style_options(false);
     CLI::Option* pConfig =
@@ -70,6 +74,9 @@ int main(int argc, char** argv)
                  "take commands from standard input, one a line (alive-check: send an alive check "
                  "request on every connection), and stop when it ends, as it does when the process "
                  "that holds its other end (a test, a script) ends however it ends");
+    app.add_flag("--outlive-parent", outliveParent,
+                 "keep running when the process that started it ends (by default it ends with "
+                 "it, so that a killed test or script leaves none running)");
     // A path is UTF-8 on every platform; CLI11 takes what follows the program's name, last first.
     const std::vector<std::string> given = Utf8Arguments(argc, argv);
     std::vector<std::string> arguments(given.rbegin(), given.rend() - (given.empty() ? 0 : 1));
@@ -133,7 +140,8 @@ int main(int argc, char** argv)
             }
         };
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (!gbStopRequested && (seconds == 0 || std::chrono::steady_clock::now() < end))
+        while (!gbStopRequested && (seconds == 0 || std::chrono::steady_clock::now() < end) &&
+               (outliveParent || !parent.ParentEnded()))
         {
             carryOutCommands();
             std::this_thread::sleep_for(std::chrono::milliseconds(50));

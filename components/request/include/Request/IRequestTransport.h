@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -11,6 +12,8 @@ public:
 
     /// Sends from the tester's address, which the transport knows, to the target. Returns once the
     /// message is on its way (for DoIP: acknowledged by the entity). Throws VRequestError when it
-    /// cannot be sent.
-    virtual void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes) = 0;
+    /// cannot be sent. The limit is the request's bound (time_point::max() for none): what the
+    /// transport must do first, such as connecting again, ends there.
+    virtual void Send(std::uint16_t targetAddress, const std::vector<unsigned char>& bytes,
+                      std::chrono::steady_clock::time_point limit) = 0;
 };
