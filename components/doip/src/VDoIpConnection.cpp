@@ -14,6 +14,7 @@
 #include "Platform/HexText.h"
 #include "Platform/VSpinCondition.h"
 #include "SocketReadiness.h"
+#include "VTlsClient.h"
 
 namespace DoIp
 {
@@ -189,6 +190,8 @@ private:
     // and senders send synchronously on their own threads, which Asio allows at once.
     boost::asio::io_context mIo;
     boost::asio::ip::tcp::socket mSocket{mIo};
+    // With TLS, carries the entity's bytes to and from mSocket; outlives the I/O thread.
+    std::unique_ptr<VTlsClient> mpTls;
     std::thread mThread;
 
     // The I/O thread's alone once it runs.
@@ -238,6 +241,9 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mEndpoint = endpoint;
         mbConnecting = true;
     }
+    // TLS: its files are checked before anything is sent.
+    if (mSettings.mTls)
+        mpTls = std::make_unique<VTlsClient>(*mSettings.mTls, Prefix() + ": ");
     // Until the I/O thread runs, the caller's thread runs the connection's handlers.
     boost::asio::ip::tcp::resolver resolver(mIo);
     std::optional<boost::system::error_code> outcome;
@@ -268,6 +274,9 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mIo.run();
     }
     mIo.restart();
+    // TLS: the handshake, within a timeout of its own; from then on the socket is the plain end.
+    if (mpTls && !timedOut && !*outcome)
+        mSocket = mpTls->Secure(mSocket, timeout);
 
     std::lock_guard<std::mutex> lock(mMutex);
     mbConnecting = false;
