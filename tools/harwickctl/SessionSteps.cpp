@@ -16,6 +16,13 @@ std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOpti
     const std::optional<EBuilderKind> kind = BuilderFor(builder, *config);
     if (!kind)
         return std::nullopt;
+    if (*kind != EBuilderKind::eDoIp && builder.mTls.IsGiven())
+    {
+        std::cerr << "harwickctl: --tls and the --tls-* options are the doip builder's\n";
+        return std::nullopt;
+    }
+    if (*kind == EBuilderKind::eDoIp)
+        ApplyTlsOptions(builder.mTls, input, config->mBusSystemComParams);
     oExitCode = ExitCode::kSetUpFailed;
     const std::string moduleProblem = UseModuleDirectory(moduleDirectory, "--modules");
     if (!moduleProblem.empty())
@@ -35,7 +42,8 @@ void ReportSetUpFailure(const VSetUpInputs& inputs, const VBuilderOptions& build
         DescribeSetUpFailure(log, exception, inputs.mConfig, inputs.mBuilder);
     // The builder's message names the builder's gateway, which this tool takes as an option.
     const bool bGatewayHelps = inputs.mBuilder == EBuilderKind::eDoIp && builder.mGateway.empty() &&
-                               failure.find("DoIP entity") != std::string::npos;
+                               failure.find("DoIP entity") != std::string::npos &&
+                               failure.find(": TLS ") == std::string::npos;
     std::cerr << "harwickctl: " << failure
               << (bGatewayHelps ? "; --gateway HOST:PORT names the DoIP entity" : "") << '\n';
 }
