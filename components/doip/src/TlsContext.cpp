@@ -4,6 +4,7 @@
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include "DoIp/VDoIpError.h"
 #include "Platform/SystemText.h"
@@ -67,15 +68,14 @@ void LoadCertificateAndKey(boost::asio::ssl::context& ioContext, const std::stri
         Refuse(prefix, "TLS certificate file " + certificate,
                "holds no PEM certificate OpenSSL takes: " + TlsReason(error));
     ioContext.use_private_key_file(privateKey, boost::asio::ssl::context::pem, error);
+    // OpenSSL holds the key against the certificate loaded before it.
+    if (error && error.category() == boost::asio::error::get_ssl_category() &&
+        ERR_GET_REASON(static_cast<unsigned long>(error.value())) == X509_R_KEY_VALUES_MISMATCH)
+        Refuse(prefix, "TLS private key file " + privateKey,
+               "does not belong to the certificate " + certificate);
     if (error)
         Refuse(prefix, "TLS private key file " + privateKey,
                "holds no PEM private key OpenSSL takes: " + TlsReason(error));
-    if (SSL_CTX_check_private_key(ioContext.native_handle()) != 1)
-    {
-        ERR_clear_error();
-        Refuse(prefix, "TLS private key file " + privateKey,
-               "does not belong to the certificate " + certificate);
-    }
 }
 
 } // namespace DoIp
