@@ -1,12 +1,11 @@
 #include "TestCertificates.h"
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
+
+#include "TempDirectory.h"
 
 namespace
 {
@@ -14,29 +13,12 @@ namespace
 class VCertificateFolder
 {
 public:
-    VCertificateFolder()
-    {
-        std::random_device random;
-        mFolder = std::filesystem::temp_directory_path() /
-                  ("harwick-tls-" + std::to_string(random()) + "-" +
-                   std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(mFolder);
-        Make();
-    }
-
-    ~VCertificateFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(mFolder, ignored);
-    }
-
-    VCertificateFolder(const VCertificateFolder&) = delete;
-    VCertificateFolder& operator=(const VCertificateFolder&) = delete;
+    VCertificateFolder() { Make(); }
 
     const VTestCertificates& Certificates() const { return mCertificates; }
 
 private:
-    std::string PathOf(const std::string& name) const { return (mFolder / name).string(); }
+    std::string PathOf(const std::string& name) const { return mFolder.PathOf(name); }
 
     void Run(const std::string& arguments) const
     {
@@ -62,8 +44,7 @@ private:
     void MakeSigned(const std::string& name, const std::string& subject,
                     const std::string& extensions) const
     {
-        const std::string extensionFile = PathOf(name + ".ext");
-        std::ofstream(extensionFile) << extensions << "\n";
+        const std::string extensionFile = mFolder.Write(name + ".ext", extensions + "\n");
         Run("req -new -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout \"" +
             PathOf(name + ".key") + "\" -out \"" + PathOf(name + ".csr") +
             "\" -subj \"/CN=" + subject + "\"");
@@ -79,14 +60,14 @@ private:
         MakeSigned("entity", "Harwick test entity",
                    "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\nextendedKeyUsage=serverAuth");
         MakeSigned("tester", "Harwick test tester", "extendedKeyUsage=clientAuth");
-        std::ofstream(PathOf("no-certificate.pem")) << "no certificate\n";
+        mFolder.Write("no-certificate.pem", "no certificate\n");
         mCertificates = VTestCertificates{PathOf("ca.pem"),       PathOf("other-ca.pem"),
                                           PathOf("other-ca.key"), PathOf("entity.pem"),
                                           PathOf("entity.key"),   PathOf("tester.pem"),
                                           PathOf("tester.key"),   PathOf("no-certificate.pem")};
     }
 
-    std::filesystem::path mFolder;
+    VTempDirectory mFolder{"harwick-tls"};
     mutable unsigned mSerial = 0;
     VTestCertificates mCertificates;
 };

@@ -1,0 +1,85 @@
+// harwickctl request over TLS, against the example vehicle's simulator and its TLS port in this
+// process, with certificates made by openssl as the test runs.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "DoIp/VTlsSettings.h"
+#include "DoIpVehicle.h"
+#include "EcuSim/VTlsFront.h"
+#include "TestCertificates.h"
+#include "ToolRun.h"
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+namespace
+{
+
+const char kVinResponse[] =
+    "EngineControl: 62 F1 90 57 48 41 52 57 49 43 4B 30 30 30 30 30 30 30 30 31\n";
+
+class HarwickCtlTlsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!DoIp::TlsAvailable())
+            GTEST_SKIP() << "this build has no TLS";
+        const VTestCertificates& files = TestCertificates();
+        mFront = std::make_unique<VTlsFront>(VSimulatorTls{files.mEntity, files.mEntityKey, ""});
+        mFront->Start("127.0.0.1", 0, mVehicle.Simulator().TcpPort());
+    }
+
+    std::string TlsGateway() const { return "127.0.0.1:" + std::to_string(mFront->Port()); }
+
+    VDoIpVehicle mVehicle;
+    std::unique_ptr<VTlsFront> mFront;
+};
+
+} // namespace
+
+TEST_F(HarwickCtlTlsTest, RequestsOverTlsWithTheCaGivenAsAnOption)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190",
+                              "--gateway", TlsGateway(), "--tls-ca", TestCertificates().mCa,
+                              "--tls-server-name", "127.0.0.1"});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ(kVinResponse, run.mOut);
+    EXPECT_EQ("", run.mErr);
+}
+
+TEST_F(HarwickCtlTlsTest, AnUntrustedEntityCertificateFailsTheSetUpNamingIt)
+{
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190",
+                              "--gateway", TlsGateway(), "--tls-ca", TestCertificates().mOtherCa});
+    EXPECT_EQ(1, run.mExitCode);
+    EXPECT_EQ("", run.mOut);
+    EXPECT_THAT(run.mErr, AllOf(HasSubstr("harwickctl: set-up failed: DoIP gateway Vehicle_DoIP: "
+                                          "DoIP entity " +
+                                          TlsGateway() +
+                                          ": TLS handshake: certificate verify failed: the "
+                                          "entity's certificate \"CN=Harwick test entity\""),
+                                testing::Not(HasSubstr("--gateway HOST:PORT names"))));
+    EXPECT_EQ(0u, mVehicle.Simulator().AcceptedConnections());
+}
+
+// The configuration's relative file names are its author's: from the configuration's folder.
+TEST_F(HarwickCtlTlsTest, TheConfigurationsRelativeCaFileIsTakenFromItsFolder)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(TestCertificates().mCa).parent_path();
+    nlohmann::json config = nlohmann::json::parse(ReadFile(Example("doip.json")));
+    config["busSystem"]["comParams"]["DoIpGateway"] = TlsGateway();
+    config["busSystem"]["comParams"]["DoIpTls"] = "1";
+    config["busSystem"]["comParams"]["DoIpTlsCaFile"] = "ca.pem";
+    const std::string configPath = (folder / "tls-vehicle.json").string();
+    std::ofstream(configPath) << config.dump(2);
+    const VRun run = RunTool({"request", configPath, "EngineControl", "22F190"});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_EQ(kVinResponse, run.mOut);
+}
