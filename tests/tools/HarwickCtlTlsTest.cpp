@@ -83,3 +83,17 @@ TEST_F(HarwickCtlTlsTest, TheConfigurationsRelativeCaFileIsTakenFromItsFolder)
     EXPECT_EQ(0, run.mExitCode) << run.mErr;
     EXPECT_EQ(kVinResponse, run.mOut);
 }
+
+TEST_F(HarwickCtlTlsTest, CheckKnowsTheTlsParameters)
+{
+    nlohmann::json config = nlohmann::json::parse(ReadFile(Example("doip.json")));
+    for (const char* pName : {"DoIpTls", "DoIpTlsCaFile", "DoIpTlsCertificateFile",
+                              "DoIpTlsPrivateKeyFile", "DoIpTlsServerName"})
+        config["busSystem"]["comParams"][pName] = "1";
+    const std::string configPath =
+        (std::filesystem::path(TestCertificates().mCa).parent_path() / "check.json").string();
+    std::ofstream(configPath) << config.dump(2);
+    const VRun run = RunTool({"check", configPath});
+    EXPECT_EQ(0, run.mExitCode) << run.mErr;
+    EXPECT_THAT(run.mOut + run.mErr, testing::Not(HasSubstr("DoIpTls")));
+}
