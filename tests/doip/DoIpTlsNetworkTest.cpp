@@ -30,9 +30,7 @@ protected:
     {
         if (!DoIp::TlsAvailable())
             GTEST_SKIP() << "this build has no TLS";
-        const VTestCertificates& files = TestCertificates();
-        mFront = std::make_unique<VTlsFront>(VSimulatorTls{files.mEntity, files.mEntityKey, ""});
-        mFront->Start("127.0.0.1", 0, mVehicle.Simulator().TcpPort());
+        mFront = StartTlsFront(mVehicle.Simulator().TcpPort());
         mVehicle.SetComParam(kBus, "DoIpTls", "1");
     }
 

@@ -56,10 +56,7 @@ protected:
 
     void ServeTls(const std::string& clientCa = "")
     {
-        const VTestCertificates& files = TestCertificates();
-        mpFront =
-            std::make_unique<VTlsFront>(VSimulatorTls{files.mEntity, files.mEntityKey, clientCa});
-        mpFront->Start("127.0.0.1", 0, mSimulator.TcpPort());
+        mpFront = StartTlsFront(mSimulator.TcpPort(), clientCa);
     }
 
     VEndpoint TlsEndpoint() const { return {"127.0.0.1", mpFront->Port()}; }

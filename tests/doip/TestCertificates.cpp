@@ -79,3 +79,12 @@ const VTestCertificates& TestCertificates()
     static const VCertificateFolder folder;
     return folder.Certificates();
 }
+
+std::unique_ptr<VTlsFront> StartTlsFront(std::uint16_t plainPort, const std::string& clientCa)
+{
+    const VTestCertificates& files = TestCertificates();
+    auto pFront =
+        std::make_unique<VTlsFront>(VSimulatorTls{files.mEntity, files.mEntityKey, clientCa});
+    pFront->Start("127.0.0.1", 0, plainPort);
+    return pFront;
+}

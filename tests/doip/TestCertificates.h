@@ -3,7 +3,11 @@
 // making them is quick.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+#include "EcuSim/VTlsFront.h"
 
 struct VTestCertificates
 {
@@ -19,3 +23,7 @@ struct VTestCertificates
 
 // Throws std::runtime_error with what openssl said when it cannot make them.
 const VTestCertificates& TestCertificates();
+
+// The simulator's TLS port on 127.0.0.1, a free one, with the entity's certificate, carried to
+// the simulator's plainPort; with clientCa, testers must show a certificate it signed.
+std::unique_ptr<VTlsFront> StartTlsFront(std::uint16_t plainPort, const std::string& clientCa = "");

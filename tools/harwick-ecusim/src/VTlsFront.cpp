@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <list>
-#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -48,6 +47,7 @@ public:
     std::uint16_t Port() const { return mPort; }
 
 private:
+    void EndAll();
     void Accept();
     void Handshake(std::shared_ptr<DoIp::VTlsStream> pTls);
     void Carry(std::shared_ptr<DoIp::VTlsStream> pTls);
@@ -60,22 +60,32 @@ private:
     // The I/O thread's alone.
     std::list<std::weak_ptr<DoIp::VTlsRelay>> mRelays;
     std::list<std::weak_ptr<DoIp::VTlsStream>> mHandshaking;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mWork;
     std::thread mThread;
 };
+
+namespace
+{
+
+// The front is never to be reached from outside the machine, as the simulator is not.
+tcp::endpoint LoopbackEndpoint(const std::string& address, std::uint16_t port)
+{
+    boost::system::error_code error;
+    const boost::asio::ip::address ip = boost::asio::ip::make_address(address, error);
+    if (!error && ip.is_loopback())
+        return tcp::endpoint(ip, port);
+    throw std::runtime_error("the ECU simulator serves TLS on a loopback address only, not on \"" +
+                             address + "\"");
+}
+
+} // namespace
 
 void VTlsFront::VImpl::Start(const std::string& address, std::uint16_t tlsPort,
                              std::uint16_t plainPort)
 {
     if (mThread.joinable())
         throw std::runtime_error("the ECU simulator's TLS port is open already");
+    const tcp::endpoint endpoint = LoopbackEndpoint(address, tlsPort);
     boost::system::error_code error;
-    const boost::asio::ip::address ip = boost::asio::ip::make_address(address, error);
-    if (error || !ip.is_loopback())
-        throw std::runtime_error("the ECU simulator listens on a loopback address only, such as "
-                                 "127.0.0.1 or ::1, not on \"" +
-                                 address + "\"");
-    const tcp::endpoint endpoint(ip, tlsPort);
     mAcceptor.open(endpoint.protocol(), error);
     if (!error)
         mAcceptor.bind(endpoint, error);
@@ -84,31 +94,32 @@ void VTlsFront::VImpl::Start(const std::string& address, std::uint16_t tlsPort,
     if (error)
         throw std::runtime_error("the ECU simulator cannot listen for TLS on " + address +
                                  " port " + std::to_string(tlsPort) + ": " + error.message());
-    mPlain = tcp::endpoint(ip, plainPort);
+    mPlain = tcp::endpoint(endpoint.address(), plainPort);
     mPort = mAcceptor.local_endpoint().port();
-    mWork.emplace(mIo.get_executor());
+    // The accept outstanding keeps the thread running until the acceptor closes.
     Accept();
     mThread = std::thread([this] { mIo.run(); });
 }
 
 void VTlsFront::VImpl::Stop()
 {
-    if (!mThread.joinable())
-        return;
-    boost::asio::post(mIo,
-                      [this]
-                      {
-                          boost::system::error_code ignored;
-                          mAcceptor.close(ignored);
-                          for (const auto& weakTls : mHandshaking)
-                              if (const auto pTls = weakTls.lock())
-                                  pTls->lowest_layer().close(ignored);
-                          for (const auto& weakRelay : mRelays)
-                              if (const auto pRelay = weakRelay.lock())
-                                  pRelay->Finish();
-                          mWork.reset();
-                      });
-    mThread.join();
+    if (mThread.joinable())
+    {
+        boost::asio::post(mIo, [this] { EndAll(); });
+        mThread.join();
+    }
+}
+
+void VTlsFront::VImpl::EndAll()
+{
+    boost::system::error_code ignored;
+    mAcceptor.close(ignored);
+    for (const auto& weakTls : mHandshaking)
+        if (const auto pTls = weakTls.lock())
+            pTls->lowest_layer().close(ignored);
+    for (const auto& weakRelay : mRelays)
+        if (const auto pRelay = weakRelay.lock())
+            pRelay->Finish();
 }
 
 void VTlsFront::VImpl::Accept()
