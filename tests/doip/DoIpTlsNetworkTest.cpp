@@ -23,24 +23,17 @@ namespace
 
 const char kBus[] = "Vehicle_DoIP";
 
-class DoIpTlsNetwork : public testing::Test
+// A network of the example vehicle asking for TLS.
+class DoIpTlsSetUp : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!DoIp::TlsAvailable())
-            GTEST_SKIP() << "this build has no TLS";
-        mFront = StartTlsFront(mVehicle.Simulator().TcpPort());
-        mVehicle.SetComParam(kBus, "DoIpTls", "1");
-    }
+    DoIpTlsSetUp() { mVehicle.SetComParam(kBus, "DoIpTls", "1"); }
 
     void TearDown() override
     {
         if (mpSession)
             mpSession->TearDown();
     }
-
-    std::string TlsGateway() const { return "127.0.0.1:" + std::to_string(mFront->Port()); }
 
     HarwickManager::INetworkHandle& Open(const std::string& gateway)
     {
@@ -64,8 +57,23 @@ protected:
 
     VScopedComModuleDirectory mModuleDirectory{HARWICK_MODULE_DIRECTORY};
     VDoIpVehicle mVehicle;
-    std::unique_ptr<VTlsFront> mFront;
     std::unique_ptr<INetworkSession> mpSession;
+};
+
+// The same, before the simulator's TLS port.
+class DoIpTlsNetwork : public DoIpTlsSetUp
+{
+protected:
+    void SetUp() override
+    {
+        if (!DoIp::TlsAvailable())
+            GTEST_SKIP() << "this build has no TLS";
+        mFront = StartTlsFront(mVehicle.Simulator().TcpPort());
+    }
+
+    std::string TlsGateway() const { return "127.0.0.1:" + std::to_string(mFront->Port()); }
+
+    std::unique_ptr<VTlsFront> mFront;
 };
 
 } // namespace
@@ -109,4 +117,16 @@ TEST_F(DoIpTlsNetwork, ATlsValueOtherThanZeroOrOneFailsTheSetUp)
 {
     mVehicle.SetComParam(kBus, "DoIpTls", "2");
     EXPECT_THAT(SetUpFailure(TlsGateway()), HasSubstr("DoIpTls"));
+}
+
+// The Windows build has no OpenSSL: a network that asks for TLS fails its set-up, saying so.
+TEST_F(DoIpTlsSetUp, InABuildWithoutTlsTheSetUpFailsSayingSo)
+{
+    if (DoIp::TlsAvailable())
+        GTEST_SKIP() << "this build has TLS";
+    EXPECT_THAT(SetUpFailure(mVehicle.Gateway()),
+                HasSubstr("DoIP gateway Vehicle_DoIP: DoIP entity " + mVehicle.Gateway() +
+                          ": TLS was asked for, and this build has no TLS (it was built without "
+                          "OpenSSL)"));
+    EXPECT_EQ(mVehicle.Simulator().AcceptedConnections(), 0u);
 }

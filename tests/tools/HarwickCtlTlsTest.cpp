@@ -11,6 +11,7 @@
 #include "DoIp/VTlsSettings.h"
 #include "DoIpVehicle.h"
 #include "EcuSim/VTlsFront.h"
+#include "TempDirectory.h"
 #include "TestCertificates.h"
 #include "ToolRun.h"
 
@@ -82,16 +83,15 @@ TEST_F(HarwickCtlTlsTest, TheConfigurationsRelativeCaFileIsTakenFromItsFolder)
     EXPECT_EQ(kVinResponse, run.mOut);
 }
 
-TEST_F(HarwickCtlTlsTest, CheckKnowsTheTlsParameters)
+// In every build, TLS or not.
+TEST(HarwickCtlTlsCheckTest, KnowsTheTlsParameters)
 {
     nlohmann::json config = nlohmann::json::parse(ReadFile(Example("doip.json")));
     for (const char* pName : {"DoIpTls", "DoIpTlsCaFile", "DoIpTlsCertificateFile",
                               "DoIpTlsPrivateKeyFile", "DoIpTlsServerName"})
         config["busSystem"]["comParams"][pName] = "1";
-    const std::string configPath =
-        (std::filesystem::path(TestCertificates().mCa).parent_path() / "check.json").string();
-    std::ofstream(configPath) << config.dump(2);
-    const VRun run = RunTool({"check", configPath});
+    const VTempDirectory folder("harwick-tls-check");
+    const VRun run = RunTool({"check", folder.Write("check.json", config.dump(2))});
     EXPECT_EQ(0, run.mExitCode) << run.mErr;
     EXPECT_THAT(run.mOut + run.mErr, testing::Not(HasSubstr("DoIpTls")));
 }
