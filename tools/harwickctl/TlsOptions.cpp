@@ -1,15 +1,11 @@
 #include "TlsOptions.h"
 
 #include <algorithm>
-#include <filesystem>
 
-#include "Platform/SystemText.h"
+#include "TlsFileNames.h"
 
 namespace
 {
-
-const char* const kFileParameters[] = {"DoIpTlsCaFile", "DoIpTlsCertificateFile",
-                                       "DoIpTlsPrivateKeyFile"};
 
 void Put(std::vector<VComParam>& ioBusSystem, const char* pName, const std::string& value)
 {
@@ -18,21 +14,6 @@ void Put(std::vector<VComParam>& ioBusSystem, const char* pName, const std::stri
                                      { return parameter.mName == pName; }),
                       ioBusSystem.end());
     ioBusSystem.push_back(VComParam{pName, value});
-}
-
-void ResolveAgainstConfiguration(const VInput& input, std::vector<VComParam>& ioBusSystem)
-{
-    if (input.mPath == "-")
-        return;
-    const std::filesystem::path folder = PathFromUtf8(input.mPath).parent_path();
-    for (VComParam& parameter : ioBusSystem)
-    {
-        const bool bFile = std::find(std::begin(kFileParameters), std::end(kFileParameters),
-                                     parameter.mName) != std::end(kFileParameters);
-        if (!bFile || parameter.mValue.empty() || PathFromUtf8(parameter.mValue).is_absolute())
-            continue;
-        parameter.mValue = Utf8FromPath(folder / PathFromUtf8(parameter.mValue));
-    }
 }
 
 } // namespace
@@ -56,7 +37,7 @@ void AddTlsOptions(CLI::App& command, VTlsOptions& options)
 void ApplyTlsOptions(const VTlsOptions& options, const VInput& input,
                      std::vector<VComParam>& ioBusSystem)
 {
-    ResolveAgainstConfiguration(input, ioBusSystem);
+    ResolveTlsFileNames(input.mPath, ioBusSystem);
     if (!options.IsGiven())
         return;
     Put(ioBusSystem, "DoIpTls", "1");
