@@ -148,10 +148,21 @@ std::unique_ptr<VTlsStream> VTlsClient::VImpl::Handshake(boost::asio::ip::tcp::s
 boost::asio::ip::tcp::socket VTlsClient::VImpl::Secure(boost::asio::ip::tcp::socket& ioEntity,
                                                        std::chrono::milliseconds timeout)
 {
+    boost::system::error_code error;
+    const auto check = [&](const char* pStep)
+    {
+        if (error)
+            throw VDoIpError(EDoIpError::eConnectFailed,
+                             mPrefix + "cannot " + pStep + ": " + error.message());
+    };
     // The handshake and the relay run on this unit's own I/O context, the socket moved there.
-    const boost::asio::ip::tcp protocol = ioEntity.local_endpoint().protocol();
+    const boost::asio::ip::tcp protocol = ioEntity.local_endpoint(error).protocol();
+    check("take the connection for TLS");
+    const auto handle = ioEntity.release(error);
+    check("take the connection for TLS");
     boost::asio::ip::tcp::socket entity(mIo);
-    entity.assign(protocol, ioEntity.release());
+    entity.assign(protocol, handle, error);
+    check("take the connection for TLS");
     std::unique_ptr<VTlsStream> pTls = Handshake(std::move(entity), timeout);
 
     // A socket pair, not a loopback port, so that no other process can reach the plain side.
@@ -159,11 +170,14 @@ boost::asio::ip::tcp::socket VTlsClient::VImpl::Secure(boost::asio::ip::tcp::soc
     // receives, waits and shuts down, which stream sockets of either kind do alike.
     boost::asio::local::stream_protocol::socket connectionSide(mIo);
     boost::asio::local::stream_protocol::socket relaySide(mIo);
-    boost::asio::local::connect_pair(connectionSide, relaySide);
+    boost::asio::local::connect_pair(connectionSide, relaySide, error);
+    check("make the socket pair TLS is carried through");
     boost::asio::ip::tcp::socket plain(mIo);
-    plain.assign(protocol, relaySide.release());
     boost::asio::ip::tcp::socket forConnection(ioEntity.get_executor());
-    forConnection.assign(protocol, connectionSide.release());
+    plain.assign(protocol, relaySide.release(), error);
+    if (!error)
+        forConnection.assign(protocol, connectionSide.release(), error);
+    check("make the socket pair TLS is carried through");
 
     const std::shared_ptr<VTlsRelay> pRelay = VTlsRelay::Start(std::move(pTls), std::move(plain));
     mpRelay = pRelay;
