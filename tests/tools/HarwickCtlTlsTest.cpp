@@ -11,6 +11,7 @@
 #include "DoIp/VTlsSettings.h"
 #include "DoIpVehicle.h"
 #include "EcuSim/VTlsFront.h"
+#include "ScriptedEntity.h"
 #include "TempDirectory.h"
 #include "TestCertificates.h"
 #include "ToolRun.h"
@@ -94,4 +95,20 @@ TEST(HarwickCtlTlsCheckTest, KnowsTheTlsParameters)
     const VRun run = RunTool({"check", folder.Write("check.json", config.dump(2))});
     EXPECT_EQ(0, run.mExitCode) << run.mErr;
     EXPECT_THAT(run.mOut + run.mErr, testing::Not(HasSubstr("DoIpTls")));
+}
+
+TEST_F(HarwickCtlTlsTest, AnEntityThatAsksForTlsIsAnsweredWithHowToGiveIt)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x07);
+            peer.SeesClose();
+        });
+    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190",
+                              "--gateway", entity.Endpoint().ToString()});
+    entity.Join();
+    EXPECT_EQ(1, run.mExitCode);
+    EXPECT_THAT(run.mErr, HasSubstr("denied: 0x07 TLS required; --tls connects over TLS (port "
+                                    "3496 where the gateway names none)\n"));
 }
