@@ -118,6 +118,19 @@ TEST_F(TlsEntity, AnEntityCertificateOfAnotherCaFailsTheHandshakeNamingIt)
     EXPECT_EQ(mSimulator.AcceptedConnections(), 0u);
 }
 
+TEST_F(TlsEntity, AnEntityWithoutTlsOnItsPortFailsTheHandshakeSayingSo)
+{
+    VDoIpConnection connection(&mListener, With(Trusting(TestCertificates().mCa)));
+    const auto error = ErrorOf(
+        [&] {
+            connection.Connect({"127.0.0.1", mSimulator.TcpPort()}, kConnectTimeout);
+        });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTlsFailed);
+    EXPECT_THAT(error->what(), HasSubstr("TLS handshake: wrong version number (what the entity "
+                                         "answered is no TLS: it may not speak TLS on this port)"));
+}
+
 TEST_F(TlsEntity, AnEntityCertificateForAnotherNameFailsTheHandshakeNamingBoth)
 {
     ServeTls();

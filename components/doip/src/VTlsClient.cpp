@@ -7,6 +7,7 @@
 #include <boost/asio/local/connect_pair.hpp>
 #include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/ssl.hpp>
+#include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -57,8 +58,10 @@ public:
         // The certificates are checked once, in the handshake that the relay's start follows.
         SSL_CTX_set_options(mContext.native_handle(), SSL_OP_NO_RENEGOTIATION);
         mContext.set_verify_mode(boost::asio::ssl::verify_peer);
+        // Without them no certificate verifies, which the handshake then says.
+        boost::system::error_code noDefaultPaths;
         if (settings.mCaFile.empty())
-            mContext.set_default_verify_paths();
+            mContext.set_default_verify_paths(noDefaultPaths);
         else
             LoadCaFile(mContext, settings.mCaFile, prefix);
         LoadCertificateAndKey(mContext, settings.mCertificateFile, settings.mPrivateKeyFile,
@@ -140,8 +143,19 @@ std::unique_ptr<VTlsStream> VTlsClient::VImpl::Handshake(boost::asio::ip::tcp::s
         throw Failure(EDoIpError::eTlsFailed,
                       "certificate verify failed: the entity's certificate \"" +
                           mVerifyFailure->mSubject + "\": " + mVerifyFailure->mReason);
+    if (*outcome == boost::asio::error::eof ||
+        *outcome == boost::asio::ssl::error::stream_truncated)
+        throw Failure(EDoIpError::eTlsFailed, "the entity closed the connection");
+    // What a plain DoIP entity answers a client hello with is no TLS record.
+    const bool bNoTls =
+        outcome->category() == boost::asio::error::get_ssl_category() &&
+        ERR_GET_REASON(static_cast<unsigned long>(outcome->value())) == SSL_R_WRONG_VERSION_NUMBER;
     if (*outcome)
-        throw Failure(EDoIpError::eTlsFailed, TlsReason(*outcome));
+        throw Failure(EDoIpError::eTlsFailed,
+                      TlsReason(*outcome) +
+                          (bNoTls ? " (what the entity answered is no TLS: it may not speak TLS "
+                                    "on this port)"
+                                  : ""));
     return pTls;
 }
 
