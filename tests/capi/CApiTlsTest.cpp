@@ -42,7 +42,7 @@ protected:
         std::ofstream(path) << WriteConfigJson(mVehicle.Config());
         harwick_options options{};
         options.builder = HARWICK_BUILDER_DOIP;
-        const std::string gateway = "127.0.0.1:" + std::to_string(mpFront->Port());
+        const std::string gateway = GatewayOf(*mpFront);
         return harwick_network_open_gateway(path.c_str(), &options, gateway.c_str(), &mpNetwork);
     }
 

@@ -71,8 +71,6 @@ protected:
         mFront = StartTlsFront(mVehicle.Simulator().TcpPort());
     }
 
-    std::string TlsGateway() const { return "127.0.0.1:" + std::to_string(mFront->Port()); }
-
     std::unique_ptr<VTlsFront> mFront;
 };
 
@@ -83,7 +81,7 @@ TEST_F(DoIpTlsNetwork, ARequestGoesThroughTlsWithTheBusSystemsParameters)
     mVehicle.SetComParam(kBus, "DoIpTlsCaFile", TestCertificates().mCa);
     mVehicle.SetComParam(kBus, "DoIpTlsServerName", "localhost");
     const std::vector<VDiagResponse> responses =
-        SendRequest(Open(TlsGateway()), "EngineControl", {0x22, 0xF1, 0x90}, 0);
+        SendRequest(Open(GatewayOf(*mFront)), "EngineControl", {0x22, 0xF1, 0x90}, 0);
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].mEcu, "EngineControl");
     const std::string vin = "WHARWICK000000001";
@@ -96,8 +94,8 @@ TEST_F(DoIpTlsNetwork, ARequestGoesThroughTlsWithTheBusSystemsParameters)
 TEST_F(DoIpTlsNetwork, AnUntrustedEntityCertificateFailsTheSetUpNamingIt)
 {
     mVehicle.SetComParam(kBus, "DoIpTlsCaFile", TestCertificates().mOtherCa);
-    EXPECT_THAT(SetUpFailure(TlsGateway()),
-                AllOf(HasSubstr("DoIP gateway Vehicle_DoIP: DoIP entity " + TlsGateway() +
+    EXPECT_THAT(SetUpFailure(GatewayOf(*mFront)),
+                AllOf(HasSubstr("DoIP gateway Vehicle_DoIP: DoIP entity " + GatewayOf(*mFront) +
                                 ": TLS handshake: certificate verify failed: the entity's "
                                 "certificate \"CN=Harwick test entity\""),
                       HasSubstr("unable to get local issuer certificate")));
@@ -116,7 +114,7 @@ TEST_F(DoIpTlsNetwork, AGatewayWithoutAPortIsOnTheTlsPort)
 TEST_F(DoIpTlsNetwork, ATlsValueOtherThanZeroOrOneFailsTheSetUp)
 {
     mVehicle.SetComParam(kBus, "DoIpTls", "2");
-    EXPECT_THAT(SetUpFailure(TlsGateway()), HasSubstr("DoIpTls"));
+    EXPECT_THAT(SetUpFailure(GatewayOf(*mFront)), HasSubstr("DoIpTls"));
 }
 
 // The Windows build has no OpenSSL: a network that asks for TLS fails its set-up, saying so.

@@ -88,3 +88,8 @@ std::unique_ptr<VTlsFront> StartTlsFront(std::uint16_t plainPort, const std::str
     pFront->Start("127.0.0.1", 0, plainPort);
     return pFront;
 }
+
+std::string GatewayOf(const VTlsFront& front)
+{
+    return "127.0.0.1:" + std::to_string(front.Port());
+}

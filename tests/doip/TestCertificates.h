@@ -27,3 +27,6 @@ const VTestCertificates& TestCertificates();
 // The simulator's TLS port on 127.0.0.1, a free one, with the entity's certificate, carried to
 // the simulator's plainPort; with clientCa, testers must show a certificate it signed.
 std::unique_ptr<VTlsFront> StartTlsFront(std::uint16_t plainPort, const std::string& clientCa = "");
+
+// "127.0.0.1:PORT" of the front's TLS port.
+std::string GatewayOf(const VTlsFront& front);

@@ -35,8 +35,6 @@ protected:
         mFront = StartTlsFront(mVehicle.Simulator().TcpPort());
     }
 
-    std::string TlsGateway() const { return "127.0.0.1:" + std::to_string(mFront->Port()); }
-
     VDoIpVehicle mVehicle;
     std::unique_ptr<VTlsFront> mFront;
 };
@@ -46,7 +44,7 @@ protected:
 TEST_F(HarwickCtlTlsTest, RequestsOverTlsWithTheCaGivenAsAnOption)
 {
     const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190",
-                              "--gateway", TlsGateway(), "--tls-ca", TestCertificates().mCa,
+                              "--gateway", GatewayOf(*mFront), "--tls-ca", TestCertificates().mCa,
                               "--tls-server-name", "127.0.0.1"});
     EXPECT_EQ(0, run.mExitCode) << run.mErr;
     EXPECT_EQ(kVinResponse, run.mOut);
@@ -55,13 +53,14 @@ TEST_F(HarwickCtlTlsTest, RequestsOverTlsWithTheCaGivenAsAnOption)
 
 TEST_F(HarwickCtlTlsTest, AnUntrustedEntityCertificateFailsTheSetUpNamingIt)
 {
-    const VRun run = RunTool({"request", Example("doip.json"), "EngineControl", "22F190",
-                              "--gateway", TlsGateway(), "--tls-ca", TestCertificates().mOtherCa});
+    const VRun run =
+        RunTool({"request", Example("doip.json"), "EngineControl", "22F190", "--gateway",
+                 GatewayOf(*mFront), "--tls-ca", TestCertificates().mOtherCa});
     EXPECT_EQ(1, run.mExitCode);
     EXPECT_EQ("", run.mOut);
     EXPECT_THAT(run.mErr, AllOf(HasSubstr("harwickctl: set-up failed: DoIP gateway Vehicle_DoIP: "
                                           "DoIP entity " +
-                                          TlsGateway() +
+                                          GatewayOf(*mFront) +
                                           ": TLS handshake: certificate verify failed: the "
                                           "entity's certificate \"CN=Harwick test entity\""),
                                 testing::Not(HasSubstr("--gateway HOST:PORT names"))));
@@ -74,7 +73,7 @@ TEST_F(HarwickCtlTlsTest, TheConfigurationsRelativeCaFileIsTakenFromItsFolder)
     const std::filesystem::path folder =
         std::filesystem::path(TestCertificates().mCa).parent_path();
     nlohmann::json config = nlohmann::json::parse(ReadFile(Example("doip.json")));
-    config["busSystem"]["comParams"]["DoIpGateway"] = TlsGateway();
+    config["busSystem"]["comParams"]["DoIpGateway"] = GatewayOf(*mFront);
     config["busSystem"]["comParams"]["DoIpTls"] = "1";
     config["busSystem"]["comParams"]["DoIpTlsCaFile"] = "ca.pem";
     const std::string configPath = (folder / "tls-vehicle.json").string();
