@@ -8,8 +8,9 @@ namespace
 {
 
 // Read by the DoIP module from the bus system's parameters.
-const std::vector<std::string> kModulesOwnNames = {"DoIpGateway", "DoIpGatewayPort",
-                                                   "DoIpVehicleIdentification"};
+const std::vector<std::string> kModulesOwnNames = {
+    "DoIpGateway",   "DoIpGatewayPort",        "DoIpVehicleIdentification", "DoIpTls",
+    "DoIpTlsCaFile", "DoIpTlsCertificateFile", "DoIpTlsPrivateKeyFile",     "DoIpTlsServerName"};
 
 bool IsIsoName(const std::string& name)
 {

@@ -5,11 +5,11 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkgconf nlohmann-json3-dev libcli11-dev libpugixml-dev libzip-dev
-          zlib1g-dev libutfcpp-dev libboost-dev)
+          zlib1g-dev libutfcpp-dev libboost-dev libssl-dev)
 if [ "${1:-}" != main ]; then
     packages+=(clang-14 libclang-rt-14-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
                clang-format-14 graphviz python3 doxygen dpkg-dev file gnuplot-nox
-               g++-mingw-w64-x86-64-posix wine64 lintian python3-pip)
+               g++-mingw-w64-x86-64-posix wine64 lintian python3-pip openssl)
 fi
 
 missing=()

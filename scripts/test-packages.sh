@@ -56,6 +56,8 @@ check harwickmanager has "^\./usr/lib/(.*/)?libHarwickManagerC\.so\.$soversion\$
 check harwickmanager has '^\./usr/bin/harwickctl$'
 check harwickmanager lacks '^\./usr/include/|/cmake/|/pkgconfig/|/lib[^/]*\.so$'
 check harwickmanager depends 'libstdc\+\+6'
+# DoIP over TLS (the Linux builds).
+check harwickmanager depends 'libssl'
 check harwickmanager-dev has '^\./usr/include/HarwickManager/HarwickManager/DefaultNetworkConstructor\.h$'
 check harwickmanager-dev has '^\./usr/include/HarwickManager/Topology/VSubnetComParamConfigColl\.h$'
 check harwickmanager-dev has '^\./usr/include/HarwickManager/HarwickManagerC/HarwickManagerC\.h$'

@@ -11,6 +11,7 @@
 #include "NetworkCopy.h"
 #include "SetUpFailure.h"
 #include "SetUpScope.h"
+#include "TlsFileNames.h"
 
 namespace
 {
@@ -99,8 +100,10 @@ std::unique_ptr<harwick_network> Open(const char* function, const char* configPa
 {
     const std::optional<EBuilderKind> named = NamedBuilder(function, options.builder);
     VSetUpScope scope(function);
-    const VSubnetComParamConfigColl config = LoadConfiguration(configPath);
+    VSubnetComParamConfigColl config = LoadConfiguration(configPath);
     const EBuilderKind builder = BuilderFor(function, named, options, gateway, config);
+    if (builder == EBuilderKind::eDoIp)
+        ResolveTlsFileNames(configPath, config.mBusSystemComParams);
     LoadModulesFrom(options.module_directory);
     std::unique_ptr<INetworkSession> pSession = MakeNetworkSession(
         builder, options.appl_name ? options.appl_name : "", gateway ? gateway : "");

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "DoIpTlsParameters.h"
 #include "GatewayDiscovery.h"
 #include "LogSink/Log.h"
 #include "Request/ComParamNumbers.h"
@@ -112,7 +113,8 @@ void VDoIpBusSystemProxy::SetComParamProvider(IComParamProvider* pProvider)
 void VDoIpBusSystemProxy::Start()
 {
     const std::vector<VComParam>& comParams = mRecording.GetComParams();
-    const std::string endpoint = GatewayEndpoint();
+    const bool bTls = TlsSettingsOf(comParams, Owner()).has_value();
+    const std::string endpoint = WithTlsPort(GatewayEndpoint(), bTls);
     const std::string identification = FieldOf(comParams, kIdentificationParameter);
     if (endpoint.empty() && identification.empty())
         throw VFatalException((Owner() +
@@ -143,7 +145,7 @@ void VDoIpBusSystemProxy::Start()
             {
                 const unsigned long port =
                     FindComParamNumber(comParams, kGatewayPortParameter, 0xFFFF, Owner())
-                        .value_or(kStandardPort);
+                        .value_or(bTls ? DoIp::kTlsPort : kStandardPort);
                 return !endpoint.empty()
                            ? DoIp::ParseEndpoint(endpoint)
                            : DiscoverGateway(identification, static_cast<std::uint16_t>(port),
@@ -249,6 +251,7 @@ void VDoIpBusSystemProxy::Open(const DoIp::VEndpoint& endpoint,
 
     DoIp::VConnectionSettings settings = FrameTracing(mFrameTrace);
     settings.mProtocolVersion = static_cast<std::uint8_t>(version);
+    settings.mTls = TlsSettingsOf(comParams, Owner());
     const auto connection = std::make_shared<DoIp::VDoIpConnection>(Listener(), settings);
     {
         std::lock_guard<std::mutex> lock(mConnectionMutex);

@@ -22,10 +22,10 @@ asked() { # ARGUMENT...: the packages apt-get was asked to install
 }
 main=$(asked main)
 all=$(asked)
-for package in cmake g++ make nlohmann-json3-dev libcli11-dev libpugixml-dev libzip-dev libboost-dev; do
+for package in cmake g++ make nlohmann-json3-dev libcli11-dev libpugixml-dev libzip-dev libboost-dev libssl-dev; do
     echo "$main" | grep -qx "$package" || { echo "main lacks $package"; failures=$((failures + 1)); }
 done
-for package in wine64 g++-mingw-w64-x86-64-posix clang-14 lintian doxygen libgtest-dev; do
+for package in wine64 g++-mingw-w64-x86-64-posix clang-14 lintian doxygen libgtest-dev openssl; do
     if echo "$main" | grep -qx "$package"; then
         echo "main installs $package"
         failures=$((failures + 1))

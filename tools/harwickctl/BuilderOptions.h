@@ -4,6 +4,7 @@
 #include <string>
 
 #include "BuilderKind.h"
+#include "TlsOptions.h"
 #include "Topology/VSubnetComParamConfigColl.h"
 
 // The builder a command was given, or none to have the configuration's types choose it, and the
@@ -13,6 +14,7 @@ struct VBuilderOptions
     std::optional<EBuilderKind> mBuilder;
     std::optional<std::string> mApplName; // the FlexRay builder's
     std::string mGateway;                 // the DoIP builder's; empty: the configuration's
+    VTlsOptions mTls;                     // the DoIP builder's
     bool mbVerbose = false;               // say the builder the types chose
 };
 

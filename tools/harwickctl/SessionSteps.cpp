@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "DoIp/VTlsSettings.h"
 #include "ExitCode.h"
 #include "ModuleDirectory.h"
 #include "SetUpFailure.h"
@@ -16,6 +17,13 @@ std::optional<VSetUpInputs> PrepareSetUp(const VInput& input, const VBuilderOpti
     const std::optional<EBuilderKind> kind = BuilderFor(builder, *config);
     if (!kind)
         return std::nullopt;
+    if (*kind != EBuilderKind::eDoIp && builder.mTls.IsGiven())
+    {
+        std::cerr << "harwickctl: --tls and the --tls-* options are the doip builder's\n";
+        return std::nullopt;
+    }
+    if (*kind == EBuilderKind::eDoIp)
+        ApplyTlsOptions(builder.mTls, input, config->mBusSystemComParams);
     oExitCode = ExitCode::kSetUpFailed;
     const std::string moduleProblem = UseModuleDirectory(moduleDirectory, "--modules");
     if (!moduleProblem.empty())
@@ -33,11 +41,19 @@ void ReportSetUpFailure(const VSetUpInputs& inputs, const VBuilderOptions& build
 {
     const std::string failure =
         DescribeSetUpFailure(log, exception, inputs.mConfig, inputs.mBuilder);
+    // An entity that is reached and asks for TLS (routing activation response 0x07) is the right
+    // one, spoken to the wrong way.
+    const bool bTlsHelps = inputs.mBuilder == EBuilderKind::eDoIp && DoIp::TlsAvailable() &&
+                           failure.find("0x07 TLS required") != std::string::npos;
     // The builder's message names the builder's gateway, which this tool takes as an option.
     const bool bGatewayHelps = inputs.mBuilder == EBuilderKind::eDoIp && builder.mGateway.empty() &&
-                               failure.find("DoIP entity") != std::string::npos;
+                               failure.find("DoIP entity") != std::string::npos &&
+                               failure.find(": TLS ") == std::string::npos && !bTlsHelps;
     std::cerr << "harwickctl: " << failure
-              << (bGatewayHelps ? "; --gateway HOST:PORT names the DoIP entity" : "") << '\n';
+              << (bGatewayHelps ? "; --gateway HOST:PORT names the DoIP entity" : "")
+              << (bTlsHelps ? "; --tls connects over TLS (port 3496 where the gateway names none)"
+                            : "")
+              << '\n';
 }
 
 void EchoToStandardError(const char* file, unsigned long line, unsigned long, VLevel level,

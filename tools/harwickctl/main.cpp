@@ -215,6 +215,7 @@ int RunHarwickCtl(int argc, char** argv)
     pUp->add_option("--gateway", up.mBuilder.mGateway,
                     "HOST:PORT of the DoIP entity (doip only; default: the configuration's)");
     AddChoice(*pUp, "--format", kFormats, upFormat, "tree (default), json or dot");
+    AddTlsOptions(*pUp, up.mBuilder.mTls);
     AddSessionOptions(*pUp, up.mbTrace, up.mModuleDirectory);
     AddVerboseFlag(*pUp, up.mBuilder.mbVerbose);
 
@@ -264,6 +265,7 @@ int RunHarwickCtl(int argc, char** argv)
         ->add_option("--format", requestFormat,
                      "text (default) or json: an array with an object for each request sent")
         ->check(CLI::IsMember({"text", "json"}));
+    AddTlsOptions(*pRequest, request.mBuilder.mTls);
     AddSessionOptions(*pRequest, request.mbTrace, request.mModuleDirectory);
     AddVerboseFlag(*pRequest, request.mBuilder.mbVerbose);
 

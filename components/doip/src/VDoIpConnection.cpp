@@ -14,6 +14,7 @@
 #include "DoIp/VFrameReader.h"
 #include "Platform/HexText.h"
 #include "VTcpByteStream.h"
+#include "VTlsClient.h"
 
 namespace DoIp
 {
@@ -207,6 +208,8 @@ private:
     std::unique_ptr<IByteStream> mpStream;
     // Armed while the I/O thread writes: how long the entity may take no byte.
     boost::asio::steady_timer mSendTimer{mIo};
+    // With TLS, carries the entity's bytes to and from mSocket; outlives the I/O thread.
+    std::unique_ptr<VTlsClient> mpTls;
     std::thread mThread;
 
     // The I/O thread's alone once it runs.
@@ -266,6 +269,9 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mEndpoint = endpoint;
         mbConnecting = true;
     }
+    // TLS: its files are checked before anything is sent.
+    if (mSettings.mTls)
+        mpTls = std::make_unique<VTlsClient>(*mSettings.mTls, Prefix() + ": ");
     // Until the I/O thread runs, the caller's thread runs the connection's handlers.
     boost::asio::ip::tcp::resolver resolver(mIo);
     std::optional<boost::system::error_code> outcome;
@@ -296,6 +302,9 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mIo.run();
     }
     mIo.restart();
+    // TLS: the handshake, within a timeout of its own; from then on the socket is the plain end.
+    if (mpTls && !timedOut && !*outcome)
+        mSocket = mpTls->Secure(mSocket, timeout);
 
     std::lock_guard<std::mutex> lock(mMutex);
     mbConnecting = false;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "EcuSim/OdxSimulation.h"
 #include "EcuSim/VEcuSimulator.h"
+#include "EcuSim/VTlsFront.h"
 #include "Platform/SystemText.h"
 #include "VParentWatch.h"
 
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     unsigned seconds = 0;
     bool untilInputCloses = false;
     bool outliveParent = false;
+    VSimulatorTls tls;
+    std::uint16_t tlsPort = 3496;
     // The same options on every platform; on Windows a path may start with a slash, too.
     app.allow_windows_style_options(false);
     CLI::Option* pConfig =
@@ -68,6 +72,21 @@ int main(int argc, char** argv)
         ->capture_default_str();
     app.add_option("--udp-port", udpPort, "UDP port for vehicle identification; 0 takes a free one")
         ->capture_default_str();
+    CLI::Option* pCertificate =
+        app.add_option("--tls-certificate", tls.mCertificateFile,
+                       "PEM file of the entity's certificate: with --tls-key, DoIP over TLS is "
+                       "served on --tls-port too");
+    CLI::Option* pKey =
+        app.add_option("--tls-key", tls.mPrivateKeyFile, "PEM file of that certificate's key");
+    pCertificate->needs(pKey);
+    pKey->needs(pCertificate);
+    app.add_option("--tls-ca", tls.mClientCaFile,
+                   "PEM file of the CAs a tester's certificate must chain to: with it, a tester "
+                   "must show one")
+        ->needs(pCertificate);
+    app.add_option("--tls-port", tlsPort, "TCP port for DoIP over TLS; 0 takes a free one")
+        ->capture_default_str()
+        ->needs(pCertificate);
     app.add_option("--seconds", seconds, "stop after this many seconds (0: when interrupted)")
         ->capture_default_str();
     app.add_flag("--until-input-closes", untilInputCloses,
@@ -104,11 +123,18 @@ int main(int argc, char** argv)
                              : SimulatorConfigFromOdx(odxPaths, variants, valuesPath, notes));
         for (const std::string& note : notes)
             std::cerr << "harwick-ecusim: " << note << std::endl;
+        std::optional<VTlsFront> tlsFront;
+        if (!tls.mCertificateFile.empty())
+            tlsFront.emplace(tls);
         simulator.Start(address, port, udpPort);
+        if (tlsFront)
+            tlsFront->Start(address, tlsPort, simulator.TcpPort());
         const std::string shown =
             address.find(':') == std::string::npos ? address : "[" + address + "]";
-        std::cout << "listening on " << shown << ":" << simulator.TcpPort() << "\n"
-                  << "vehicle identification on " << shown << ":" << simulator.UdpPort() << " (UDP)"
+        std::cout << "listening on " << shown << ":" << simulator.TcpPort() << "\n";
+        if (tlsFront)
+            std::cout << "TLS on " << shown << ":" << tlsFront->Port() << "\n";
+        std::cout << "vehicle identification on " << shown << ":" << simulator.UdpPort() << " (UDP)"
                   << std::endl;
         std::signal(SIGINT, RequestStop);
         std::signal(SIGTERM, RequestStop);
@@ -147,6 +173,8 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         carryOutCommands();
+        if (tlsFront)
+            tlsFront->Stop();
         simulator.Stop();
     }
     catch (const std::exception& error)

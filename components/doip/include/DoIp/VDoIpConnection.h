@@ -22,6 +22,7 @@
 #include "DoIp/IDoIpListener.h"
 #include "DoIp/VDoIpError.h"
 #include "DoIp/VEndpoint.h"
+#include "DoIp/VTlsSettings.h"
 
 namespace DoIp
 {
@@ -39,6 +40,9 @@ struct VConnectionSettings
     std::function<void(bool bSent, std::uint16_t payloadType, const std::uint8_t* pPayload,
                        std::size_t payloadSize)>
         mFrameObserver = nullptr;
+    /// Set: the connection runs a TLS handshake with these after the TCP connection is made, and
+    /// every frame goes through TLS (1.2 or newer).
+    std::optional<VTlsSettings> mTls = std::nullopt;
 };
 
 /// The outcome of a routing activation.
@@ -62,9 +66,10 @@ public:
     VDoIpConnection(const VDoIpConnection&) = delete;
     VDoIpConnection& operator=(const VDoIpConnection&) = delete;
 
-    /// Resolves the host and connects within timeout, then starts the I/O thread. Once only.
-    /// Throws eInvalidArgument, eResolveFailed, eConnectionRefused, eConnectFailed, eTimeout,
-    /// eClosed.
+    /// Resolves the host and connects within timeout (with TLS: the handshake too, within the same
+    /// timeout again), then starts the I/O thread. Once only. Throws eInvalidArgument (also a TLS
+    /// file that cannot be used, or TLS in a build without it), eResolveFailed,
+    /// eConnectionRefused, eConnectFailed, eTlsFailed, eTimeout, eClosed.
     void Connect(const VEndpoint& endpoint, std::chrono::milliseconds timeout);
 
     /// Routing activation (0x0005) with the tester's logical address, the activation type and,

@@ -25,7 +25,8 @@ enum class EDoIpError
     eConnectionClosed,  ///< the entity closed the connection (MidFrame(): inside a frame)
     eClosed,            ///< Close() was called, or the connection was never opened
     eNotActivated,      ///< a diagnostic message before routing activation succeeded
-    eWrongThread        ///< a blocking call from the connection's own I/O thread (the listener)
+    eWrongThread,       ///< a blocking call from the connection's own I/O thread (the listener)
+    eTlsFailed ///< the TLS handshake failed (the entity's certificate, or the entity refused)
 };
 
 /// What went wrong talking to a DoIP entity; what() names the endpoint, the step and the cause.
