@@ -145,6 +145,49 @@ TEST_F(OdxServicesTest, ADopByShortNameIsTheNearestOfTheEcusLayers)
     EXPECT_EQ(Hex(catalog.Encode("BV", "Set", {{"Level", "5"}})), "2E05");
 }
 
+TEST_F(OdxServicesTest, ANotInheritedListLeavesOutOnlyWhatItsKindNames)
+{
+    // BV has the DOP Level and the services Read and Set, whose Level is the DOP Level by name.
+    std::string level = Dop("BV.Level", Standard("A_UINT32", 8), "A_UINT32");
+    level.replace(level.find("<SHORT-NAME>BV.Level"), 20, "<SHORT-NAME>Level");
+    const std::string set = Message("REQUEST", "RQ.Set",
+                                    CodedConst("SID", 0, "46") +
+                                        "<PARAM xsi:type=\"VALUE\"><SHORT-NAME>Level</SHORT-NAME>" +
+                                        At(1) + "<DOP-SNREF SHORT-NAME=\"Level\"/></PARAM>\n");
+    const std::string base =
+        Layer("BASE-VARIANT", "BV",
+              Dictionary(level) + DiagComms(Service("Read", "RQ.Read") + Service("Set", "RQ.Set")) +
+                  List("REQUESTS", Request("RQ.Read", "34", "1") + set));
+    const auto notInherited =
+        [](const std::string& kind, const std::string& ref, const std::string& name)
+    {
+        return "<NOT-INHERITED-" + kind + "S><NOT-INHERITED-" + kind + "><" + ref +
+               " SHORT-NAME=\"" + name + "\"/></NOT-INHERITED-" + kind + "></NOT-INHERITED-" +
+               kind + "S>";
+    };
+    const std::string variants =
+        Layer("ECU-VARIANT", "NoDopRead", "",
+              OdxText::Parent("BV", notInherited("DOP", "DOP-BASE-SNREF", "Read"))) +
+        Layer("ECU-VARIANT", "NoServiceLevel", "",
+              OdxText::Parent("BV", notInherited("DIAG-COMM", "DIAG-COMM-SNREF", "Level"))) +
+        Layer("ECU-VARIANT", "NoDopLevel", "",
+              OdxText::Parent("BV", notInherited("DOP", "DOP-BASE-SNREF", "Level")));
+    const VOdxServiceCatalog& catalog = Read(OdxText::Bases(base) + OdxText::Variants(variants));
+
+    for (const char* ecu : {"NoDopRead", "NoServiceLevel", "NoDopLevel"})
+        EXPECT_EQ(NamesAndLayers(catalog.Services(ecu)),
+                  (std::vector<std::string>{"Read@BV", "Set@BV"}))
+            << ecu;
+    EXPECT_EQ(Hex(catalog.Encode("NoDopRead", "Read", {})), "2201");
+    EXPECT_EQ(Hex(catalog.Encode("NoServiceLevel", "Set", {{"Level", "5"}})), "2E05");
+    EXPECT_NE(ErrorOf(
+                  [&] {
+                      catalog.Encode("NoDopLevel", "Set", {{"Level", "5"}});
+                  })
+                  .find("Level"),
+              std::string::npos);
+}
+
 TEST_F(OdxServicesTest, AStructureByShortNameIsTheNearestOfTheEcusLayers)
 {
     // BV's response of Get holds a field of "Item"s: one byte each in BV, two in EV.

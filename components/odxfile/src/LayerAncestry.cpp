@@ -46,7 +46,7 @@ std::string CycleProblem(const std::vector<VOdxElement>& way, const VOdxElement&
 
 VExcludedNames::VNames NotInherited(const VOdxDatabase& database, const VOdxElement& parentRef)
 {
-    std::set<std::string> names;
+    std::map<std::string, std::set<std::string>> names;
     for (const VOdxElement& list : parentRef.Elements())
     {
         if (list.Tag().rfind("NOT-INHERITED-", 0) != 0)
@@ -56,12 +56,12 @@ VExcludedNames::VNames NotInherited(const VOdxDatabase& database, const VOdxElem
             const std::string name = snRef.Attribute("SHORT-NAME");
             database.Charge(sizeof(std::string) + name.size() + OdxLimits::kIndexEntryCost,
                             "names not inherited", snRef);
-            names.insert(name);
+            names[list.Tag()].insert(name);
         }
     }
     if (names.empty())
         return nullptr;
-    return std::make_shared<const std::set<std::string>>(std::move(names));
+    return std::make_shared<const std::map<std::string, std::set<std::string>>>(std::move(names));
 }
 
 } // namespace
@@ -71,13 +71,31 @@ VExcludedNames::VExcludedNames(VNames pNames, std::shared_ptr<const VExcludedNam
 {
 }
 
+bool VExcludedNames::Excludes(const char* list, const std::string& name,
+                              std::size_t& iopSteps) const
+{
+    for (const VExcludedNames* pLink = this; pLink; pLink = pLink->mpOuter.get())
+    {
+        ++iopSteps;
+        if (!pLink->mpNames)
+            continue;
+        const auto names = pLink->mpNames->find(list);
+        if (names != pLink->mpNames->end() && names->second.count(name) != 0)
+            return true;
+    }
+    return false;
+}
+
 bool VExcludedNames::Excludes(const std::string& name, std::size_t& iopSteps) const
 {
     for (const VExcludedNames* pLink = this; pLink; pLink = pLink->mpOuter.get())
     {
         ++iopSteps;
-        if (pLink->mpNames && pLink->mpNames->count(name) != 0)
-            return true;
+        if (!pLink->mpNames)
+            continue;
+        for (const auto& [list, names] : *pLink->mpNames)
+            if (names.count(name) != 0)
+                return true;
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -15,12 +16,18 @@
 class VExcludedNames
 {
 public:
-    using VNames = std::shared_ptr<const std::set<std::string>>;
+    // The names of one PARENT-REF's NOT-INHERITED-* lists, by the list's tag.
+    using VNames = std::shared_ptr<const std::map<std::string, std::set<std::string>>>;
 
     VExcludedNames() = default;
     // The names are those of one PARENT-REF, shared by every way that passes it.
     VExcludedNames(VNames pNames, std::shared_ptr<const VExcludedNames> pOuter);
 
+    // A name in a list of the tag (NOT-INHERITED-DOPS, ...): a DOP left out leaves a service of
+    // its name in.
+    bool Excludes(const char* list, const std::string& name, std::size_t& iopSteps) const;
+
+    // A name in any of the lists: ODX has no list of its own for communication parameters.
     // Adds the links of the chain it looked at to the steps, since a long way makes it a walk.
     bool Excludes(const std::string& name, std::size_t& iopSteps) const;
     // Appends the chain's lists of names, nearest first: two ways that pass the same lists

@@ -96,10 +96,18 @@ void WriteBits(const VCodedType& type, std::uint64_t raw, VBytes& iopMessage, st
     const std::size_t count = StandardBytes(type.mBitLength, bit);
     Grow(iopMessage, byte + count);
     const std::uint64_t shifted = raw << bit;
+    // Parameters may share bits, as a field's count and a value that repeats it do; bits that
+    // disagree are refused, since OR-ing them would give a third value.
+    const std::uint64_t own =
+        ((type.mBitMask ? *type.mBitMask : ~std::uint64_t{0}) & LowBits(type.mBitLength)) << bit;
     for (std::size_t i = 0; i < count; ++i)
     {
         const unsigned shift = static_cast<unsigned>(8 * (type.mbHighLow ? count - 1 - i : i));
-        iopMessage[byte + i] |= static_cast<std::uint8_t>(shifted >> shift);
+        const auto bits = static_cast<std::uint8_t>(shifted >> shift);
+        if ((iopMessage[byte + i] & static_cast<std::uint8_t>(own >> shift) & ~bits) != 0)
+            FailCoding("its bits overlap an earlier parameter's at byte " +
+                       std::to_string(byte + i) + ", which hold another value");
+        iopMessage[byte + i] |= bits;
     }
 }
 

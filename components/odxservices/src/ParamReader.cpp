@@ -228,7 +228,7 @@ VParamReader::Named(const VOdxElement& snRef,
     const std::string name = snRef.Attribute("SHORT-NAME");
     for (const VLayerVisit& visit : *mpLayers)
     {
-        if (IsExcluded(mDatabase, visit, name))
+        if (IsExcluded(mDatabase, visit, "NOT-INHERITED-DOPS", name))
             continue;
         const std::optional<VOdxElement> dictionary =
             visit.mLayer.OptionalChild("DIAG-DATA-DICTIONARY-SPEC");
@@ -432,10 +432,11 @@ VParam VParamReader::Param(const VOdxElement& element, bool bResponse)
     return param;
 }
 
-bool IsExcluded(const VOdxDatabase& database, const VLayerVisit& visit, const std::string& name)
+bool IsExcluded(const VOdxDatabase& database, const VLayerVisit& visit, const char* list,
+                const std::string& name)
 {
     std::size_t steps = 0;
-    const bool bExcluded = visit.mpExcluded->Excludes(name, steps);
+    const bool bExcluded = visit.mpExcluded->Excludes(list, name, steps);
     database.ChargeSteps(steps, "names not inherited", visit.mLayer);
     return bExcluded;
 }

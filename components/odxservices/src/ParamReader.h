@@ -9,9 +9,11 @@
 #include "LayerAncestry.h"
 #include "ServiceModel.h"
 
-// Whether the PARENT-REFs on the way to the visited layer do not inherit the name; the links of
-// the chain looked at count against the reading's steps.
-bool IsExcluded(const VOdxDatabase& database, const VLayerVisit& visit, const std::string& name);
+// Whether the PARENT-REFs on the way to the visited layer do not inherit the name by their lists
+// of that tag (NOT-INHERITED-DOPS, ...); the links of the chain looked at count against the
+// reading's steps.
+bool IsExcluded(const VOdxDatabase& database, const VLayerVisit& visit, const char* list,
+                const std::string& name);
 
 // A DOP-SNREF met without the layers to look it up in.
 struct VNeedsLayer

@@ -116,7 +116,9 @@ std::vector<VMessage> VServiceReader::GlobalNegatives(const std::vector<VLayerVi
             VParamReader params(mDatabase, &visits);
             VMessage message = ReadMessage(element, true, params);
             // A nearer layer's of the name replaces it; NOT-INHERITED-GLOBAL-NEG-RESPONSES drop it.
-            if (!IsExcluded(mDatabase, visit, message.mName) && names.insert(message.mName).second)
+            if (!IsExcluded(mDatabase, visit, "NOT-INHERITED-GLOBAL-NEG-RESPONSES",
+                            message.mName) &&
+                names.insert(message.mName).second)
                 negatives.push_back(std::move(message));
         }
     return negatives;
@@ -187,7 +189,8 @@ std::vector<VLayerService> VServiceReader::ReadLayerServices(const std::vector<V
             if (comm.mpBroken)
                 services.push_back(VLayerService{comm.mpBroken, pGlobalNegatives});
             // A nearer layer's service of the name replaces the inherited one.
-            else if (!IsExcluded(mDatabase, visit, comm.mName) && names.insert(comm.mName).second)
+            else if (!IsExcluded(mDatabase, visit, "NOT-INHERITED-DIAG-COMMS", comm.mName) &&
+                     names.insert(comm.mName).second)
                 services.push_back(VLayerService{Service(comm.mTarget, visits), pGlobalNegatives});
         }
     return services;
