@@ -237,6 +237,26 @@ TEST_F(OdxFileTest, ControlCharacterIsRefusedWhereverItStandsInEightBytes)
         }
 }
 
+// Tabs and line ends pass with printable text eight bytes at a time: a control character or a
+// byte that is not UTF-8 among them is refused in whichever of the eight it stands.
+TEST_F(OdxFileTest, ControlCharacterAmongTabsAndLineEndsIsRefusedWhereverItStands)
+{
+    for (std::size_t at = 0; at < 16; ++at)
+        for (const auto& [pByte, pProblem] :
+             {std::make_pair("\x01", "malformed XML: character U+0001, which XML does not allow"),
+              std::make_pair("\x0B", "malformed XML: character U+000B, which XML does not allow"),
+              std::make_pair("\x1F", "malformed XML: character U+001F, which XML does not allow"),
+              std::make_pair("\x80", "not valid UTF-8 (byte 0x80)")})
+        {
+            std::string layout = "\t\n\r  \t\t\n\r\n  \t \n ";
+            layout.replace(at, 1, pByte);
+            SCOPED_TRACE(testing::Message() << "byte " << at << ": " << pProblem);
+            EXPECT_THAT(
+                ErrorOfLoading(WriteOdxD(Replaced(TwoEcus(), kEngineName, layout + kEngineName))),
+                HasSubstr(pProblem));
+        }
+}
+
 TEST_F(OdxFileTest, ShortNameOfTheLongestLengthIsAName)
 {
     const std::string name(128, 'E');

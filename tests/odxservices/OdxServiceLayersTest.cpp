@@ -316,3 +316,34 @@ TEST_F(OdxServicesTest, EcusThatInheritAlikeShareOneListOfServices)
               "layer AlsoNarrow has no service \"Hidden\"");
     EXPECT_EQ(Hex(catalog.Encode("Other", "Hidden", {})), "1002");
 }
+
+// The layers above two layers of the same parents are walked once; each layer still stands
+// first among those of its own kind, after the nearer kinds above it.
+TEST_F(OdxServicesTest, LayersOfTheSameParentsKeepTheOrderOfKindsAboveThem)
+{
+    const std::string protocol = Layer("PROTOCOL", "PR",
+                                       DiagComms(Service("Common", "RQ.Common")) +
+                                           List("REQUESTS", Request("RQ.Common", "16", "1")));
+    const std::string base = Layer("BASE-VARIANT", "BV",
+                                   DiagComms(Service("Read", "RQ.Read")) +
+                                       List("REQUESTS", Request("RQ.Read", "34", "1")),
+                                   OdxText::Parent("PR"));
+    const auto group = [](const std::string& name, const std::string& second)
+    {
+        return Layer("FUNCTIONAL-GROUP", name,
+                     DiagComms(Service("Own", "RQ.Own")) +
+                         List("REQUESTS", Request("RQ.Own", "49", second)),
+                     OdxText::Parent("BV"));
+    };
+    const VOdxServiceCatalog& catalog =
+        Read(OdxText::Protocols(protocol) + OdxText::Groups(group("FA", "1") + group("FB", "2")) +
+             OdxText::Bases(base));
+
+    for (const std::string name : {"FA", "FB"})
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(NamesAndLayers(catalog.Services(name)),
+                  (std::vector<std::string>{"Read@BV", "Own@" + name, "Common@PR"}));
+    }
+    EXPECT_EQ(Hex(catalog.Encode("FB", "Own", {})), "3102");
+}

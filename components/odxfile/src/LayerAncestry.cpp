@@ -1,6 +1,7 @@
 #include "LayerAncestry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <unordered_set>
 
@@ -116,21 +117,31 @@ class VLayerGraph::VWalk
 public:
     explicit VWalk(const VLayerGraph& graph) : mGraph(graph) {}
 
-    void Visit(const VOdxElement& layer, const VExcludedPtr& pExcluded, bool bThroughProtocol)
+    // The layer whose ancestry is walked, counted already.
+    void Start(const VOdxElement& layer, const VExcludedPtr& pExcluded)
+    {
+        mSeen.insert(layer.Identity());
+        Put(layer, pExcluded, false);
+    }
+
+    // Whether the layer is met for the first time; it is then on the way until its parents are
+    // walked.
+    bool Enter(const VOdxElement& layer, const VExcludedPtr& pExcluded, bool bThroughProtocol)
     {
         if (!mSeen.insert(layer.Identity()).second)
-            return;
+            return false;
         if (mVisits.size() >= kMaxLayers)
             layer.Fail("more than " + std::to_string(kMaxLayers) +
                        " inherited layers; expected PARENT-REFs that end soon");
-        // Every ECU and group walks its own ancestry, so a long chain shared by many costs each
-        // time.
-        mGraph.mDatabase.ChargeSteps(OdxLimits::kVisitSteps, "inherited layers walked", layer);
-        mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
-        mPath.push_back(layer);
-        mOnPath.insert(layer.Identity());
-        const bool bProtocol = bThroughProtocol || layer.HasTagOf({"PROTOCOL"});
-        for (const VParent& parent : mGraph.ParentsOf(layer))
+        mGraph.ChargeVisit(layer);
+        Put(layer, pExcluded, bThroughProtocol);
+        return true;
+    }
+
+    void VisitParents(const std::vector<VParent>& parents, const VExcludedPtr& pExcluded,
+                      bool bProtocol)
+    {
+        for (const VParent& parent : parents)
         {
             if (mOnPath.count(parent.mLayer.Identity()) != 0)
                 parent.mRef.Fail(CycleProblem(mPath, parent.mLayer));
@@ -138,10 +149,13 @@ public:
                 parent.mpNotInherited
                     ? std::make_shared<const VExcludedNames>(parent.mpNotInherited, pExcluded)
                     : pExcluded;
-            Visit(parent.mLayer, pFurther, bProtocol);
+            if (!Enter(parent.mLayer, pFurther, bProtocol))
+                continue;
+            VisitParents(mGraph.ParentsOf(parent.mLayer), pFurther,
+                         bProtocol || parent.mLayer.HasTagOf({"PROTOCOL"}));
+            mOnPath.erase(parent.mLayer.Identity());
+            mPath.pop_back();
         }
-        mOnPath.erase(layer.Identity());
-        mPath.pop_back();
     }
 
     std::vector<VLayerVisit> Nearest() &&
@@ -151,6 +165,13 @@ public:
     }
 
 private:
+    void Put(const VOdxElement& layer, const VExcludedPtr& pExcluded, bool bThroughProtocol)
+    {
+        mVisits.push_back(VLayerVisit{layer, pExcluded, bThroughProtocol});
+        mPath.push_back(layer);
+        mOnPath.insert(layer.Identity());
+    }
+
     const VLayerGraph& mGraph;
     std::vector<VLayerVisit> mVisits;
     std::unordered_set<std::size_t> mSeen;
@@ -158,7 +179,10 @@ private:
     std::unordered_set<std::size_t> mOnPath;
 };
 
-VLayerGraph::VLayerGraph(const VOdxDatabase& database) : mDatabase(database) {}
+VLayerGraph::VLayerGraph(const VOdxDatabase& database)
+    : mDatabase(database), mpNoneExcluded(std::make_shared<const VExcludedNames>())
+{
+}
 
 const std::vector<VLayerGraph::VParent>& VLayerGraph::ParentsOf(const VOdxElement& layer) const
 {
@@ -258,11 +282,67 @@ const std::vector<VOdxElement>& VLayerGraph::ComParamRefsOf(const VOdxElement& l
         .first->second;
 }
 
+void VLayerGraph::ChargeVisit(const VOdxElement& layer) const
+{
+    // Every ECU and group has its own ancestry, so a long chain shared by many costs each time,
+    // whether walked or met again.
+    mDatabase.ChargeSteps(OdxLimits::kVisitSteps, "inherited layers walked", layer);
+}
+
 std::vector<VLayerVisit> VLayerGraph::Ancestry(const VOdxElement& layer) const
 {
+    ChargeVisit(layer);
+    const std::vector<VParent>& parents = ParentsOf(layer);
+    const bool bProtocol = layer.HasTagOf({"PROTOCOL"});
+    VParentsKey key{bProtocol ? 1u : 0u};
+    for (const VParent& parent : parents)
+    {
+        key.push_back(parent.mLayer.Identity());
+        key.push_back(reinterpret_cast<std::uintptr_t>(parent.mpNotInherited.get()));
+    }
+    // Another layer's walk over the same parents is kept only if it met no cycle, so it did not
+    // meet this layer: its parents would have been on their own way.
+    const auto known = mAbove.find(key);
+    if (known != mAbove.end())
+        return Joined(layer, known->second);
     VWalk walk(*this);
-    walk.Visit(layer, std::make_shared<const VExcludedNames>(), false);
-    return std::move(walk).Nearest();
+    walk.Start(layer, mpNoneExcluded);
+    walk.VisitParents(parents, mpNoneExcluded, bProtocol);
+    std::vector<VLayerVisit> visits = std::move(walk).Nearest();
+    VAbove above;
+    for (const VLayerVisit& visit : visits)
+        if (!(visit.mLayer == layer))
+        {
+            above.mVisits.push_back(visit);
+            above.mNearness.push_back(Nearness(visit.mLayer));
+        }
+    mDatabase.Charge(above.mVisits.size() * (sizeof(VLayerVisit) + sizeof(int)),
+                     "inherited layers kept", layer);
+    mAbove.emplace(std::move(key), std::move(above));
+    return visits;
+}
+
+// The layer first among those of its kind, as its walk would have put it; the layers above it
+// count as met again. Their number is that of a walk that stayed within the bound of layers.
+std::vector<VLayerVisit> VLayerGraph::Joined(const VOdxElement& layer, const VAbove& above) const
+{
+    std::vector<VLayerVisit> visits;
+    visits.reserve(above.mVisits.size() + 1);
+    const int nearness = Nearness(layer);
+    bool bPlaced = false;
+    for (std::size_t i = 0; i < above.mVisits.size(); ++i)
+    {
+        if (!bPlaced && above.mNearness[i] <= nearness)
+        {
+            visits.push_back(VLayerVisit{layer, mpNoneExcluded, false});
+            bPlaced = true;
+        }
+        ChargeVisit(above.mVisits[i].mLayer);
+        visits.push_back(above.mVisits[i]);
+    }
+    if (!bPlaced)
+        visits.push_back(VLayerVisit{layer, mpNoneExcluded, false});
+    return visits;
 }
 
 std::vector<VLayerVisit> OnProtocol(const std::vector<VLayerVisit>& visits,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -80,6 +81,17 @@ private:
         VExcludedNames::VNames mpNotInherited; // null: none
     };
     class VWalk;
+    // Whether the layer is a protocol, then each parent's layer and names not inherited: layers
+    // of the same key have the same ancestors.
+    using VParentsKey = std::vector<std::uintptr_t>;
+    struct VAbove
+    {
+        std::vector<VLayerVisit> mVisits;
+        std::vector<int> mNearness; // of each visit's layer
+    };
+
+    void ChargeVisit(const VOdxElement& layer) const;
+    std::vector<VLayerVisit> Joined(const VOdxElement& layer, const VAbove& above) const;
 
     const std::vector<VParent>& ParentsOf(const VOdxElement& layer) const;
     VOdxElement Resolved(const VOdxElement& parentRef) const;
@@ -89,7 +101,11 @@ private:
     ResolvedParentsOf(const VOdxElement& layer) const;
 
     const VOdxDatabase& mDatabase;
+    // The way of every layer starts with no names excluded.
+    const VExcludedPtr mpNoneExcluded;
     mutable std::unordered_map<std::size_t, std::vector<VParent>> mParents;
+    // The layers above a layer, nearest first, walked once for all the layers of the key.
+    mutable std::map<VParentsKey, VAbove> mAbove;
     mutable std::unordered_map<std::size_t, std::vector<VOdxElement>> mComParamRefs;
 };
 

@@ -92,8 +92,10 @@ std::string VOdxElement::Tag() const
 bool VOdxElement::HasTagOf(std::initializer_list<const char*> tags) const
 {
     const char* const pName = mNode.name();
+    // The first letter tells most tags apart without a call.
     return std::any_of(tags.begin(), tags.end(),
-                       [pName](const char* pTag) { return std::strcmp(pName, pTag) == 0; });
+                       [pName](const char* pTag)
+                       { return pName[0] == pTag[0] && std::strcmp(pName, pTag) == 0; });
 }
 
 VOdxElement VOdxElement::Child(const char* tag) const

@@ -422,16 +422,38 @@ VXmlMarkup CheckXmlText(const std::string& text)
 namespace
 {
 
+const std::uint64_t kOnes = 0x0101010101010101u;
+const std::uint64_t kHighBits = 0x8080808080808080u;
+
 // Whether each of the eight bytes is printable ASCII, from a space to a tilde: none has its high
 // bit set, none is below a space, none is DEL.
 bool AllPrintableAscii(std::uint64_t word)
 {
-    const std::uint64_t kOnes = 0x0101010101010101u;
-    const std::uint64_t kHighBits = 0x8080808080808080u;
     const std::uint64_t below = (word - kOnes * ' ') & ~word & kHighBits;
     const std::uint64_t del = word ^ (kOnes * 0x7F);
     const std::uint64_t isDel = (del - kOnes) & ~del & kHighBits;
     return ((word & kHighBits) | below | isDel) == 0;
+}
+
+// The high bit of each byte of the word that is zero, and of no other.
+std::uint64_t ZeroBytes(std::uint64_t word)
+{
+    const std::uint64_t kLowBits = ~kHighBits;
+    return ~(((word & kLowBits) + kLowBits) | word | kLowBits);
+}
+
+std::uint64_t BytesOf(std::uint64_t word, unsigned char byte)
+{
+    return ZeroBytes(word ^ (kOnes * byte));
+}
+
+// Whether each of the eight bytes is printable ASCII, a tab or a line end: a document's lines
+// would otherwise send the eight bytes at each line end one by one.
+bool AllPrintableOrLayout(std::uint64_t word)
+{
+    const std::uint64_t below = ZeroBytes(word & (kOnes * 0xE0)) &
+                                ~(BytesOf(word, '\t') | BytesOf(word, '\n') | BytesOf(word, '\r'));
+    return ((word & kHighBits) | below | BytesOf(word, 0x7F)) == 0;
 }
 
 } // namespace
@@ -439,7 +461,7 @@ bool AllPrintableAscii(std::uint64_t word)
 std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& problem)
 {
     // Nearly every byte of a file is printable ASCII, let pass at a look; tabs and line ends too
-    // in a document.
+    // in a document, eight bytes at a time.
     const auto plain = [use](unsigned char byte)
     {
         if (byte >= ' ')
@@ -453,7 +475,8 @@ std::size_t FindUnprintable(const std::string& text, ETextUse use, std::string& 
         if (at + sizeof word <= text.size())
         {
             std::memcpy(&word, pText + at, sizeof word);
-            if (AllPrintableAscii(word))
+            if (AllPrintableAscii(word) ||
+                (use == ETextUse::eDocument && AllPrintableOrLayout(word)))
             {
                 at += sizeof word;
                 continue;
