@@ -50,17 +50,25 @@ std::string EngineVariant()
 
 // An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
 // address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
-// default (22 0102), the extended session (10 03) and a hard reset (11 01); engineRefs are more
-// COMPARAM-REFs of the ECU.
+// default (22 0102), the extended session (10 03), a hard reset (11 01) and a fault memory
+// record by DTC (19 04, a structure of a DTC and its status, then a field of snapshots);
+// engineRefs are more COMPARAM-REFs of the ECU.
 std::string EngineLayers(const std::string& engineRefs = "")
 {
+    const std::string faults =
+        List("DTC-DOPS", DtcDop("D_DTC", Uint(24), Dtc("Lamp", "1193046", "P1234", "Lamp"))) +
+        List("STRUCTURES",
+             Structure("S_DTC", Value("DTC", "D_DTC", At(0)) + Value("Status", "D_T", At(3))) +
+                 Structure("S_SNAP", Value("Number", "D_T", At(0)))) +
+        List("END-OF-PDU-FIELDS", EndOfPduField("F_SNAP", "S_SNAP"));
     const std::string dictionary =
         Dictionary(Dop("D_VIN", Standard("A_ASCIISTRING", 136), "A_ASCIISTRING") +
-                   Dop("D_T", Uint(8), "A_UINT32"));
+                       Dop("D_T", Uint(8), "A_UINT32"),
+                   "", faults);
     const std::string comms =
         DiagComms(Service("ReadVin", "RQ_RV", "PR_RV") + Service("WriteVin", "RQ_WV", "PR_WV") +
                   Service("Temperature", "RQ_T", "PR_T") + Service("Extended", "RQ_X", "PR_X") +
-                  Service("Reset", "RQ_R", "PR_R"));
+                  Service("Reset", "RQ_R", "PR_R") + Service("Snapshot", "RQ_S", "PR_S"));
     const std::string requests = List(
         "REQUESTS",
         Request("RQ_RV", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61840", Uint(16))) +
@@ -68,7 +76,9 @@ std::string EngineLayers(const std::string& engineRefs = "")
                                  Value("VIN", "D_VIN", At(3))) +
             Request("RQ_T", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "258", Uint(16))) +
             Request("RQ_X", CodedConst("SID", 0, "16") + CodedConst("SF", 1, "3")) +
-            Request("RQ_R", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1")));
+            Request("RQ_R", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1")) +
+            Request("RQ_S", CodedConst("SID", 0, "25") + CodedConst("SF", 1, "4") +
+                                Value("DTC", "D_DTC", At(2)) + Value("Record", "D_T", At(5))));
     const std::string responses =
         List("POS-RESPONSES",
              Positive("PR_RV", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
@@ -77,7 +87,10 @@ std::string EngineLayers(const std::string& engineRefs = "")
                  Positive("PR_T", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
                                       Value("T", "D_T", At(3))) +
                  Positive("PR_X", CodedConst("SID", 0, "80") + CodedConst("SF", 1, "3")) +
-                 Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")));
+                 Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")) +
+                 Positive("PR_S", CodedConst("SID", 0, "89") + Matching("SF", 1, 1, 1) +
+                                      Value("Record", "S_DTC", At(2)) +
+                                      Value("Snapshots", "F_SNAP", At(6))));
     const std::string network =
         List("COMPARAM-REFS",
              OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable") + engineRefs);
@@ -241,6 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
         // A text without default fills its length with spaces, a number is zero.
         VAnswerCase{"TextOfSpaces", "22F190", "62F190" + HexOfText(std::string(17, ' '))},
         VAnswerCase{"NumberOfZero", "220102", "62010200"},
+        // A structure takes zeros of its own parameters: the first DTC, status 0; a field none.
+        VAnswerCase{"StructureOfZeros", "1904123456FF", "590412345600"},
         VAnswerCase{"SubFunction", "1003", "5003"}, VAnswerCase{"SuppressedPositive", "1083", "-"},
         VAnswerCase{"BaseVariantsService", "1101", "5101"},
         VAnswerCase{"Written", "2EF190" + HexOfText(kVin), "6EF190"},

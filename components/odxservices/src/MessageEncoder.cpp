@@ -5,6 +5,7 @@
 #include "MessageCodec.h"
 #include "NumberText.h"
 #include "ParamPlacement.h"
+#include "UnsetValue.h"
 
 namespace
 {
@@ -18,23 +19,27 @@ struct VPendingKey
 
 // What the encoding of one message carries from parameter to parameter: the request it answers,
 // if it is a response, and the LENGTH-KEYs with the lengths in bits they give, by the keys'
-// identities.
+// identities; whether a parameter given no value and no default takes a zero.
 struct VEncodeState
 {
     const VBytes* mpRequest;
+    bool mbZeros;
     std::map<std::size_t, std::uint64_t> mLengths;
     std::map<std::size_t, VPendingKey> mKeys;
 };
 
 using VValues = std::map<std::string, std::string>;
 
-std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values)
+std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values,
+                      const VEncodeState& state, const VTableRow* pRow = nullptr)
 {
     const auto given = values.find(param.mName);
     if (given != values.end())
         return given->second;
     if (param.mPhysicalText)
         return *param.mPhysicalText;
+    if (state.mbZeros)
+        return UnsetValueText(param, pRow);
     FailCoding("no value given and no PHYSICAL-DEFAULT-VALUE; expected " + param.mName + "=VALUE");
 }
 
@@ -165,9 +170,9 @@ std::string RowNames(const VTable& table)
 }
 
 std::size_t EncodeTableKey(const VParam& param, const VValues& values, VBytes& iopBytes,
-                           std::size_t start, VRows& iopRows)
+                           const VEncodeState& state, std::size_t start, VRows& iopRows)
 {
-    const std::string name = ValueText(param, values);
+    const std::string name = ValueText(param, values, state);
     for (const VTableRow& row : param.mpTable->mRows)
         if (row.mName == name)
         {
@@ -187,7 +192,7 @@ std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes
             FailCoding("row " + row.mName + " takes no value");
         return 0;
     }
-    const std::string text = ValueText(param, values);
+    const std::string text = ValueText(param, values, iopState, &row);
     if (row.mpStructure)
         return EncodeStructure(*row.mpStructure, text, iopBytes, iopState, start);
     return WriteCoded(row.mpDop->mCoded,
@@ -289,7 +294,7 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
                           param.mBitPosition);
     case EParamKind::eValue:
     {
-        const std::string text = ValueText(param, values);
+        const std::string text = ValueText(param, values, iopState);
         if (param.mpStructure)
             return EncodeStructure(*param.mpStructure, text, iopBytes, iopState, start);
         if (param.mpField)
@@ -314,7 +319,7 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
         return length;
     }
     case EParamKind::eTableKey:
-        return EncodeTableKey(param, values, iopBytes, start, iopRows);
+        return EncodeTableKey(param, values, iopBytes, iopState, start, iopRows);
     case EParamKind::eTableStruct:
         return EncodeTableStruct(param, values, iopBytes, iopState, start, iopRows);
     case EParamKind::eMatchingRequest:
@@ -359,10 +364,10 @@ std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& value
 } // namespace
 
 VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::string>& values,
-                     const VBytes* pRequest)
+                     const VBytes* pRequest, bool bZeros)
 {
     VBytes bytes;
-    VEncodeState state{pRequest, {}, {}};
+    VEncodeState state{pRequest, bZeros, {}, {}};
     EncodeParams(message.mParams, values, bytes, state, 0);
     if (!state.mKeys.empty())
         FailCoding("LENGTH-KEY " + state.mKeys.begin()->second.mpParam->mName +

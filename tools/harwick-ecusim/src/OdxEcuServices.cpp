@@ -27,42 +27,18 @@ bool IsConstant(const VOdxParamInfo& param)
     return param.mKind == "CODED-CONST" || param.mKind == "PHYS-CONST" || param.mKind == "RESERVED";
 }
 
-// A value for a parameter the data gives no default: zero, the first text, or nothing. A text's
-// characters are of charBits each, as its coding, which may differ from its physical type, is
-// not told.
-std::optional<std::string> ZeroOf(const VOdxParamInfo& param, unsigned charBits)
+// The response must decode back as the one it was made as, whole, so that no byte of it is made
+// up wrong.
+void CheckDecodes(const VOdxServiceCatalog& catalog, const std::string& layer,
+                  const VOdxServiceInfo& info, const std::string& response, const VBytes& bytes,
+                  const VBytes& request)
 {
-    if (!param.mTexts.empty())
-        return param.mTexts.front();
-    if (param.mType == "A_UINT32" || param.mType == "A_INT32" || param.mType == "A_FLOAT32" ||
-        param.mType == "A_FLOAT64")
-        return "0";
-    // A text or bytes of fixed length fill it: with spaces, as a text that is not set yet, or
-    // with zero bytes.
-    if (param.mType == "A_ASCIISTRING" || param.mType == "A_UTF8STRING" ||
-        param.mType == "A_UNICODE2STRING")
-        return std::string(param.mBitLength / charBits, ' ');
-    if (param.mType == "A_BYTEFIELD")
-        return std::string(param.mBitLength / 4, '0');
-    if (param.mType.rfind("STRUCTURE ", 0) == 0)
-        return "{}";
-    if (param.mType.rfind("FIELD ", 0) == 0)
-        return "[]";
-    return std::nullopt;
-}
-
-std::map<std::string, std::string> WithZeros(const VOdxMessageInfo& message,
-                                             std::map<std::string, std::string> values,
-                                             unsigned charBits = 8)
-{
-    for (const VOdxParamInfo& param : message.mParams)
-    {
-        if (param.mKind != "VALUE" || !param.mValue.empty() || values.count(param.mName))
-            continue;
-        if (const std::optional<std::string> zero = ZeroOf(param, charBits))
-            values.emplace(param.mName, *zero);
-    }
-    return values;
+    const VOdxDecoded decoded = catalog.Decode(layer, info.mName, bytes, request);
+    if (decoded.mResponse != response || !decoded.mTrailing.empty())
+        throw VOdxServiceError(("service " + info.mName + ": response " + response +
+                                " made decodes as " + decoded.mResponse +
+                                (decoded.mTrailing.empty() ? "" : " with trailing bytes"))
+                                   .c_str());
 }
 
 } // namespace
@@ -97,7 +73,7 @@ VOdxEcuServices::VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::s
             VBytes request = service.mPrefix;
             try
             {
-                request = catalog.Encode(layer, info.mName, WithZeros(*info.mRequest, {}));
+                request = catalog.Encode(layer, info.mName, {}, EOdxUnsetValues::eZero);
             }
             catch (const VOdxServiceError&)
             {
@@ -106,24 +82,15 @@ VOdxEcuServices::VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::s
                 service.mLength = request.size();
             if (!info.mResponses.empty())
             {
-                const VOdxMessageInfo& first = info.mResponses.front();
-                const auto encode = [&](unsigned charBits)
-                {
-                    return catalog.EncodeResponse(layer, info.mName, first.mName,
-                                                  WithZeros(first, own, charBits), request);
-                };
-                VBytes response;
-                try
-                {
-                    response = encode(8);
-                }
-                catch (const VOdxServiceError&)
-                {
-                    response = encode(16);
-                }
+                const std::string& first = info.mResponses.front().mName;
+                const VBytes response = catalog.EncodeResponse(layer, info.mName, first, own,
+                                                               request, EOdxUnsetValues::eZero);
                 // Responses list the positive ones first: a negative one first means none.
                 if (!response.empty() && response[0] != kNegativeResponse)
+                {
+                    CheckDecodes(catalog, layer, info, first, response, request);
                     service.mPositive = response;
+                }
             }
         }
         catch (const VOdxServiceError& error)
