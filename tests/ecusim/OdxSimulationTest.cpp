@@ -51,7 +51,8 @@ std::string EngineVariant()
 // An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
 // address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
 // default (22 0102), the extended session (10 03), a hard reset (11 01) and a fault memory
-// record by DTC (19 04, a structure of a DTC and its status, then a field of snapshots);
+// record by DTC (19 04, a structure of a DTC and its status, then a field of snapshots), the
+// DTCs by status mask (19 02, a field of such structures) and a clear of them (14 and a group);
 // engineRefs are more COMPARAM-REFs of the ECU.
 std::string EngineLayers(const std::string& engineRefs = "")
 {
@@ -60,15 +61,17 @@ std::string EngineLayers(const std::string& engineRefs = "")
         List("STRUCTURES",
              Structure("S_DTC", Value("DTC", "D_DTC", At(0)) + Value("Status", "D_T", At(3))) +
                  Structure("S_SNAP", Value("Number", "D_T", At(0)))) +
-        List("END-OF-PDU-FIELDS", EndOfPduField("F_SNAP", "S_SNAP"));
+        List("END-OF-PDU-FIELDS",
+             EndOfPduField("F_SNAP", "S_SNAP") + EndOfPduField("F_DTCS", "S_DTC"));
     const std::string dictionary =
         Dictionary(Dop("D_VIN", Standard("A_ASCIISTRING", 136), "A_ASCIISTRING") +
-                       Dop("D_T", Uint(8), "A_UINT32"),
+                       Dop("D_T", Uint(8), "A_UINT32") + Dop("D_GROUP", Uint(24), "A_UINT32"),
                    "", faults);
     const std::string comms =
         DiagComms(Service("ReadVin", "RQ_RV", "PR_RV") + Service("WriteVin", "RQ_WV", "PR_WV") +
                   Service("Temperature", "RQ_T", "PR_T") + Service("Extended", "RQ_X", "PR_X") +
-                  Service("Reset", "RQ_R", "PR_R") + Service("Snapshot", "RQ_S", "PR_S"));
+                  Service("Reset", "RQ_R", "PR_R") + Service("Snapshot", "RQ_S", "PR_S") +
+                  Service("Report", "RQ_D", "PR_D") + Service("Clear", "RQ_C", "PR_C"));
     const std::string requests = List(
         "REQUESTS",
         Request("RQ_RV", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61840", Uint(16))) +
@@ -78,7 +81,10 @@ std::string EngineLayers(const std::string& engineRefs = "")
             Request("RQ_X", CodedConst("SID", 0, "16") + CodedConst("SF", 1, "3")) +
             Request("RQ_R", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1")) +
             Request("RQ_S", CodedConst("SID", 0, "25") + CodedConst("SF", 1, "4") +
-                                Value("DTC", "D_DTC", At(2)) + Value("Record", "D_T", At(5))));
+                                Value("DTC", "D_DTC", At(2)) + Value("Record", "D_T", At(5))) +
+            Request("RQ_D", CodedConst("SID", 0, "25") + CodedConst("SF", 1, "2") +
+                                Value("Mask", "D_T", At(2))) +
+            Request("RQ_C", CodedConst("SID", 0, "20") + Value("Group", "D_GROUP", At(1))));
     const std::string responses =
         List("POS-RESPONSES",
              Positive("PR_RV", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
@@ -90,7 +96,11 @@ std::string EngineLayers(const std::string& engineRefs = "")
                  Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")) +
                  Positive("PR_S", CodedConst("SID", 0, "89") + Matching("SF", 1, 1, 1) +
                                       Value("Record", "S_DTC", At(2)) +
-                                      Value("Snapshots", "F_SNAP", At(6))));
+                                      Value("Snapshots", "F_SNAP", At(6))) +
+                 Positive("PR_D", CodedConst("SID", 0, "89") + Matching("SF", 1, 1, 1) +
+                                      Value("Available", "D_T", At(2)) +
+                                      Value("DTCs", "F_DTCS", At(3))) +
+                 Positive("PR_C", CodedConst("SID", 0, "84")));
     const std::string network =
         List("COMPARAM-REFS",
              OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable") + engineRefs);
@@ -151,8 +161,9 @@ protected:
     // The engine's answer as hex; "-" for none.
     static std::string Answer(const VSimulatorConfig& config, const std::string& request)
     {
+        const IEcuServices& services = *config.mEcus.at(0).mpServices;
         const std::optional<DoIp::VBytes> answer =
-            config.mEcus.at(0).mpServices->Answer(Bytes(request));
+            services.Answer(Bytes(request), *services.NewMemory());
         return answer ? HexOf(*answer) : "-";
     }
 
@@ -323,5 +334,66 @@ TEST_F(OdxSimulation, TesterOfTheDataReadsOverDoIp)
     EXPECT_EQ(messages[1].mSource, kEngine);
     EXPECT_EQ(HexOf(messages[1].mUserData), "5003");
     connection.Close();
+    simulator.Stop();
+}
+
+// A tester's message to the engine and the engine's answer as hex, over one connection.
+class VEngineTester
+{
+public:
+    explicit VEngineTester(const VEcuSimulator& simulator) : mConnection(&mListener)
+    {
+        mConnection.Connect({"127.0.0.1", simulator.TcpPort()}, 5s);
+        mConnection.ActivateRouting(0xFE00, 5s);
+    }
+
+    ~VEngineTester() { mConnection.Close(); }
+
+    std::string Ask(const std::string& request)
+    {
+        mConnection.SendDiagnostic(kEngine, Bytes(request), 5s);
+        const auto messages = mListener.WaitForMessages(++mAnswers);
+        return messages.size() == mAnswers ? HexOf(messages.back().mUserData) : "none";
+    }
+
+private:
+    VRecordingListener mListener;
+    DoIp::VDoIpConnection mConnection;
+    std::size_t mAnswers = 0;
+};
+
+TEST_F(OdxSimulation, WrittenDataIsWhatLaterReadsAnswerOnEveryConnection)
+{
+    VEcuSimulator simulator(Config());
+    simulator.Start("127.0.0.1", 0, 0);
+    {
+        VEngineTester tester(simulator);
+
+        EXPECT_EQ(tester.Ask("22F190"), "62F190" + HexOfText(std::string(17, ' ')));
+        EXPECT_EQ(tester.Ask("2EF190" + HexOfText(kVin)), "6EF190");
+        EXPECT_EQ(tester.Ask("22F190"), "62F190" + HexOfText(kVin));
+        // Bytes that the read would not decode are refused and change nothing.
+        EXPECT_EQ(tester.Ask("2EF190414243"), "7F2E13");
+        EXPECT_EQ(tester.Ask("22F190"), "62F190" + HexOfText(kVin));
+    }
+    VEngineTester other(simulator);
+    EXPECT_EQ(other.Ask("22F190"), "62F190" + HexOfText(kVin));
+    simulator.Stop();
+}
+
+TEST_F(OdxSimulation, ClearedFaultMemoryReportsNoDtc)
+{
+    VEcuSimulator simulator(
+        Config(R"({"Engine": {"Report": {"DTCs": [{"DTC": "Lamp", "Status": 9}]}}})"));
+    simulator.Start("127.0.0.1", 0, 0);
+    {
+        VEngineTester tester(simulator);
+
+        EXPECT_EQ(tester.Ask("1902FF"), "59020012345609");
+        EXPECT_EQ(tester.Ask("14FFFFFF"), "54");
+        EXPECT_EQ(tester.Ask("1902FF"), "590200");
+        // The report of one DTC's record is no list of DTCs: it stays.
+        EXPECT_EQ(tester.Ask("1904123456FF"), "590412345600");
+    }
     simulator.Stop();
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "OdxServices/VOdxServices.h"
 #include "UdsServer.h"
 
 namespace
@@ -12,6 +11,10 @@ namespace
 using DoIp::VBytes;
 
 constexpr std::uint8_t kGeneralReject = 0x10;
+constexpr std::uint8_t kClearDiagnosticInformation = 0x14;
+constexpr std::uint8_t kReadDataByIdentifier = 0x22;
+constexpr std::uint8_t kWriteDataByIdentifier = 0x2E;
+const VBytes kReportDtcsByStatusMask{0x19, 0x02};
 
 // The services of ISO 14229-1 whose second byte is a sub-function, with the bit that suppresses
 // the positive response.
@@ -29,78 +32,153 @@ bool IsConstant(const VOdxParamInfo& param)
 
 // The response must decode back as the one it was made as, whole, so that no byte of it is made
 // up wrong.
-void CheckDecodes(const VOdxServiceCatalog& catalog, const std::string& layer,
-                  const VOdxServiceInfo& info, const std::string& response, const VBytes& bytes,
-                  const VBytes& request)
+VOdxDecoded CheckDecodes(const VOdxServiceCatalog& catalog, const std::string& layer,
+                         const std::string& service, const std::string& response,
+                         const VBytes& bytes, const VBytes& request)
 {
-    const VOdxDecoded decoded = catalog.Decode(layer, info.mName, bytes, request);
+    const VOdxDecoded decoded = catalog.Decode(layer, service, bytes, request);
     if (decoded.mResponse != response || !decoded.mTrailing.empty())
-        throw VOdxServiceError(("service " + info.mName + ": response " + response +
+        throw VOdxServiceError(("service " + service + ": response " + response +
                                 " made decodes as " + decoded.mResponse +
                                 (decoded.mTrailing.empty() ? "" : " with trailing bytes"))
                                    .c_str());
+    return decoded;
 }
+
+bool IsField(const VOdxParamInfo& param)
+{
+    return param.mType.rfind("FIELD ", 0) == 0;
+}
+
+bool StartsWith(const VBytes& bytes, const VBytes& prefix)
+{
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// What an ECU's services were told: reads that writes changed, by the read's index, and whether
+// its fault memory was cleared.
+struct VOdxEcuMemory : IEcuServices::IMemory
+{
+    std::map<std::size_t, VBytes> mWritten;
+    bool mbCleared = false;
+};
 
 } // namespace
 
-VOdxEcuServices::VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::string& layer,
-                                 const VServiceValues& values, std::vector<std::string>& ioNotes)
+VOdxEcuServices::VOdxEcuServices(std::shared_ptr<VGuardedCatalog> pCatalog,
+                                 const std::string& layer, const VServiceValues& values,
+                                 std::vector<std::string>& ioNotes)
+    : mpCatalog(std::move(pCatalog)), mLayer(layer)
 {
-    const std::vector<VOdxServiceInfo>& services = catalog.Services(layer);
+    const std::vector<VOdxServiceInfo>& services = mpCatalog->mCatalog.Services(layer);
     for (const auto& given : values)
         if (std::none_of(services.begin(), services.end(),
                          [&given](const VOdxServiceInfo& service)
                          { return service.mName == given.first; }))
             throw std::runtime_error("values for service \"" + given.first + "\", which ECU " +
                                      layer + " does not have");
+    const std::map<std::string, std::string> none;
     for (const VOdxServiceInfo& info : services)
     {
         if (info.mbJob || !info.mRequest || info.mRequestPrefix.empty())
             continue;
-        VService service;
-        service.mPrefix = OdxBytesOfHex(info.mRequestPrefix);
-        service.mbConstantsOnly =
-            std::all_of(info.mRequest->mParams.begin(), info.mRequest->mParams.end(), IsConstant);
-        service.mLength = service.mPrefix.size();
         const auto given = values.find(info.mName);
-        const std::map<std::string, std::string> none;
-        const std::map<std::string, std::string>& own =
-            given == values.end() ? none : given->second;
-        try
-        {
-            // The response repeats the bytes of a request made of defaults and zeros, which a
-            // request must match in its constants only.
-            VBytes request = service.mPrefix;
-            try
-            {
-                request = catalog.Encode(layer, info.mName, {}, EOdxUnsetValues::eZero);
-            }
-            catch (const VOdxServiceError&)
-            {
-            }
-            if (service.mbConstantsOnly)
-                service.mLength = request.size();
-            if (!info.mResponses.empty())
-            {
-                const std::string& first = info.mResponses.front().mName;
-                const VBytes response = catalog.EncodeResponse(layer, info.mName, first, own,
-                                                               request, EOdxUnsetValues::eZero);
-                // Responses list the positive ones first: a negative one first means none.
-                if (!response.empty() && response[0] != kNegativeResponse)
-                {
-                    CheckDecodes(catalog, layer, info, first, response, request);
-                    service.mPositive = response;
-                }
-            }
-        }
-        catch (const VOdxServiceError& error)
-        {
-            service.mbRefused = true;
-            ioNotes.push_back("ECU " + layer + ", service " + info.mName +
-                              " is answered with generalReject: " + error.what());
-        }
-        mServices.push_back(std::move(service));
+        mServices.push_back(Made(info, given == values.end() ? none : given->second, ioNotes));
     }
+    LinkWritesToReads();
+}
+
+VOdxEcuServices::VService VOdxEcuServices::Made(const VOdxServiceInfo& info,
+                                                const std::map<std::string, std::string>& values,
+                                                std::vector<std::string>& ioNotes) const
+{
+    const VOdxServiceCatalog& catalog = mpCatalog->mCatalog;
+    VService service;
+    service.mName = info.mName;
+    service.mPrefix = OdxBytesOfHex(info.mRequestPrefix);
+    service.mbConstantsOnly =
+        std::all_of(info.mRequest->mParams.begin(), info.mRequest->mParams.end(), IsConstant);
+    service.mLength = service.mPrefix.size();
+    // The response repeats the bytes of a request made of defaults and zeros, which a request
+    // must match in its constants only.
+    service.mRequest = service.mPrefix;
+    try
+    {
+        service.mRequest = catalog.Encode(mLayer, info.mName, {}, EOdxUnsetValues::eZero);
+    }
+    catch (const VOdxServiceError&)
+    {
+    }
+    if (service.mbConstantsOnly)
+        service.mLength = service.mRequest.size();
+    // Responses list the positive ones first: a negative one first means none.
+    if (info.mResponses.empty())
+        return service;
+    const VOdxMessageInfo& first = info.mResponses.front();
+    service.mResponse = first.mName;
+    try
+    {
+        const VBytes response = catalog.EncodeResponse(mLayer, info.mName, first.mName, values,
+                                                       service.mRequest, EOdxUnsetValues::eZero);
+        if (response.empty() || response[0] == kNegativeResponse)
+            return service;
+        CheckDecodes(catalog, mLayer, info.mName, first.mName, response, service.mRequest);
+        service.mPositive = response;
+    }
+    catch (const VOdxServiceError& error)
+    {
+        service.mbRefused = true;
+        ioNotes.push_back("ECU " + mLayer + ", service " + info.mName +
+                          " is answered with generalReject: " + error.what());
+        return service;
+    }
+    if (!StartsWith(service.mPrefix, kReportDtcsByStatusMask))
+        return service;
+    // Its DTCs are its fields; without values they have their fewest items, none if the data
+    // allows that.
+    std::map<std::string, std::string> cleared = values;
+    for (const VOdxParamInfo& param : first.mParams)
+        if (IsField(param))
+            cleared.erase(param.mName);
+    try
+    {
+        const VBytes response = catalog.EncodeResponse(mLayer, info.mName, first.mName, cleared,
+                                                       service.mRequest, EOdxUnsetValues::eZero);
+        const VOdxDecoded decoded =
+            CheckDecodes(catalog, mLayer, info.mName, first.mName, response, service.mRequest);
+        if (std::all_of(decoded.mValues.begin(), decoded.mValues.end(),
+                        [](const VOdxValue& value) {
+                            return value.mKind != EOdxValueKind::eArray || value.mChildren.empty();
+                        }))
+            service.mCleared = response;
+    }
+    catch (const VOdxServiceError&)
+    {
+        // Then a clear leaves the report as it is.
+    }
+    return service;
+}
+
+// A write (2E DID) and the read (22 DID) of the same identifier.
+void VOdxEcuServices::LinkWritesToReads()
+{
+    for (VService& write : mServices)
+    {
+        if (write.mPrefix.size() != 3 || write.mPrefix[0] != kWriteDataByIdentifier)
+            continue;
+        for (std::size_t i = 0; i < mServices.size(); ++i)
+        {
+            const VService& read = mServices[i];
+            if (read.mPrefix == VBytes{kReadDataByIdentifier, write.mPrefix[1], write.mPrefix[2]} &&
+                read.mbConstantsOnly && read.mPositive && read.mPositive->size() >= 3)
+                write.mRead = i;
+        }
+    }
+}
+
+std::unique_ptr<IEcuServices::IMemory> VOdxEcuServices::NewMemory() const
+{
+    return std::make_unique<VOdxEcuMemory>();
 }
 
 const VOdxEcuServices::VService* VOdxEcuServices::Match(const VBytes& request) const
@@ -137,10 +215,31 @@ std::uint8_t VOdxEcuServices::RefusalOf(const VBytes& request) const
     return kRequestOutOfRange;
 }
 
-std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request) const
+// The read's positive response with the data written, if it decodes as that response.
+std::optional<VBytes> VOdxEcuServices::ReadAfterWrite(const VService& write,
+                                                      const VBytes& request) const
+{
+    const VService& read = mServices[*write.mRead];
+    VBytes response(read.mPositive->begin(), read.mPositive->begin() + 3);
+    response.insert(response.end(), request.begin() + 3, request.end());
+    std::lock_guard<std::mutex> lock(mpCatalog->mMutex);
+    try
+    {
+        CheckDecodes(mpCatalog->mCatalog, mLayer, read.mName, read.mResponse, response,
+                     read.mRequest);
+        return response;
+    }
+    catch (const VOdxServiceError&)
+    {
+        return std::nullopt;
+    }
+}
+
+std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request, IMemory& ioMemory) const
 {
     if (request.empty())
         return std::nullopt;
+    auto& memory = static_cast<VOdxEcuMemory&>(ioMemory);
     VBytes wanted = request;
     const VService* pService = Match(wanted);
     bool bSuppressed = false;
@@ -158,7 +257,22 @@ std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request) const
         return VBytes{kNegativeResponse, request[0], kIncorrectLength};
     if (pService->mbRefused)
         return VBytes{kNegativeResponse, request[0], kGeneralReject};
+    if (pService->mRead && pService->mPositive)
+    {
+        const std::optional<VBytes> read = ReadAfterWrite(*pService, request);
+        if (!read)
+            return VBytes{kNegativeResponse, request[0], kIncorrectLength};
+        memory.mWritten[*pService->mRead] = *read;
+    }
+    if (pService->mPositive && request[0] == kClearDiagnosticInformation)
+        memory.mbCleared = true;
     if (bSuppressed)
         return std::nullopt;
+    const auto written =
+        memory.mWritten.find(static_cast<std::size_t>(pService - mServices.data()));
+    if (written != memory.mWritten.end())
+        return written->second;
+    if (memory.mbCleared && pService->mCleared)
+        return pService->mCleared;
     return pService->mPositive;
 }
