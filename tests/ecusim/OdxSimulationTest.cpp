@@ -52,8 +52,9 @@ std::string EngineVariant()
 // address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
 // default (22 0102), the extended session (10 03), a hard reset (11 01) and a fault memory
 // record by DTC (19 04, a structure of a DTC and its status, then a field of snapshots), the
-// DTCs by status mask (19 02, a field of such structures) and a clear of them (14 and a group);
-// engineRefs are more COMPARAM-REFs of the ECU.
+// DTCs by status mask (19 02, a field of such structures), a clear of them (14 and a group) and
+// security access (27 01 answering a 16-bit seed, 27 02 with a 16-bit key); engineRefs are more
+// COMPARAM-REFs of the ECU.
 std::string EngineLayers(const std::string& engineRefs = "")
 {
     const std::string faults =
@@ -65,13 +66,15 @@ std::string EngineLayers(const std::string& engineRefs = "")
              EndOfPduField("F_SNAP", "S_SNAP") + EndOfPduField("F_DTCS", "S_DTC"));
     const std::string dictionary =
         Dictionary(Dop("D_VIN", Standard("A_ASCIISTRING", 136), "A_ASCIISTRING") +
-                       Dop("D_T", Uint(8), "A_UINT32") + Dop("D_GROUP", Uint(24), "A_UINT32"),
+                       Dop("D_T", Uint(8), "A_UINT32") + Dop("D_GROUP", Uint(24), "A_UINT32") +
+                       Dop("D_W", Uint(16), "A_UINT32"),
                    "", faults);
     const std::string comms =
         DiagComms(Service("ReadVin", "RQ_RV", "PR_RV") + Service("WriteVin", "RQ_WV", "PR_WV") +
                   Service("Temperature", "RQ_T", "PR_T") + Service("Extended", "RQ_X", "PR_X") +
                   Service("Reset", "RQ_R", "PR_R") + Service("Snapshot", "RQ_S", "PR_S") +
-                  Service("Report", "RQ_D", "PR_D") + Service("Clear", "RQ_C", "PR_C"));
+                  Service("Report", "RQ_D", "PR_D") + Service("Clear", "RQ_C", "PR_C") +
+                  Service("Seed", "RQ_SD", "PR_SD") + Service("Key", "RQ_K", "PR_K"));
     const std::string requests = List(
         "REQUESTS",
         Request("RQ_RV", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61840", Uint(16))) +
@@ -84,7 +87,10 @@ std::string EngineLayers(const std::string& engineRefs = "")
                                 Value("DTC", "D_DTC", At(2)) + Value("Record", "D_T", At(5))) +
             Request("RQ_D", CodedConst("SID", 0, "25") + CodedConst("SF", 1, "2") +
                                 Value("Mask", "D_T", At(2))) +
-            Request("RQ_C", CodedConst("SID", 0, "20") + Value("Group", "D_GROUP", At(1))));
+            Request("RQ_C", CodedConst("SID", 0, "20") + Value("Group", "D_GROUP", At(1))) +
+            Request("RQ_SD", CodedConst("SID", 0, "39") + CodedConst("SF", 1, "1")) +
+            Request("RQ_K", CodedConst("SID", 0, "39") + CodedConst("SF", 1, "2") +
+                                Value("Key", "D_W", At(2))));
     const std::string responses =
         List("POS-RESPONSES",
              Positive("PR_RV", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
@@ -100,7 +106,10 @@ std::string EngineLayers(const std::string& engineRefs = "")
                  Positive("PR_D", CodedConst("SID", 0, "89") + Matching("SF", 1, 1, 1) +
                                       Value("Available", "D_T", At(2)) +
                                       Value("DTCs", "F_DTCS", At(3))) +
-                 Positive("PR_C", CodedConst("SID", 0, "84")));
+                 Positive("PR_C", CodedConst("SID", 0, "84")) +
+                 Positive("PR_SD", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "1") +
+                                       Value("Seed", "D_W", At(2))) +
+                 Positive("PR_K", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "2")));
     const std::string network =
         List("COMPARAM-REFS",
              OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable") + engineRefs);
@@ -287,6 +296,17 @@ TEST_F(OdxSimulation, ValuesFileSetsThePositiveResponses)
 
     EXPECT_EQ(Answer(config, "22F190"), "62F190" + HexOfText(kVin));
     EXPECT_EQ(Answer(config, "220102"), "6201022A");
+}
+
+TEST_F(OdxSimulation, SecurityAccessGivesTheSeedAndTakesTheKeyOfTheValuesElseAny)
+{
+    const VSimulatorConfig config =
+        Config(R"({"Engine": {"Seed": {"Seed": "0x1234"}, "Key": {"Key": "0xBEEF"}}})");
+
+    EXPECT_EQ(Answer(config, "2701"), "67011234");
+    EXPECT_EQ(Answer(config, "2702BEEF"), "6702");
+    EXPECT_EQ(Answer(config, "27020000"), "7F2735");
+    EXPECT_EQ(Answer(Config(), "27020000"), "6702");
 }
 
 TEST_F(OdxSimulation, ResponseThatCannotBeMadeIsNamedAndRejected)

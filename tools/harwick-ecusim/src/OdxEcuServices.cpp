@@ -14,6 +14,8 @@ constexpr std::uint8_t kGeneralReject = 0x10;
 constexpr std::uint8_t kClearDiagnosticInformation = 0x14;
 constexpr std::uint8_t kReadDataByIdentifier = 0x22;
 constexpr std::uint8_t kWriteDataByIdentifier = 0x2E;
+constexpr std::uint8_t kSecurityAccess = 0x27;
+constexpr std::uint8_t kInvalidKey = 0x35;
 const VBytes kReportDtcsByStatusMask{0x19, 0x02};
 
 // The services of ISO 14229-1 whose second byte is a sub-function, with the bit that suppresses
@@ -43,6 +45,32 @@ VOdxDecoded CheckDecodes(const VOdxServiceCatalog& catalog, const std::string& l
                                 (decoded.mTrailing.empty() ? "" : " with trailing bytes"))
                                    .c_str());
     return decoded;
+}
+
+bool HasValue(const VOdxMessageInfo& message, const std::string& name)
+{
+    return std::any_of(message.mParams.begin(), message.mParams.end(),
+                       [&name](const VOdxParamInfo& param)
+                       { return param.mName == name && param.mKind == "VALUE"; });
+}
+
+// The values that name a value of the request and none of the response, taken out of ioValues.
+std::map<std::string, std::string> RequestValues(const VOdxMessageInfo& request,
+                                                 const VOdxMessageInfo& response,
+                                                 std::map<std::string, std::string>& ioValues)
+{
+    std::map<std::string, std::string> taken;
+    for (auto value = ioValues.begin(); value != ioValues.end();)
+    {
+        if (HasValue(request, value->first) && !HasValue(response, value->first))
+        {
+            taken.insert(*value);
+            value = ioValues.erase(value);
+        }
+        else
+            ++value;
+    }
+    return taken;
 }
 
 bool IsField(const VOdxParamInfo& param)
@@ -89,7 +117,7 @@ VOdxEcuServices::VOdxEcuServices(std::shared_ptr<VGuardedCatalog> pCatalog,
 }
 
 VOdxEcuServices::VService VOdxEcuServices::Made(const VOdxServiceInfo& info,
-                                                const std::map<std::string, std::string>& values,
+                                                std::map<std::string, std::string> values,
                                                 std::vector<std::string>& ioNotes) const
 {
     const VOdxServiceCatalog& catalog = mpCatalog->mCatalog;
@@ -118,6 +146,13 @@ VOdxEcuServices::VService VOdxEcuServices::Made(const VOdxServiceInfo& info,
     service.mResponse = first.mName;
     try
     {
+        const std::map<std::string, std::string> expected =
+            RequestValues(*info.mRequest, first, values);
+        if (!expected.empty())
+        {
+            service.mRequest = catalog.Encode(mLayer, info.mName, expected, EOdxUnsetValues::eZero);
+            service.mExpected = service.mRequest;
+        }
         const VBytes response = catalog.EncodeResponse(mLayer, info.mName, first.mName, values,
                                                        service.mRequest, EOdxUnsetValues::eZero);
         if (response.empty() || response[0] == kNegativeResponse)
@@ -257,6 +292,9 @@ std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request, IMemory& io
         return VBytes{kNegativeResponse, request[0], kIncorrectLength};
     if (pService->mbRefused)
         return VBytes{kNegativeResponse, request[0], kGeneralReject};
+    if (pService->mExpected && request != *pService->mExpected)
+        return VBytes{kNegativeResponse, request[0],
+                      request[0] == kSecurityAccess ? kInvalidKey : kRequestOutOfRange};
     if (pService->mRead && pService->mPositive)
     {
         const std::optional<VBytes> read = ReadAfterWrite(*pService, request);

@@ -1,8 +1,9 @@
 // An ECU's UDS services answered from ODX data: a request that its services' request constants
 // name gets that service's positive response, made once from the data's values (defaults, else
 // zero, else those given); any other request gets the negative response its first unknown byte
-// calls for. What a tester writes to a data identifier is what a read of it answers then, and a
-// clear of the fault memory empties the DTC list it reports by status mask.
+// calls for; where values of a request's parameters are given, only that request. What a tester
+// writes to a data identifier is what a read of it answers then, and a clear of the fault memory
+// empties the DTC list it reports by status mask.
 #pragma once
 
 #include <map>
@@ -56,12 +57,15 @@ private:
         // A report of DTCs by status mask: its positive response with no DTC, if the data
         // allows none.
         std::optional<DoIp::VBytes> mCleared;
+        // The only request answered positively, where values of its parameters were given (a
+        // security access key).
+        std::optional<DoIp::VBytes> mExpected;
         // A write of a data identifier: the service that reads it, by index.
         std::optional<std::size_t> mRead;
         bool mbRefused = false;
     };
 
-    VService Made(const VOdxServiceInfo& info, const std::map<std::string, std::string>& values,
+    VService Made(const VOdxServiceInfo& info, std::map<std::string, std::string> values,
                   std::vector<std::string>& ioNotes) const;
     void LinkWritesToReads();
     const VService* Match(const DoIp::VBytes& request) const;
