@@ -53,8 +53,9 @@ std::string EngineVariant()
 // default (22 0102), the extended session (10 03), a hard reset (11 01) and a fault memory
 // record by DTC (19 04, a structure of a DTC and its status, then a field of snapshots), the
 // DTCs by status mask (19 02, a field of such structures), a clear of them (14 and a group) and
-// security access (27 01 answering a 16-bit seed, 27 02 with a 16-bit key); engineRefs are more
-// COMPARAM-REFs of the ECU.
+// security access (27 01 answering a 16-bit seed, 27 02 with a 16-bit key), the default session
+// (10 01) and the read of the active session (22 F186); engineRefs are more COMPARAM-REFs of the
+// ECU.
 std::string EngineLayers(const std::string& engineRefs = "")
 {
     const std::string faults =
@@ -67,14 +68,18 @@ std::string EngineLayers(const std::string& engineRefs = "")
     const std::string dictionary =
         Dictionary(Dop("D_VIN", Standard("A_ASCIISTRING", 136), "A_ASCIISTRING") +
                        Dop("D_T", Uint(8), "A_UINT32") + Dop("D_GROUP", Uint(24), "A_UINT32") +
-                       Dop("D_W", Uint(16), "A_UINT32"),
+                       Dop("D_W", Uint(16), "A_UINT32") +
+                       Dop("D_SESSION", Uint(8), "A_UNICODE2STRING",
+                           Compu("TEXTTABLE",
+                                 TextScale("3", "3", "Extended") + TextScale("1", "1", "Default"))),
                    "", faults);
     const std::string comms =
         DiagComms(Service("ReadVin", "RQ_RV", "PR_RV") + Service("WriteVin", "RQ_WV", "PR_WV") +
                   Service("Temperature", "RQ_T", "PR_T") + Service("Extended", "RQ_X", "PR_X") +
                   Service("Reset", "RQ_R", "PR_R") + Service("Snapshot", "RQ_S", "PR_S") +
                   Service("Report", "RQ_D", "PR_D") + Service("Clear", "RQ_C", "PR_C") +
-                  Service("Seed", "RQ_SD", "PR_SD") + Service("Key", "RQ_K", "PR_K"));
+                  Service("Seed", "RQ_SD", "PR_SD") + Service("Key", "RQ_K", "PR_K") +
+                  Service("Default", "RQ_DS", "PR_DS") + Service("Session", "RQ_AS", "PR_AS"));
     const std::string requests = List(
         "REQUESTS",
         Request("RQ_RV", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61840", Uint(16))) +
@@ -90,7 +95,9 @@ std::string EngineLayers(const std::string& engineRefs = "")
             Request("RQ_C", CodedConst("SID", 0, "20") + Value("Group", "D_GROUP", At(1))) +
             Request("RQ_SD", CodedConst("SID", 0, "39") + CodedConst("SF", 1, "1")) +
             Request("RQ_K", CodedConst("SID", 0, "39") + CodedConst("SF", 1, "2") +
-                                Value("Key", "D_W", At(2))));
+                                Value("Key", "D_W", At(2))) +
+            Request("RQ_DS", CodedConst("SID", 0, "16") + CodedConst("SF", 1, "1")) +
+            Request("RQ_AS", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61830", Uint(16))));
     const std::string responses =
         List("POS-RESPONSES",
              Positive("PR_RV", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
@@ -109,7 +116,10 @@ std::string EngineLayers(const std::string& engineRefs = "")
                  Positive("PR_C", CodedConst("SID", 0, "84")) +
                  Positive("PR_SD", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "1") +
                                        Value("Seed", "D_W", At(2))) +
-                 Positive("PR_K", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "2")));
+                 Positive("PR_K", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "2")) +
+                 Positive("PR_DS", CodedConst("SID", 0, "80") + CodedConst("SF", 1, "1")) +
+                 Positive("PR_AS", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
+                                       Value("Session", "D_SESSION", At(3))));
     const std::string network =
         List("COMPARAM-REFS",
              OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable") + engineRefs);
@@ -401,19 +411,33 @@ TEST_F(OdxSimulation, WrittenDataIsWhatLaterReadsAnswerOnEveryConnection)
     simulator.Stop();
 }
 
-TEST_F(OdxSimulation, ClearedFaultMemoryReportsNoDtc)
+// The engine's answers, as hex, to the requests sent in turn over one connection.
+std::vector<std::string> AnswersInTurn(const VSimulatorConfig& config,
+                                       const std::vector<std::string>& requests)
 {
-    VEcuSimulator simulator(
-        Config(R"({"Engine": {"Report": {"DTCs": [{"DTC": "Lamp", "Status": 9}]}}})"));
+    VEcuSimulator simulator(config);
     simulator.Start("127.0.0.1", 0, 0);
+    std::vector<std::string> answers;
     {
         VEngineTester tester(simulator);
-
-        EXPECT_EQ(tester.Ask("1902FF"), "59020012345609");
-        EXPECT_EQ(tester.Ask("14FFFFFF"), "54");
-        EXPECT_EQ(tester.Ask("1902FF"), "590200");
-        // The report of one DTC's record is no list of DTCs: it stays.
-        EXPECT_EQ(tester.Ask("1904123456FF"), "590412345600");
+        for (const std::string& request : requests)
+            answers.push_back(tester.Ask(request));
     }
     simulator.Stop();
+    return answers;
+}
+
+TEST_F(OdxSimulation, ClearedFaultMemoryReportsNoDtc)
+{
+    // The report of one DTC's record is no list of DTCs: it stays.
+    EXPECT_THAT(
+        AnswersInTurn(Config(R"({"Engine": {"Report": {"DTCs": [{"DTC": "Lamp", "Status": 9}]}}})"),
+                      {"1902FF", "14FFFFFF", "1902FF", "1904123456FF"}),
+        ElementsAre("59020012345609", "54", "590200", "590412345600"));
+}
+
+TEST_F(OdxSimulation, ActiveSessionIsTheOneTheLastSessionControlOrResetLeft)
+{
+    EXPECT_THAT(AnswersInTurn(Config(), {"22F186", "1003", "22F186", "1101", "22F186"}),
+                ElementsAre("62F18601", "5003", "62F18603", "5101", "62F18601"));
 }

@@ -11,12 +11,17 @@ namespace
 using DoIp::VBytes;
 
 constexpr std::uint8_t kGeneralReject = 0x10;
+constexpr std::uint8_t kSessionControl = 0x10;
+constexpr std::uint8_t kEcuReset = 0x11;
+constexpr std::uint8_t kDefaultSession = 0x01;
 constexpr std::uint8_t kClearDiagnosticInformation = 0x14;
 constexpr std::uint8_t kReadDataByIdentifier = 0x22;
 constexpr std::uint8_t kWriteDataByIdentifier = 0x2E;
 constexpr std::uint8_t kSecurityAccess = 0x27;
 constexpr std::uint8_t kInvalidKey = 0x35;
 const VBytes kReportDtcsByStatusMask{0x19, 0x02};
+// ISO 14229-1's identifier of the active diagnostic session.
+const VBytes kReadActiveSession{0x22, 0xF1, 0x86};
 
 // The services of ISO 14229-1 whose second byte is a sub-function, with the bit that suppresses
 // the positive response.
@@ -83,12 +88,13 @@ bool StartsWith(const VBytes& bytes, const VBytes& prefix)
     return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
 }
 
-// What an ECU's services were told: reads that writes changed, by the read's index, and whether
-// its fault memory was cleared.
+// What an ECU's services were told: reads that writes changed, by the read's index, whether its
+// fault memory was cleared, and the session it was put in.
 struct VOdxEcuMemory : IEcuServices::IMemory
 {
     std::map<std::size_t, VBytes> mWritten;
     bool mbCleared = false;
+    std::uint8_t mSession = kDefaultSession;
 };
 
 } // namespace
@@ -114,6 +120,7 @@ VOdxEcuServices::VOdxEcuServices(std::shared_ptr<VGuardedCatalog> pCatalog,
         mServices.push_back(Made(info, given == values.end() ? none : given->second, ioNotes));
     }
     LinkWritesToReads();
+    LinkSessionsToTheirRead();
 }
 
 VOdxEcuServices::VService VOdxEcuServices::Made(const VOdxServiceInfo& info,
@@ -211,6 +218,38 @@ void VOdxEcuServices::LinkWritesToReads()
     }
 }
 
+// The read of the active session: its response's one byte after the identifier is the session
+// a 10 of the ECU starts, where that decodes.
+void VOdxEcuServices::LinkSessionsToTheirRead()
+{
+    const auto read = std::find_if(mServices.begin(), mServices.end(),
+                                   [](const VService& service)
+                                   {
+                                       return service.mPrefix == kReadActiveSession &&
+                                              service.mbConstantsOnly && service.mPositive &&
+                                              service.mPositive->size() == 4;
+                                   });
+    if (read == mServices.end())
+        return;
+    for (const VService& start : mServices)
+    {
+        if (start.mPrefix.size() != 2 || start.mPrefix[0] != kSessionControl || !start.mPositive)
+            continue;
+        VBytes response = *read->mPositive;
+        response[3] = start.mPrefix[1];
+        try
+        {
+            CheckDecodes(mpCatalog->mCatalog, mLayer, read->mName, read->mResponse, response,
+                         read->mRequest);
+            read->mSessions[start.mPrefix[1]] = response;
+        }
+        catch (const VOdxServiceError&)
+        {
+            // That session's read answers as it was made.
+        }
+    }
+}
+
 std::unique_ptr<IEcuServices::IMemory> VOdxEcuServices::NewMemory() const
 {
     return std::make_unique<VOdxEcuMemory>();
@@ -304,6 +343,10 @@ std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request, IMemory& io
     }
     if (pService->mPositive && request[0] == kClearDiagnosticInformation)
         memory.mbCleared = true;
+    if (pService->mPositive && pService->mPrefix.size() == 2 && request[0] == kSessionControl)
+        memory.mSession = pService->mPrefix[1];
+    if (pService->mPositive && request[0] == kEcuReset)
+        memory.mSession = kDefaultSession;
     if (bSuppressed)
         return std::nullopt;
     const auto written =
@@ -312,5 +355,8 @@ std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request, IMemory& io
         return written->second;
     if (memory.mbCleared && pService->mCleared)
         return pService->mCleared;
+    const auto session = pService->mSessions.find(memory.mSession);
+    if (session != pService->mSessions.end())
+        return session->second;
     return pService->mPositive;
 }

@@ -2,8 +2,9 @@
 // name gets that service's positive response, made once from the data's values (defaults, else
 // zero, else those given); any other request gets the negative response its first unknown byte
 // calls for; where values of a request's parameters are given, only that request. What a tester
-// writes to a data identifier is what a read of it answers then, and a clear of the fault memory
-// empties the DTC list it reports by status mask.
+// writes to a data identifier is what a read of it answers then, a clear of the fault memory
+// empties the DTC list it reports by status mask, and the read of the active session answers the
+// session started last.
 #pragma once
 
 #include <map>
@@ -60,6 +61,9 @@ private:
         // The only request answered positively, where values of its parameters were given (a
         // security access key).
         std::optional<DoIp::VBytes> mExpected;
+        // The read of the active session: its positive response in each session that a 10 of
+        // the ECU starts, by the session.
+        std::map<std::uint8_t, DoIp::VBytes> mSessions;
         // A write of a data identifier: the service that reads it, by index.
         std::optional<std::size_t> mRead;
         bool mbRefused = false;
@@ -68,6 +72,7 @@ private:
     VService Made(const VOdxServiceInfo& info, std::map<std::string, std::string> values,
                   std::vector<std::string>& ioNotes) const;
     void LinkWritesToReads();
+    void LinkSessionsToTheirRead();
     const VService* Match(const DoIp::VBytes& request) const;
     std::uint8_t RefusalOf(const DoIp::VBytes& request) const;
     std::optional<DoIp::VBytes> ReadAfterWrite(const VService& write,
