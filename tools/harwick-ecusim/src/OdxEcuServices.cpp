@@ -174,31 +174,38 @@ VOdxEcuServices::VService VOdxEcuServices::Made(const VOdxServiceInfo& info,
                           " is answered with generalReject: " + error.what());
         return service;
     }
-    if (!StartsWith(service.mPrefix, kReportDtcsByStatusMask))
-        return service;
-    // Its DTCs are its fields; without values they have their fewest items, none if the data
-    // allows that.
-    std::map<std::string, std::string> cleared = values;
-    for (const VOdxParamInfo& param : first.mParams)
+    if (StartsWith(service.mPrefix, kReportDtcsByStatusMask))
+        service.mCleared = Cleared(service, first, values);
+    return service;
+}
+
+// The report's response with its DTCs, its fields, left out: without values they have their
+// fewest items, none if the data allows that.
+std::optional<VBytes> VOdxEcuServices::Cleared(const VService& report,
+                                               const VOdxMessageInfo& response,
+                                               std::map<std::string, std::string> values) const
+{
+    for (const VOdxParamInfo& param : response.mParams)
         if (IsField(param))
-            cleared.erase(param.mName);
+            values.erase(param.mName);
     try
     {
-        const VBytes response = catalog.EncodeResponse(mLayer, info.mName, first.mName, cleared,
-                                                       service.mRequest, EOdxUnsetValues::eZero);
+        const VOdxServiceCatalog& catalog = mpCatalog->mCatalog;
+        const VBytes bytes = catalog.EncodeResponse(mLayer, report.mName, response.mName, values,
+                                                    report.mRequest, EOdxUnsetValues::eZero);
         const VOdxDecoded decoded =
-            CheckDecodes(catalog, mLayer, info.mName, first.mName, response, service.mRequest);
+            CheckDecodes(catalog, mLayer, report.mName, response.mName, bytes, report.mRequest);
         if (std::all_of(decoded.mValues.begin(), decoded.mValues.end(),
                         [](const VOdxValue& value) {
                             return value.mKind != EOdxValueKind::eArray || value.mChildren.empty();
                         }))
-            service.mCleared = response;
+            return bytes;
     }
     catch (const VOdxServiceError&)
     {
-        // Then a clear leaves the report as it is.
     }
-    return service;
+    // Then a clear leaves the report as it is.
+    return std::nullopt;
 }
 
 // A write (2E DID) and the read (22 DID) of the same identifier.

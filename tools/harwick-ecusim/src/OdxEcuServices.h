@@ -71,6 +71,8 @@ private:
 
     VService Made(const VOdxServiceInfo& info, std::map<std::string, std::string> values,
                   std::vector<std::string>& ioNotes) const;
+    std::optional<DoIp::VBytes> Cleared(const VService& report, const VOdxMessageInfo& response,
+                                        std::map<std::string, std::string> values) const;
     void LinkWritesToReads();
     void LinkSessionsToTheirRead();
     const VService* Match(const DoIp::VBytes& request) const;
