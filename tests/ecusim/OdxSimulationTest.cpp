@@ -50,26 +50,56 @@ std::string EngineVariant()
 
 // An ECU "Engine" at 0x1001 on a protocol whose tester is 0xFE00, gateway 0x2000 and functional
 // address 0xE500, with a VIN to read (22 F190) and write (2E F190), a temperature without
-// default (22 0102), the time the system gives (22 0103), the extended session (10 03) and a hard
-// reset (11 01); engineRefs are more COMPARAM-REFs of the ECU.
+// default (22 0102), the time the system gives (22 0103), the extended session (10 03), a hard
+// reset (11 01) and a fault memory record by DTC (19 04, a structure of a DTC and its status, then
+// a field of snapshots), the DTCs by status mask (19 02, a field of such structures), a clear of
+// them (14 and a group) and security access (27 01 answering a 16-bit seed, 27 02 with a 16-bit
+// key), the default session (10 01) and the read of the active session (22 F186); engineRefs are
+// more COMPARAM-REFs of the ECU.
 std::string EngineLayers(const std::string& engineRefs = "")
 {
+    const std::string faults =
+        List("DTC-DOPS", DtcDop("D_DTC", Uint(24), Dtc("Lamp", "1193046", "P1234", "Lamp"))) +
+        List("STRUCTURES",
+             Structure("S_DTC", Value("DTC", "D_DTC", At(0)) + Value("Status", "D_T", At(3))) +
+                 Structure("S_SNAP", Value("Number", "D_T", At(0)))) +
+        List("END-OF-PDU-FIELDS",
+             EndOfPduField("F_SNAP", "S_SNAP") + EndOfPduField("F_DTCS", "S_DTC"));
     const std::string dictionary =
         Dictionary(Dop("D_VIN", Standard("A_ASCIISTRING", 136), "A_ASCIISTRING") +
-                   Dop("D_T", Uint(8), "A_UINT32"));
+                       Dop("D_T", Uint(8), "A_UINT32") + Dop("D_GROUP", Uint(24), "A_UINT32") +
+                       Dop("D_W", Uint(16), "A_UINT32") +
+                       Dop("D_SESSION", Uint(8), "A_UNICODE2STRING",
+                           Compu("TEXTTABLE",
+                                 TextScale("3", "3", "Extended") + TextScale("1", "1", "Default"))),
+                   "", faults);
     const std::string comms =
         DiagComms(Service("ReadVin", "RQ_RV", "PR_RV") + Service("WriteVin", "RQ_WV", "PR_WV") +
-                  Service("Temperature", "RQ_T", "PR_T") + Service("Clock", "RQ_C", "PR_C") +
-                  Service("Extended", "RQ_X", "PR_X") + Service("Reset", "RQ_R", "PR_R"));
+                  Service("Temperature", "RQ_T", "PR_T") + Service("Clock", "RQ_CL", "PR_CL") +
+                  Service("Extended", "RQ_X", "PR_X") + Service("Reset", "RQ_R", "PR_R") +
+                  Service("Snapshot", "RQ_S", "PR_S") + Service("Report", "RQ_D", "PR_D") +
+                  Service("Clear", "RQ_C", "PR_C") + Service("Seed", "RQ_SD", "PR_SD") +
+                  Service("Key", "RQ_K", "PR_K") + Service("Default", "RQ_DS", "PR_DS") +
+                  Service("Session", "RQ_AS", "PR_AS"));
     const std::string requests = List(
         "REQUESTS",
         Request("RQ_RV", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61840", Uint(16))) +
             Request("RQ_WV", CodedConst("SID", 0, "46") + CodedConst("DID", 1, "61840", Uint(16)) +
                                  Value("VIN", "D_VIN", At(3))) +
             Request("RQ_T", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "258", Uint(16))) +
-            Request("RQ_C", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "259", Uint(16))) +
+            Request("RQ_CL", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "259", Uint(16))) +
             Request("RQ_X", CodedConst("SID", 0, "16") + CodedConst("SF", 1, "3")) +
-            Request("RQ_R", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1")));
+            Request("RQ_R", CodedConst("SID", 0, "17") + CodedConst("SF", 1, "1")) +
+            Request("RQ_S", CodedConst("SID", 0, "25") + CodedConst("SF", 1, "4") +
+                                Value("DTC", "D_DTC", At(2)) + Value("Record", "D_T", At(5))) +
+            Request("RQ_D", CodedConst("SID", 0, "25") + CodedConst("SF", 1, "2") +
+                                Value("Mask", "D_T", At(2))) +
+            Request("RQ_C", CodedConst("SID", 0, "20") + Value("Group", "D_GROUP", At(1))) +
+            Request("RQ_SD", CodedConst("SID", 0, "39") + CodedConst("SF", 1, "1")) +
+            Request("RQ_K", CodedConst("SID", 0, "39") + CodedConst("SF", 1, "2") +
+                                Value("Key", "D_W", At(2))) +
+            Request("RQ_DS", CodedConst("SID", 0, "16") + CodedConst("SF", 1, "1")) +
+            Request("RQ_AS", CodedConst("SID", 0, "34") + CodedConst("DID", 1, "61830", Uint(16))));
     const std::string responses =
         List("POS-RESPONSES",
              Positive("PR_RV", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
@@ -77,12 +107,25 @@ std::string EngineLayers(const std::string& engineRefs = "")
                  Positive("PR_WV", CodedConst("SID", 0, "110") + Matching("DID", 1, 1, 2)) +
                  Positive("PR_T", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
                                       Value("T", "D_T", At(3))) +
-                 Positive("PR_C", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
-                                      "<PARAM xsi:type=\"SYSTEM\" SYSPARAM=\"TIMESTAMP\">"
-                                      "<SHORT-NAME>Now</SHORT-NAME>" +
-                                      At(3) + "<DOP-REF ID-REF=\"D_T\"/></PARAM>\n") +
+                 Positive("PR_CL", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
+                                       "<PARAM xsi:type=\"SYSTEM\" SYSPARAM=\"TIMESTAMP\">"
+                                       "<SHORT-NAME>Now</SHORT-NAME>" +
+                                       At(3) + "<DOP-REF ID-REF=\"D_T\"/></PARAM>\n") +
                  Positive("PR_X", CodedConst("SID", 0, "80") + CodedConst("SF", 1, "3")) +
-                 Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")));
+                 Positive("PR_R", CodedConst("SID", 0, "81") + CodedConst("SF", 1, "1")) +
+                 Positive("PR_S", CodedConst("SID", 0, "89") + Matching("SF", 1, 1, 1) +
+                                      Value("Record", "S_DTC", At(2)) +
+                                      Value("Snapshots", "F_SNAP", At(6))) +
+                 Positive("PR_D", CodedConst("SID", 0, "89") + Matching("SF", 1, 1, 1) +
+                                      Value("Available", "D_T", At(2)) +
+                                      Value("DTCs", "F_DTCS", At(3))) +
+                 Positive("PR_C", CodedConst("SID", 0, "84")) +
+                 Positive("PR_SD", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "1") +
+                                       Value("Seed", "D_W", At(2))) +
+                 Positive("PR_K", CodedConst("SID", 0, "103") + CodedConst("SF", 1, "2")) +
+                 Positive("PR_DS", CodedConst("SID", 0, "80") + CodedConst("SF", 1, "1")) +
+                 Positive("PR_AS", CodedConst("SID", 0, "98") + Matching("DID", 1, 1, 2) +
+                                       Value("Session", "D_SESSION", At(3))));
     const std::string network =
         List("COMPARAM-REFS",
              OdxText::Table({{"0x1001", "Engine"}}, "IP.CP_UniqueRespIdTable") + engineRefs);
@@ -143,8 +186,9 @@ protected:
     // The engine's answer as hex; "-" for none.
     static std::string Answer(const VSimulatorConfig& config, const std::string& request)
     {
+        const IEcuServices& services = *config.mEcus.at(0).mpServices;
         const std::optional<DoIp::VBytes> answer =
-            config.mEcus.at(0).mpServices->Answer(Bytes(request));
+            services.Answer(Bytes(request), *services.NewMemory());
         return answer ? HexOf(*answer) : "-";
     }
 
@@ -247,6 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         VAnswerCase{"TextOfSpaces", "22F190", "62F190" + HexOfText(std::string(17, ' '))},
         VAnswerCase{"NumberOfZero", "220102", "62010200"},
         VAnswerCase{"SystemValueOfZero", "220103", "62010300"},
+        // A structure takes zeros of its own parameters: the first DTC, status 0; a field none.
+        VAnswerCase{"StructureOfZeros", "1904123456FF", "590412345600"},
         VAnswerCase{"SubFunction", "1003", "5003"}, VAnswerCase{"SuppressedPositive", "1083", "-"},
         VAnswerCase{"BaseVariantsService", "1101", "5101"},
         VAnswerCase{"Written", "2EF190" + HexOfText(kVin), "6EF190"},
@@ -267,6 +313,17 @@ TEST_F(OdxSimulation, ValuesFileSetsThePositiveResponses)
 
     EXPECT_EQ(Answer(config, "22F190"), "62F190" + HexOfText(kVin));
     EXPECT_EQ(Answer(config, "220102"), "6201022A");
+}
+
+TEST_F(OdxSimulation, SecurityAccessGivesTheSeedAndTakesTheKeyOfTheValuesElseAny)
+{
+    const VSimulatorConfig config =
+        Config(R"({"Engine": {"Seed": {"Seed": "0x1234"}, "Key": {"Key": "0xBEEF"}}})");
+
+    EXPECT_EQ(Answer(config, "2701"), "67011234");
+    EXPECT_EQ(Answer(config, "2702BEEF"), "6702");
+    EXPECT_EQ(Answer(config, "27020000"), "7F2735");
+    EXPECT_EQ(Answer(Config(), "27020000"), "6702");
 }
 
 TEST_F(OdxSimulation, ResponseThatCannotBeMadeIsNamedAndRejected)
@@ -315,4 +372,79 @@ TEST_F(OdxSimulation, TesterOfTheDataReadsOverDoIp)
     EXPECT_EQ(HexOf(messages[1].mUserData), "5003");
     connection.Close();
     simulator.Stop();
+}
+
+// A tester's message to the engine and the engine's answer as hex, over one connection.
+class VEngineTester
+{
+public:
+    explicit VEngineTester(const VEcuSimulator& simulator) : mConnection(&mListener)
+    {
+        mConnection.Connect({"127.0.0.1", simulator.TcpPort()}, 5s);
+        mConnection.ActivateRouting(0xFE00, 5s);
+    }
+
+    ~VEngineTester() { mConnection.Close(); }
+
+    std::string Ask(const std::string& request)
+    {
+        mConnection.SendDiagnostic(kEngine, Bytes(request), 5s);
+        const auto messages = mListener.WaitForMessages(++mAnswers);
+        return messages.size() == mAnswers ? HexOf(messages.back().mUserData) : "none";
+    }
+
+private:
+    VRecordingListener mListener;
+    DoIp::VDoIpConnection mConnection;
+    std::size_t mAnswers = 0;
+};
+
+TEST_F(OdxSimulation, WrittenDataIsWhatLaterReadsAnswerOnEveryConnection)
+{
+    VEcuSimulator simulator(Config());
+    simulator.Start("127.0.0.1", 0, 0);
+    {
+        VEngineTester tester(simulator);
+
+        EXPECT_EQ(tester.Ask("22F190"), "62F190" + HexOfText(std::string(17, ' ')));
+        EXPECT_EQ(tester.Ask("2EF190" + HexOfText(kVin)), "6EF190");
+        EXPECT_EQ(tester.Ask("22F190"), "62F190" + HexOfText(kVin));
+        // Bytes that the read would not decode are refused and change nothing.
+        EXPECT_EQ(tester.Ask("2EF190414243"), "7F2E13");
+        EXPECT_EQ(tester.Ask("22F190"), "62F190" + HexOfText(kVin));
+    }
+    VEngineTester other(simulator);
+    EXPECT_EQ(other.Ask("22F190"), "62F190" + HexOfText(kVin));
+    simulator.Stop();
+}
+
+// The engine's answers, as hex, to the requests sent in turn over one connection.
+std::vector<std::string> AnswersInTurn(const VSimulatorConfig& config,
+                                       const std::vector<std::string>& requests)
+{
+    VEcuSimulator simulator(config);
+    simulator.Start("127.0.0.1", 0, 0);
+    std::vector<std::string> answers;
+    {
+        VEngineTester tester(simulator);
+        for (const std::string& request : requests)
+            answers.push_back(tester.Ask(request));
+    }
+    simulator.Stop();
+    return answers;
+}
+
+TEST_F(OdxSimulation, ClearedFaultMemoryReportsNoDtc)
+{
+    // The report of one DTC's record is no list of DTCs: it stays.
+    EXPECT_THAT(
+        AnswersInTurn(Config(R"({"Engine": {"Report": {"DTCs": [{"DTC": "Lamp", "Status": 9}]}}})"),
+                      {"1902FF", "14FFFFFF", "1902FF", "1904123456FF"}),
+        ElementsAre("59020012345609", "54", "590200", "590412345600"));
+}
+
+TEST_F(OdxSimulation, ActiveSessionIsTheOneTheLastSessionControlOrResetLeft)
+{
+    EXPECT_THAT(AnswersInTurn(Config(), {"22F186", "1003", "22F186", "1101", "22F186"}),
+                ElementsAre("62F18601", "5003", "62F18603", "5101", "62F18601"));
 }

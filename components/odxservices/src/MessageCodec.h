@@ -17,10 +17,10 @@ struct VRequestBytes
 };
 
 // The message of the physical values by parameter name, each as a user writes it; a parameter
-// left out takes its default. A response repeats the bytes of the request, which it then needs.
-// Throws VCodingError naming the parameter.
+// left out takes its default, else, where bZeros, the zero of UnsetValueText. A response repeats
+// the bytes of the request, which it then needs. Throws VCodingError naming the parameter.
 VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::string>& values,
-                     const VBytes* pRequest = nullptr);
+                     const VBytes* pRequest = nullptr, bool bZeros = false);
 
 // The constants of the request, where it has them, for checking a response without its request.
 VRequestBytes KnownRequestBytes(const VMessage& request);

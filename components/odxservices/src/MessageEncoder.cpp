@@ -5,6 +5,7 @@
 #include "MessageCodec.h"
 #include "NumberText.h"
 #include "ParamPlacement.h"
+#include "UnsetValue.h"
 
 namespace
 {
@@ -18,10 +19,11 @@ struct VPendingKey
 
 // What the encoding of one message carries from parameter to parameter: the request it answers,
 // if it is a response, and the LENGTH-KEYs with the lengths in bits they give, by the keys'
-// identities.
+// identities; whether a parameter given no value and no default takes a zero.
 struct VEncodeState
 {
     const VBytes* mpRequest;
+    bool mbZeros;
     std::map<std::size_t, std::uint64_t> mLengths;
     std::map<std::size_t, VPendingKey> mKeys;
     // The trouble codes written, by parameter name, for the ENV-DATA-DESCs after them.
@@ -30,16 +32,20 @@ struct VEncodeState
 
 using VValues = std::map<std::string, std::string>;
 
-std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values)
+std::string ValueText(const VParam& param, const std::map<std::string, std::string>& values,
+                      const VEncodeState& state, const VTableRow* pRow = nullptr)
 {
     const auto given = values.find(param.mName);
     if (given != values.end())
         return given->second;
-    if (param.mKind == EParamKind::eSystem)
+    // The simulator stands in for the system that gives a SYSTEM parameter's value.
+    if (param.mKind == EParamKind::eSystem && !state.mbZeros)
         FailCoding("no value given for SYSPARAM " + param.mSysParam +
                    ", which the system gives; expected " + param.mName + "=VALUE");
     if (param.mPhysicalText)
         return *param.mPhysicalText;
+    if (state.mbZeros)
+        return UnsetValueText(param, pRow);
     FailCoding("no value given and no PHYSICAL-DEFAULT-VALUE; expected " + param.mName + "=VALUE");
 }
 
@@ -252,9 +258,9 @@ std::string RowNames(const VTable& table)
 }
 
 std::size_t EncodeTableKey(const VParam& param, const VValues& values, VBytes& iopBytes,
-                           std::size_t start, VRows& iopRows)
+                           const VEncodeState& state, std::size_t start, VRows& iopRows)
 {
-    const std::string name = ValueText(param, values);
+    const std::string name = ValueText(param, values, state);
     for (const VTableRow& row : param.mpTable->mRows)
         if (row.mName == name)
         {
@@ -274,7 +280,7 @@ std::size_t EncodeTableStruct(const VParam& param, const VValues& values, VBytes
             FailCoding("row " + row.mName + " takes no value");
         return 0;
     }
-    const std::string text = ValueText(param, values);
+    const std::string text = ValueText(param, values, iopState, &row);
     if (row.mpStructure)
         return EncodeStructure(*row.mpStructure, text, iopBytes, iopState, start);
     return WriteCoded(row.mpDop->mCoded,
@@ -376,7 +382,7 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
     case EParamKind::eValue:
     case EParamKind::eSystem:
     {
-        const std::string text = ValueText(param, values);
+        const std::string text = ValueText(param, values, iopState);
         if (param.mpStructure)
             return EncodeStructure(*param.mpStructure, text, iopBytes, iopState, start);
         if (param.mpField)
@@ -403,7 +409,7 @@ std::size_t EncodeParam(const VParam& param, const VValues& values, VBytes& iopB
         return length;
     }
     case EParamKind::eTableKey:
-        return EncodeTableKey(param, values, iopBytes, start, iopRows);
+        return EncodeTableKey(param, values, iopBytes, iopState, start, iopRows);
     case EParamKind::eTableStruct:
         return EncodeTableStruct(param, values, iopBytes, iopState, start, iopRows);
     case EParamKind::eMatchingRequest:
@@ -449,10 +455,10 @@ std::size_t EncodeParams(const std::vector<VParam>& params, const VValues& value
 } // namespace
 
 VBytes EncodeMessage(const VMessage& message, const std::map<std::string, std::string>& values,
-                     const VBytes* pRequest)
+                     const VBytes* pRequest, bool bZeros)
 {
     VBytes bytes;
-    VEncodeState state{pRequest, {}, {}, {}};
+    VEncodeState state{pRequest, bZeros, {}, {}, {}};
     EncodeParams(message.mParams, values, bytes, state, 0);
     if (!state.mKeys.empty())
         FailCoding("LENGTH-KEY " + state.mKeys.begin()->second.mpParam->mName +

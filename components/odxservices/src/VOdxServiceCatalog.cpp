@@ -249,7 +249,8 @@ const std::vector<VOdxServiceInfo>& VOdxServiceCatalog::Services(const std::stri
 
 std::vector<std::uint8_t>
 VOdxServiceCatalog::Encode(const std::string& layer, const std::string& service,
-                           const std::map<std::string, std::string>& values) const
+                           const std::map<std::string, std::string>& values,
+                           EOdxUnsetValues unset) const
 {
     try
     {
@@ -259,7 +260,7 @@ VOdxServiceCatalog::Encode(const std::string& layer, const std::string& service,
         if (!found.mRequest->mRefusal.empty())
             Fail("service " + service + ": request " + found.mRequest->mName + ": " +
                  found.mRequest->mRefusal);
-        return EncodeMessage(*found.mRequest, values);
+        return EncodeMessage(*found.mRequest, values, nullptr, unset == EOdxUnsetValues::eZero);
     }
     catch (const VCodingError& error)
     {
@@ -271,11 +272,10 @@ VOdxServiceCatalog::Encode(const std::string& layer, const std::string& service,
     }
 }
 
-std::vector<std::uint8_t>
-VOdxServiceCatalog::EncodeResponse(const std::string& layer, const std::string& service,
-                                   const std::string& response,
-                                   const std::map<std::string, std::string>& values,
-                                   const std::vector<std::uint8_t>& request) const
+std::vector<std::uint8_t> VOdxServiceCatalog::EncodeResponse(
+    const std::string& layer, const std::string& service, const std::string& response,
+    const std::map<std::string, std::string>& values, const std::vector<std::uint8_t>& request,
+    EOdxUnsetValues unset) const
 {
     try
     {
@@ -289,7 +289,7 @@ VOdxServiceCatalog::EncodeResponse(const std::string& layer, const std::string& 
                     continue;
                 if (!message.mRefusal.empty())
                     Fail("service " + service + ": response " + response + ": " + message.mRefusal);
-                return EncodeMessage(message, values, &request);
+                return EncodeMessage(message, values, &request, unset == EOdxUnsetValues::eZero);
             }
         Fail("service " + service + " has no response " + Quoted(response));
     }

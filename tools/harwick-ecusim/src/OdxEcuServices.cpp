@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "OdxServices/VOdxServices.h"
 #include "UdsServer.h"
 
 namespace
@@ -12,6 +11,17 @@ namespace
 using DoIp::VBytes;
 
 constexpr std::uint8_t kGeneralReject = 0x10;
+constexpr std::uint8_t kSessionControl = 0x10;
+constexpr std::uint8_t kEcuReset = 0x11;
+constexpr std::uint8_t kDefaultSession = 0x01;
+constexpr std::uint8_t kClearDiagnosticInformation = 0x14;
+constexpr std::uint8_t kReadDataByIdentifier = 0x22;
+constexpr std::uint8_t kWriteDataByIdentifier = 0x2E;
+constexpr std::uint8_t kSecurityAccess = 0x27;
+constexpr std::uint8_t kInvalidKey = 0x35;
+const VBytes kReportDtcsByStatusMask{0x19, 0x02};
+// ISO 14229-1's identifier of the active diagnostic session.
+const VBytes kReadActiveSession{0x22, 0xF1, 0x86};
 
 // The services of ISO 14229-1 whose second byte is a sub-function, with the bit that suppresses
 // the positive response.
@@ -27,115 +37,229 @@ bool IsConstant(const VOdxParamInfo& param)
     return param.mKind == "CODED-CONST" || param.mKind == "PHYS-CONST" || param.mKind == "RESERVED";
 }
 
-// A value for a parameter the data gives no default: zero, the first text, or nothing. A text's
-// characters are of charBits each, as its coding, which may differ from its physical type, is
-// not told.
-std::optional<std::string> ZeroOf(const VOdxParamInfo& param, unsigned charBits)
+// The response must decode back as the one it was made as, whole, so that no byte of it is made
+// up wrong.
+VOdxDecoded CheckDecodes(const VOdxServiceCatalog& catalog, const std::string& layer,
+                         const std::string& service, const std::string& response,
+                         const VBytes& bytes, const VBytes& request)
 {
-    if (!param.mTexts.empty())
-        return param.mTexts.front();
-    if (param.mType == "A_UINT32" || param.mType == "A_INT32" || param.mType == "A_FLOAT32" ||
-        param.mType == "A_FLOAT64")
-        return "0";
-    // A text or bytes of fixed length fill it: with spaces, as a text that is not set yet, or
-    // with zero bytes.
-    if (param.mType == "A_ASCIISTRING" || param.mType == "A_UTF8STRING" ||
-        param.mType == "A_UNICODE2STRING")
-        return std::string(param.mBitLength / charBits, ' ');
-    if (param.mType == "A_BYTEFIELD")
-        return std::string(param.mBitLength / 4, '0');
-    if (param.mType.rfind("STRUCTURE ", 0) == 0)
-        return "{}";
-    if (param.mType.rfind("FIELD ", 0) == 0)
-        return "[]";
-    return std::nullopt;
+    const VOdxDecoded decoded = catalog.Decode(layer, service, bytes, request);
+    if (decoded.mResponse != response || !decoded.mTrailing.empty())
+        throw VOdxServiceError(("service " + service + ": response " + response +
+                                " made decodes as " + decoded.mResponse +
+                                (decoded.mTrailing.empty() ? "" : " with trailing bytes"))
+                                   .c_str());
+    return decoded;
 }
 
-std::map<std::string, std::string> WithZeros(const VOdxMessageInfo& message,
-                                             std::map<std::string, std::string> values,
-                                             unsigned charBits = 8)
+bool HasValue(const VOdxMessageInfo& message, const std::string& name)
 {
-    for (const VOdxParamInfo& param : message.mParams)
-    {
-        // The simulator is the system that gives a SYSTEM parameter's value.
-        const bool bValue = param.mKind == "VALUE" || param.mKind == "SYSTEM";
-        if (!bValue || !param.mValue.empty() || values.count(param.mName))
-            continue;
-        if (const std::optional<std::string> zero = ZeroOf(param, charBits))
-            values.emplace(param.mName, *zero);
-    }
-    return values;
+    return std::any_of(message.mParams.begin(), message.mParams.end(),
+                       [&name](const VOdxParamInfo& param)
+                       { return param.mName == name && param.mKind == "VALUE"; });
 }
+
+// The values that name a value of the request and none of the response, taken out of ioValues.
+std::map<std::string, std::string> RequestValues(const VOdxMessageInfo& request,
+                                                 const VOdxMessageInfo& response,
+                                                 std::map<std::string, std::string>& ioValues)
+{
+    std::map<std::string, std::string> taken;
+    for (auto value = ioValues.begin(); value != ioValues.end();)
+    {
+        if (HasValue(request, value->first) && !HasValue(response, value->first))
+        {
+            taken.insert(*value);
+            value = ioValues.erase(value);
+        }
+        else
+            ++value;
+    }
+    return taken;
+}
+
+bool IsField(const VOdxParamInfo& param)
+{
+    return param.mType.rfind("FIELD ", 0) == 0;
+}
+
+bool StartsWith(const VBytes& bytes, const VBytes& prefix)
+{
+    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin());
+}
+
+// What an ECU's services were told: reads that writes changed, by the read's index, whether its
+// fault memory was cleared, and the session it was put in.
+struct VOdxEcuMemory : IEcuServices::IMemory
+{
+    std::map<std::size_t, VBytes> mWritten;
+    bool mbCleared = false;
+    std::uint8_t mSession = kDefaultSession;
+};
 
 } // namespace
 
-VOdxEcuServices::VOdxEcuServices(const VOdxServiceCatalog& catalog, const std::string& layer,
-                                 const VServiceValues& values, std::vector<std::string>& ioNotes)
+VOdxEcuServices::VOdxEcuServices(std::shared_ptr<VGuardedCatalog> pCatalog,
+                                 const std::string& layer, const VServiceValues& values,
+                                 std::vector<std::string>& ioNotes)
+    : mpCatalog(std::move(pCatalog)), mLayer(layer)
 {
-    const std::vector<VOdxServiceInfo>& services = catalog.Services(layer);
+    const std::vector<VOdxServiceInfo>& services = mpCatalog->mCatalog.Services(layer);
     for (const auto& given : values)
         if (std::none_of(services.begin(), services.end(),
                          [&given](const VOdxServiceInfo& service)
                          { return service.mName == given.first; }))
             throw std::runtime_error("values for service \"" + given.first + "\", which ECU " +
                                      layer + " does not have");
+    const std::map<std::string, std::string> none;
     for (const VOdxServiceInfo& info : services)
     {
         if (info.mbJob || !info.mRequest || info.mRequestPrefix.empty())
             continue;
-        VService service;
-        service.mPrefix = OdxBytesOfHex(info.mRequestPrefix);
-        service.mbConstantsOnly =
-            std::all_of(info.mRequest->mParams.begin(), info.mRequest->mParams.end(), IsConstant);
-        service.mLength = service.mPrefix.size();
         const auto given = values.find(info.mName);
-        const std::map<std::string, std::string> none;
-        const std::map<std::string, std::string>& own =
-            given == values.end() ? none : given->second;
+        mServices.push_back(Made(info, given == values.end() ? none : given->second, ioNotes));
+    }
+    LinkWritesToReads();
+    LinkSessionsToTheirRead();
+}
+
+VOdxEcuServices::VService VOdxEcuServices::Made(const VOdxServiceInfo& info,
+                                                std::map<std::string, std::string> values,
+                                                std::vector<std::string>& ioNotes) const
+{
+    const VOdxServiceCatalog& catalog = mpCatalog->mCatalog;
+    VService service;
+    service.mName = info.mName;
+    service.mPrefix = OdxBytesOfHex(info.mRequestPrefix);
+    service.mbConstantsOnly =
+        std::all_of(info.mRequest->mParams.begin(), info.mRequest->mParams.end(), IsConstant);
+    service.mLength = service.mPrefix.size();
+    // The response repeats the bytes of a request made of defaults and zeros, which a request
+    // must match in its constants only.
+    service.mRequest = service.mPrefix;
+    try
+    {
+        service.mRequest = catalog.Encode(mLayer, info.mName, {}, EOdxUnsetValues::eZero);
+    }
+    catch (const VOdxServiceError&)
+    {
+    }
+    if (service.mbConstantsOnly)
+        service.mLength = service.mRequest.size();
+    // Responses list the positive ones first: a negative one first means none.
+    if (info.mResponses.empty())
+        return service;
+    const VOdxMessageInfo& first = info.mResponses.front();
+    service.mResponse = first.mName;
+    try
+    {
+        const std::map<std::string, std::string> expected =
+            RequestValues(*info.mRequest, first, values);
+        if (!expected.empty())
+        {
+            service.mRequest = catalog.Encode(mLayer, info.mName, expected, EOdxUnsetValues::eZero);
+            service.mExpected = service.mRequest;
+        }
+        const VBytes response = catalog.EncodeResponse(mLayer, info.mName, first.mName, values,
+                                                       service.mRequest, EOdxUnsetValues::eZero);
+        if (response.empty() || response[0] == kNegativeResponse)
+            return service;
+        CheckDecodes(catalog, mLayer, info.mName, first.mName, response, service.mRequest);
+        service.mPositive = response;
+    }
+    catch (const VOdxServiceError& error)
+    {
+        service.mbRefused = true;
+        ioNotes.push_back("ECU " + mLayer + ", service " + info.mName +
+                          " is answered with generalReject: " + error.what());
+        return service;
+    }
+    if (StartsWith(service.mPrefix, kReportDtcsByStatusMask))
+        service.mCleared = Cleared(service, first, values);
+    return service;
+}
+
+// The report's response with its DTCs, its fields, left out: without values they have their
+// fewest items, none if the data allows that.
+std::optional<VBytes> VOdxEcuServices::Cleared(const VService& report,
+                                               const VOdxMessageInfo& response,
+                                               std::map<std::string, std::string> values) const
+{
+    for (const VOdxParamInfo& param : response.mParams)
+        if (IsField(param))
+            values.erase(param.mName);
+    try
+    {
+        const VOdxServiceCatalog& catalog = mpCatalog->mCatalog;
+        const VBytes bytes = catalog.EncodeResponse(mLayer, report.mName, response.mName, values,
+                                                    report.mRequest, EOdxUnsetValues::eZero);
+        const VOdxDecoded decoded =
+            CheckDecodes(catalog, mLayer, report.mName, response.mName, bytes, report.mRequest);
+        if (std::all_of(decoded.mValues.begin(), decoded.mValues.end(),
+                        [](const VOdxValue& value) {
+                            return value.mKind != EOdxValueKind::eArray || value.mChildren.empty();
+                        }))
+            return bytes;
+    }
+    catch (const VOdxServiceError&)
+    {
+    }
+    // Then a clear leaves the report as it is.
+    return std::nullopt;
+}
+
+// A write (2E DID) and the read (22 DID) of the same identifier.
+void VOdxEcuServices::LinkWritesToReads()
+{
+    for (VService& write : mServices)
+    {
+        if (write.mPrefix.size() != 3 || write.mPrefix[0] != kWriteDataByIdentifier)
+            continue;
+        for (std::size_t i = 0; i < mServices.size(); ++i)
+        {
+            const VService& read = mServices[i];
+            if (read.mPrefix == VBytes{kReadDataByIdentifier, write.mPrefix[1], write.mPrefix[2]} &&
+                read.mbConstantsOnly && read.mPositive && read.mPositive->size() >= 3)
+                write.mRead = i;
+        }
+    }
+}
+
+// The read of the active session: its response's one byte after the identifier is the session
+// a 10 of the ECU starts, where that decodes.
+void VOdxEcuServices::LinkSessionsToTheirRead()
+{
+    const auto read = std::find_if(mServices.begin(), mServices.end(),
+                                   [](const VService& service)
+                                   {
+                                       return service.mPrefix == kReadActiveSession &&
+                                              service.mbConstantsOnly && service.mPositive &&
+                                              service.mPositive->size() == 4;
+                                   });
+    if (read == mServices.end())
+        return;
+    for (const VService& start : mServices)
+    {
+        if (start.mPrefix.size() != 2 || start.mPrefix[0] != kSessionControl || !start.mPositive)
+            continue;
+        VBytes response = *read->mPositive;
+        response[3] = start.mPrefix[1];
         try
         {
-            // The response repeats the bytes of a request made of defaults and zeros, which a
-            // request must match in its constants only.
-            VBytes request = service.mPrefix;
-            try
-            {
-                request = catalog.Encode(layer, info.mName, WithZeros(*info.mRequest, {}));
-            }
-            catch (const VOdxServiceError&)
-            {
-            }
-            if (service.mbConstantsOnly)
-                service.mLength = request.size();
-            if (!info.mResponses.empty())
-            {
-                const VOdxMessageInfo& first = info.mResponses.front();
-                const auto encode = [&](unsigned charBits)
-                {
-                    return catalog.EncodeResponse(layer, info.mName, first.mName,
-                                                  WithZeros(first, own, charBits), request);
-                };
-                VBytes response;
-                try
-                {
-                    response = encode(8);
-                }
-                catch (const VOdxServiceError&)
-                {
-                    response = encode(16);
-                }
-                // Responses list the positive ones first: a negative one first means none.
-                if (!response.empty() && response[0] != kNegativeResponse)
-                    service.mPositive = response;
-            }
+            CheckDecodes(mpCatalog->mCatalog, mLayer, read->mName, read->mResponse, response,
+                         read->mRequest);
+            read->mSessions[start.mPrefix[1]] = response;
         }
-        catch (const VOdxServiceError& error)
+        catch (const VOdxServiceError&)
         {
-            service.mbRefused = true;
-            ioNotes.push_back("ECU " + layer + ", service " + info.mName +
-                              " is answered with generalReject: " + error.what());
+            // That session's read answers as it was made.
         }
-        mServices.push_back(std::move(service));
     }
+}
+
+std::unique_ptr<IEcuServices::IMemory> VOdxEcuServices::NewMemory() const
+{
+    return std::make_unique<VOdxEcuMemory>();
 }
 
 const VOdxEcuServices::VService* VOdxEcuServices::Match(const VBytes& request) const
@@ -172,10 +296,31 @@ std::uint8_t VOdxEcuServices::RefusalOf(const VBytes& request) const
     return kRequestOutOfRange;
 }
 
-std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request) const
+// The read's positive response with the data written, if it decodes as that response.
+std::optional<VBytes> VOdxEcuServices::ReadAfterWrite(const VService& write,
+                                                      const VBytes& request) const
+{
+    const VService& read = mServices[*write.mRead];
+    VBytes response(read.mPositive->begin(), read.mPositive->begin() + 3);
+    response.insert(response.end(), request.begin() + 3, request.end());
+    std::lock_guard<std::mutex> lock(mpCatalog->mMutex);
+    try
+    {
+        CheckDecodes(mpCatalog->mCatalog, mLayer, read.mName, read.mResponse, response,
+                     read.mRequest);
+        return response;
+    }
+    catch (const VOdxServiceError&)
+    {
+        return std::nullopt;
+    }
+}
+
+std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request, IMemory& ioMemory) const
 {
     if (request.empty())
         return std::nullopt;
+    auto& memory = static_cast<VOdxEcuMemory&>(ioMemory);
     VBytes wanted = request;
     const VService* pService = Match(wanted);
     bool bSuppressed = false;
@@ -193,7 +338,32 @@ std::optional<VBytes> VOdxEcuServices::Answer(const VBytes& request) const
         return VBytes{kNegativeResponse, request[0], kIncorrectLength};
     if (pService->mbRefused)
         return VBytes{kNegativeResponse, request[0], kGeneralReject};
+    if (pService->mExpected && request != *pService->mExpected)
+        return VBytes{kNegativeResponse, request[0],
+                      request[0] == kSecurityAccess ? kInvalidKey : kRequestOutOfRange};
+    if (pService->mRead && pService->mPositive)
+    {
+        const std::optional<VBytes> read = ReadAfterWrite(*pService, request);
+        if (!read)
+            return VBytes{kNegativeResponse, request[0], kIncorrectLength};
+        memory.mWritten[*pService->mRead] = *read;
+    }
+    if (pService->mPositive && request[0] == kClearDiagnosticInformation)
+        memory.mbCleared = true;
+    if (pService->mPositive && pService->mPrefix.size() == 2 && request[0] == kSessionControl)
+        memory.mSession = pService->mPrefix[1];
+    if (pService->mPositive && request[0] == kEcuReset)
+        memory.mSession = kDefaultSession;
     if (bSuppressed)
         return std::nullopt;
+    const auto written =
+        memory.mWritten.find(static_cast<std::size_t>(pService - mServices.data()));
+    if (written != memory.mWritten.end())
+        return written->second;
+    if (memory.mbCleared && pService->mCleared)
+        return pService->mCleared;
+    const auto session = pService->mSessions.find(memory.mSession);
+    if (session != pService->mSessions.end())
+        return session->second;
     return pService->mPositive;
 }

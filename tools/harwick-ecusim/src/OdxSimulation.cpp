@@ -163,9 +163,9 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
         VOdxReadOptions options;
         options.mVariants = variants;
         const VSubnetComParamConfigColl network = LoadPdxFile(archives, options);
-        std::vector<std::unique_ptr<VOdxServiceCatalog>> catalogs;
+        std::vector<std::shared_ptr<VGuardedCatalog>> catalogs;
         for (const std::string& archive : archives)
-            catalogs.push_back(std::make_unique<VOdxServiceCatalog>(archive));
+            catalogs.push_back(std::make_shared<VGuardedCatalog>(archive));
         if (const VText* pTester = ValueOf(network.mBusSystemComParams, kTesterAddress))
             AddTester(config, *pTester);
         for (const VEcuDesc& desc : network.mEcus)
@@ -176,9 +176,9 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
             const std::string name(desc.mId.mKey.view());
             const auto catalog =
                 std::find_if(catalogs.begin(), catalogs.end(),
-                             [&name](const std::unique_ptr<VOdxServiceCatalog>& pCatalog)
+                             [&name](const std::shared_ptr<VGuardedCatalog>& pCatalog)
                              {
-                                 const std::vector<std::string> ecus = pCatalog->Ecus();
+                                 const std::vector<std::string> ecus = pCatalog->mCatalog.Ecus();
                                  return std::find(ecus.begin(), ecus.end(), name) != ecus.end();
                              });
             if (catalog == catalogs.end())
@@ -199,7 +199,7 @@ VSimulatorConfig SimulatorConfigFromOdx(const std::vector<std::string>& paths,
             ecu.mName = name;
             ecu.mLogicalAddress = AddressOf(*pAddress, kEcuAddress);
             ecu.mpServices = std::make_shared<const VOdxEcuServices>(
-                **catalog, LayerFor(**catalog, name, variants), values[name], ioNotes);
+                *catalog, LayerFor((*catalog)->mCatalog, name, variants), values[name], ioNotes);
             values.erase(name);
             config.mEcus.push_back(std::move(ecu));
         }

@@ -129,8 +129,11 @@ std::optional<VBytes> AnswerUds(VEcuState& ioEcu, const VBytes& request, bool fu
 {
     if (request.empty())
         return std::nullopt;
+    const IEcuServices* pServices = ioEcu.mEcu.mpServices.get();
+    if (pServices && !ioEcu.mpMemory)
+        ioEcu.mpMemory = pServices->NewMemory();
     std::optional<VBytes> response =
-        ioEcu.mEcu.mpServices ? ioEcu.mEcu.mpServices->Answer(request) : Serve(ioEcu, request);
+        pServices ? pServices->Answer(request, *ioEcu.mpMemory) : Serve(ioEcu, request);
     if (response && functional && SilentOnFunctional(*response))
         return std::nullopt;
     return response;

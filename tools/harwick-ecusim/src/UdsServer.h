@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "EcuSim/SimulatorConfig.h"
@@ -19,6 +20,8 @@ struct VEcuState
 {
     VSimulatedEcu mEcu;
     std::uint8_t mSession = 0x01;
+    // What mEcu.mpServices keep, made at the first request.
+    std::unique_ptr<IEcuServices::IMemory> mpMemory = nullptr;
 };
 
 std::optional<DoIp::VBytes> AnswerUds(VEcuState& ioEcu, const DoIp::VBytes& request,

@@ -114,6 +114,15 @@ struct VOdxDecoded
     std::string mTrailing;
 };
 
+/// What a parameter takes that is given no value and has no PHYSICAL-DEFAULT-VALUE.
+enum class EOdxUnsetValues
+{
+    eRefused, ///< the encoding is refused, naming the parameter
+    eZero ///< a zero of its type: the value of coded zero, a TEXTTABLE's first text, a DTC-DOP's
+          ///< first DTC, spaces or zero bytes filling a fixed length, a structure of zeros, a
+          ///< field's fewest items, a MUX's first case, a table's first row
+};
+
 /// The diagnostic services of the layers of ODX data (a PDX archive, or an .odx-d file read with
 /// the .odx-c and .odx-cs files of its directory), with what inherits along PARENT-REFs. Encodes
 /// requests from physical values and decodes responses to them; whatever it cannot code exactly
@@ -142,17 +151,19 @@ public:
 
     /// The request of the service from physical values by parameter name, each written as a user
     /// writes it (a number, a text, hex for bytes, JSON for a structure, a field or a MUX); a
-    /// parameter left out takes its default.
+    /// parameter left out takes its default, else what unset says.
     std::vector<std::uint8_t> Encode(const std::string& layer, const std::string& service,
-                                     const std::map<std::string, std::string>& values) const;
+                                     const std::map<std::string, std::string>& values,
+                                     EOdxUnsetValues unset = EOdxUnsetValues::eRefused) const;
 
     /// A response of the service by its short name (a positive, negative or global negative one)
     /// from physical values as Encode takes them; the bytes it repeats are the request's. An
     /// NRC-CONST takes a value of its CODED-VALUES, or its only one.
-    std::vector<std::uint8_t> EncodeResponse(const std::string& layer, const std::string& service,
-                                             const std::string& response,
-                                             const std::map<std::string, std::string>& values,
-                                             const std::vector<std::uint8_t>& request) const;
+    std::vector<std::uint8_t>
+    EncodeResponse(const std::string& layer, const std::string& service,
+                   const std::string& response, const std::map<std::string, std::string>& values,
+                   const std::vector<std::uint8_t>& request,
+                   EOdxUnsetValues unset = EOdxUnsetValues::eRefused) const;
 
     /// The response matched to the service's positive, negative or global negative responses by
     /// its constants and by the request bytes it must repeat: those of the request if given,

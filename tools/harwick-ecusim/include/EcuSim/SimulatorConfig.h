@@ -17,10 +17,19 @@
 class IEcuServices
 {
 public:
+    // What one simulated ECU was told while the simulator runs; each has its own.
+    class IMemory
+    {
+    public:
+        virtual ~IMemory() = default;
+    };
+
     virtual ~IEcuServices() = default;
+    virtual std::unique_ptr<IMemory> NewMemory() const = 0;
     // No answer where the request suppresses the positive response, or where the service has
-    // none.
-    virtual std::optional<DoIp::VBytes> Answer(const DoIp::VBytes& request) const = 0;
+    // none. ioMemory is one that NewMemory made.
+    virtual std::optional<DoIp::VBytes> Answer(const DoIp::VBytes& request,
+                                               IMemory& ioMemory) const = 0;
 };
 
 struct VSimulatedDtc
