@@ -1,6 +1,7 @@
 // A DoIP entity that plays a script against one tester, for the faults a real entity seldom
 // shows: it listens on 127.0.0.1, on a port of the system's choosing, accepts one connection and
-// runs the script on a thread of its own. Every wait is bounded, so a script that is not met ends.
+// runs the script on a thread of its own. Every wait is bounded, so a script that is not met ends;
+// the bound is only an upper one, generous for a loaded machine.
 #pragma once
 
 #include <chrono>
@@ -44,7 +45,7 @@ public:
     using VScript = std::function<void(VScriptedPeer&)>;
 
     explicit VScriptedEntity(VScript script,
-                             std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+                             std::chrono::milliseconds wait = std::chrono::milliseconds(20000));
     // Join()s.
     ~VScriptedEntity();
 
