@@ -128,7 +128,8 @@ std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
                                              const DoIp::VBytes& frame,
                                              std::chrono::milliseconds wait);
 
-// A port on 127.0.0.1 that nothing listens on (bound and closed again).
+// A port on 127.0.0.1 that nothing listens on: held bound, never listening, until the process
+// ends, so that a connection to it is refused.
 std::uint16_t UnusedLoopbackPort();
 
 // Frames as an entity sends them, for scripts.
