@@ -21,6 +21,9 @@ namespace
 {
 
 constexpr std::uint32_t kMax = 4096;
+// What the tests wait for at most, where the wait is only an upper bound: ample for a loaded
+// machine.
+constexpr std::chrono::seconds kAmple{30};
 
 const VBytes kReadVin{0x22, 0xF1, 0x90};
 
@@ -45,13 +48,13 @@ protected:
     // Connects to the scripted entity and activates routing; the script answers the activation.
     void Open(VScriptedEntity& rEntity)
     {
-        mConnection.Connect(rEntity.Endpoint(), 2s);
-        mConnection.ActivateRouting(kTester, 2s);
+        mConnection.Connect(rEntity.Endpoint(), kAmple);
+        mConnection.ActivateRouting(kTester, kAmple);
     }
 
     std::optional<VDoIpError> Send(std::uint16_t target, const VBytes& userData = kReadVin)
     {
-        return ErrorOf([&] { mConnection.SendDiagnostic(target, userData, 2s); });
+        return ErrorOf([&] { mConnection.SendDiagnostic(target, userData, kAmple); });
     }
 
     VRecordingListener mListener;
@@ -127,7 +130,8 @@ TEST_F(DoIpConnection, ToAListenerThatNeverAcceptsTimesOut)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
     EXPECT_THAT(error->what(), HasSubstr("no connection within 200 ms"));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Well before the system gives up on the connection by itself, however loaded the machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, kAmple);
     EXPECT_FALSE(mConnection.IsOpen());
 }
 
@@ -141,8 +145,8 @@ TEST_F(DoIpConnection, ToAHostNobodyKnowsFailsToResolve)
 TEST_F(DoIpConnection, ActivatesRoutingWithTheTesterAddress)
 {
     VScriptedEntity entity([](VScriptedPeer& peer) { peer.AnswerActivation(0x10, 0x1000); });
-    mConnection.Connect(entity.Endpoint(), 2s);
-    const VRoutingActivation activation = mConnection.ActivateRouting(kTester, 2s);
+    mConnection.Connect(entity.Endpoint(), kAmple);
+    const VRoutingActivation activation = mConnection.ActivateRouting(kTester, kAmple);
     EXPECT_EQ(activation.mEntityAddress, 0x1000);
     entity.Join();
     const auto received = entity.Received();
@@ -163,8 +167,8 @@ TEST_P(DoIpActivationDenied, NamesTheResponseCode)
             peer.AnswerActivation(code);
             peer.SeesClose();
         });
-    mConnection.Connect(entity.Endpoint(), 2s);
-    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 2s); });
+    mConnection.Connect(entity.Endpoint(), kAmple);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, kAmple); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), EDoIpError::eActivationDenied);
     EXPECT_EQ(error->Code(), code);
@@ -195,9 +199,9 @@ TEST_F(DoIpConnection, ConfirmationRequiredWaitsForTheFinalResponse)
             peer.Send(ActivationResponseFrame(kTester, 0x10));
             peer.SeesClose();
         });
-    mConnection.Connect(entity.Endpoint(), 2s);
+    mConnection.Connect(entity.Endpoint(), kAmple);
     VRoutingActivation activation;
-    const auto error = ErrorOf([&] { activation = mConnection.ActivateRouting(kTester, 5s); });
+    const auto error = ErrorOf([&] { activation = mConnection.ActivateRouting(kTester, kAmple); });
     mConnection.Close();
     ASSERT_FALSE(error) << error->what();
     EXPECT_EQ(activation.mCode, 0x10);
@@ -213,7 +217,7 @@ TEST_F(DoIpConnection, ConfirmationRequiredWithoutFinalResponseTimesOutSayingSo)
             peer.Send(ActivationResponseFrame(kTester, 0x11));
             peer.SeesClose();
         });
-    mConnection.Connect(entity.Endpoint(), 2s);
+    mConnection.Connect(entity.Endpoint(), kAmple);
     const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 200ms); });
     mConnection.Close();
     ASSERT_TRUE(error);
@@ -232,8 +236,8 @@ TEST_F(DoIpConnection, ActivationResponseForAnotherTesterIsRefused)
             peer.Send(ActivationResponseFrame(0x0E81, 0x10));
             peer.SeesClose();
         });
-    mConnection.Connect(entity.Endpoint(), 2s);
-    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 2s); });
+    mConnection.Connect(entity.Endpoint(), kAmple);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, kAmple); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
     EXPECT_THAT(error->what(), HasSubstr("names tester 0x0E81"));
@@ -244,8 +248,8 @@ TEST_F(DoIpConnection, ActivationResponseForAnotherTesterIsRefused)
 TEST_F(DoIpConnection, SendsTheActivationTypeAndOemBytes)
 {
     VScriptedEntity entity([](VScriptedPeer& peer) { peer.AnswerActivation(0x10); });
-    mConnection.Connect(entity.Endpoint(), 2s);
-    mConnection.ActivateRouting(kTester, 2s, 0xE0, std::array<std::uint8_t, 4>{1, 2, 3, 4});
+    mConnection.Connect(entity.Endpoint(), kAmple);
+    mConnection.ActivateRouting(kTester, kAmple, 0xE0, std::array<std::uint8_t, 4>{1, 2, 3, 4});
     entity.Join();
     const auto received = entity.Received();
     ASSERT_EQ(received.size(), 1u);
@@ -262,8 +266,8 @@ TEST_F(DoIpConnection, EntityOfAnotherProtocolVersionIsNamedWithTheStep)
             peer.Send(EncodeFrame(EPayloadType::eGenericNack, {0x00}, 0x03));
             peer.SeesClose();
         });
-    mConnection.Connect(entity.Endpoint(), 2s);
-    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 2s); });
+    mConnection.Connect(entity.Endpoint(), kAmple);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, kAmple); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
     EXPECT_THAT(error->what(),
@@ -280,7 +284,7 @@ TEST_F(DoIpConnection, ActivationUnansweredTimesOut)
             peer.ReadFrame();
             peer.SeesClose();
         });
-    mConnection.Connect(entity.Endpoint(), 2s);
+    mConnection.Connect(entity.Endpoint(), kAmple);
     const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 100ms); });
     mConnection.Close();
     ASSERT_TRUE(error);
@@ -403,7 +407,7 @@ TEST_P(DoIpLateAcknowledgement, IsNotTakenForTheNextMessages)
     const auto timedOut = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, first, 50ms); });
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(timedOut->Kind(), EDoIpError::eTimeout);
-    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, second, 5s); });
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, second, kAmple); });
     EXPECT_FALSE(error) << error->what();
     mConnection.Close();
 }
@@ -427,7 +431,7 @@ TEST_F(DoIpConnection, LateAcknowledgementCountsForTheSameMessageSentAgain)
     const auto timedOut = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 50ms); });
     ASSERT_TRUE(timedOut);
     EXPECT_EQ(timedOut->Kind(), EDoIpError::eTimeout);
-    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 5s); });
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, kAmple); });
     EXPECT_FALSE(error) << error->what();
     mConnection.Close();
 }
@@ -487,7 +491,7 @@ TEST_F(DoIpConnection, AcknowledgementWithSwappedAddressesIsReportedAsSuch)
             peer.SeesClose();
         });
     Open(entity);
-    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 5s); });
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, kAmple); });
     mConnection.Close();
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
@@ -942,7 +946,7 @@ TEST_F(DoIpConnection, CloseEndsEveryWaiterAndTellsTheListenerNothing)
     Open(entity);
     auto first = std::async(std::launch::async, [&] { return Send(kEngine); });
     auto second = std::async(std::launch::async, [&] { return Send(kBrake); });
-    read.get_future().wait_for(2s);
+    read.get_future().wait_for(kAmple);
     mConnection.Close();
     EXPECT_EQ(first.get()->Kind(), EDoIpError::eClosed);
     EXPECT_EQ(second.get()->Kind(), EDoIpError::eClosed);

@@ -272,17 +272,24 @@ TEST_P(DoIpSecondaryAddress, AResponseFromItIsTheEcus)
 // host's thread writes to the trace log.
 TEST_F(DoIpNetwork, FaultsOfOneNetworkStayOutOfAnothersSetUp)
 {
+    std::promise<void> refused;
     std::promise<void> done;
     std::future<void> doneFuture = done.get_future();
     VScriptedEntity entity(
         [&](VScriptedPeer& peer)
         {
             peer.AnswerActivation(0x10);
+            // The tester's NACK shows it has the first frame: one fault at least is there to log,
+            // however late this thread runs.
+            peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
+            peer.ReadFrame();
+            refused.set_value();
             while (doneFuture.wait_for(1ms) != std::future_status::ready)
                 peer.Send(DoIp::EncodeFrame(0x5A5A, {1, 2, 3}));
         },
         10s);
     Open(entity.Endpoint());
+    refused.get_future().wait();
     for (int round = 0; round < 5; ++round)
     {
         std::unique_ptr<INetworkSession> other =

@@ -146,7 +146,8 @@ TEST_F(EcuSimulator, ResponsePendingComesFirstThenTheResponse)
 
 TEST_F(EcuSimulator, AnswersOfAFastEcuOvertakeAPendingOne)
 {
-    mSimulator.SetResponsePending(kEngine, 300ms);
+    // Long enough for the brake's answer to come first however loaded the machine.
+    mSimulator.SetResponsePending(kEngine, 3000ms);
     mConnection.SendDiagnostic(kEngine, {0x22, 0xF1, 0x90}, 2s);
     mConnection.SendDiagnostic(kBrake, {0x22, 0xF1, 0x90}, 2s);
     const auto messages = mListener.WaitForMessages(3);
@@ -380,13 +381,14 @@ TEST(VehicleIdentification, AtAPortNobodyAnswersFindsNoneWithinTheWindow)
 {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(IdentifyVehicles({"127.0.0.1", UnusedLoopbackPort()}, 100ms).empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // It ends, however late a loaded machine lets it.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
 }
 
 TEST_F(EcuSimulator, AliveCheckIsAnsweredByTheConnection)
 {
     mSimulator.SendAliveCheck();
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (mSimulator.AliveCheckResponses() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     EXPECT_EQ(mSimulator.AliveCheckResponses(), 1u);

@@ -45,7 +45,7 @@ void VRecordingListener::OnConnectionLost(const DoIp::VDoIpError& cause)
 template <typename TPredicate> void VRecordingListener::Wait(TPredicate predicate)
 {
     std::unique_lock<std::mutex> lock(mMutex);
-    mChanged.wait_for(lock, std::chrono::seconds(2), predicate);
+    mChanged.wait_for(lock, std::chrono::seconds(30), predicate);
 }
 
 std::vector<VReceivedMessage> VRecordingListener::WaitForMessages(std::size_t count)

@@ -27,7 +27,8 @@ public:
     void OnProtocolFault(const DoIp::VDoIpError& fault) override;
     void OnConnectionLost(const DoIp::VDoIpError& cause) override;
 
-    // Each waits at most two seconds and gives what came so far.
+    // Each waits until the count is there, at most thirty seconds (an upper bound only, which a
+    // loaded machine may need), and gives what came so far.
     std::vector<VReceivedMessage> WaitForMessages(std::size_t count);
     std::vector<DoIp::VDoIpError> WaitForFaults(std::size_t count);
     std::vector<DoIp::VDoIpError> WaitForLoss();

@@ -480,11 +480,15 @@ std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
 
 std::uint16_t UnusedLoopbackPort()
 {
-    boost::asio::io_context io;
-    tcp::acceptor acceptor(io, tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-    const std::uint16_t port = acceptor.local_endpoint().port();
-    acceptor.close();
-    return port;
+    // A port bound and closed again could be taken by a listener of a test running beside, or by
+    // the outgoing connection to it itself; one held bound can be taken by neither.
+    static boost::asio::io_context io;
+    static std::mutex mutex;
+    static std::vector<tcp::socket> held;
+    std::lock_guard<std::mutex> lock(mutex);
+    held.emplace_back(io, tcp::v4());
+    held.back().bind(tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+    return held.back().local_endpoint().port();
 }
 
 DoIp::VBytes DiagnosticFrame(std::uint16_t source, std::uint16_t target,

@@ -1,6 +1,7 @@
 // A DoIP entity that plays a script against one tester, for the faults a real entity seldom
 // shows: it listens on 127.0.0.1, on a port of the system's choosing, accepts one connection and
-// runs the script on a thread of its own. Every wait is bounded, so a script that is not met ends.
+// runs the script on a thread of its own. Every wait is bounded, so a script that is not met ends;
+// the bound is only an upper one, generous for a loaded machine.
 #pragma once
 
 #include <chrono>
@@ -44,7 +45,7 @@ public:
     using VScript = std::function<void(VScriptedPeer&)>;
 
     explicit VScriptedEntity(VScript script,
-                             std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+                             std::chrono::milliseconds wait = std::chrono::milliseconds(20000));
     // Join()s.
     ~VScriptedEntity();
 
@@ -146,7 +147,8 @@ std::optional<DoIp::VFrame> ExchangeDatagram(const DoIp::VEndpoint& entity,
                                              const DoIp::VBytes& frame,
                                              std::chrono::milliseconds wait);
 
-// A port on 127.0.0.1 that nothing listens on (bound and closed again).
+// A port on 127.0.0.1 that nothing listens on: held bound, never listening, until the process
+// ends, so that a connection to it is refused.
 std::uint16_t UnusedLoopbackPort();
 
 // Frames as an entity sends them, for scripts.

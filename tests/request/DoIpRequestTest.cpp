@@ -384,6 +384,9 @@ TEST_F(DoIpRequestScriptedEntityTest, ResponsesOfTwoEcusInterleavedEachReachThei
             }
             peer.SeesClose();
         });
+    // The first response waits for the second request, however late a loaded machine sends it.
+    for (const char* ecu : {"EngineControl", "BrakeControl"})
+        mVehicle.SetComParam(ecu, "CP_P2Max", "30000000");
     Open(entity);
     auto engine =
         std::async(std::launch::async, [this] { return Request("EngineControl", kReadVin); });
