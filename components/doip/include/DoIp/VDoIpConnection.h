@@ -88,7 +88,8 @@ public:
     /// entity that takes none of the frame's bytes for 2000 ms loses the connection
     /// (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
     /// eNotActivated, eConnectionClosed, eProtocolViolation (also an acknowledgement with its
-    /// addresses swapped), eClosed, eWrongThread.
+    /// addresses swapped, and a response to the message from its target before its
+    /// acknowledgement, which goes to no listener), eClosed, eWrongThread.
     void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
                         std::chrono::milliseconds ackTimeout);
 
