@@ -292,6 +292,52 @@ TEST_F(DoIpConnection, ActivationUnansweredTimesOut)
     EXPECT_THAT(error->what(), HasSubstr("no routing activation response within 100 ms"));
 }
 
+// An entity of protocol version 3 that ignores what the tester sends: each wait that runs out
+// names its step and the version of what went unanswered.
+class DoIpVersion3Silence : public ::testing::Test
+{
+protected:
+    VRecordingListener mListener;
+    VDoIpConnection mConnection{&mListener, VConnectionSettings{kMax, 0x03}};
+};
+
+TEST_F(DoIpVersion3Silence, ActivationTimeoutNamesTheStepAndTheVersion)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.ReadFrame();
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    const auto error = ErrorOf([&] { mConnection.ActivateRouting(kTester, 100ms); });
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("routing activation of tester 0x0E80 (protocol version "
+                                         "0x03): no routing activation response within 100 ms"));
+}
+
+TEST_F(DoIpVersion3Silence, AcknowledgementTimeoutNamesTheVersion)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            peer.ReadDiagnostic();
+            peer.SeesClose();
+        });
+    mConnection.Connect(entity.Endpoint(), 2s);
+    mConnection.ActivateRouting(kTester, 2s);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 100ms); });
+    mConnection.Close();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
+    EXPECT_THAT(error->what(), HasSubstr("no acknowledgement of the diagnostic message to 0x1001 "
+                                         "within 100 ms (the message was of protocol version "
+                                         "0x03)"));
+}
+
 TEST_F(DoIpConnection, DeliversTheResponseAfterTheAcknowledgement)
 {
     VScriptedEntity entity(
@@ -498,6 +544,101 @@ TEST_F(DoIpConnection, AcknowledgementWithSwappedAddressesIsReportedAsSuch)
     EXPECT_THAT(error->what(), HasSubstr("the acknowledgement (0x8002) of the diagnostic message "
                                          "to 0x1001 has its addresses in the wrong order: "
                                          "source 0x0E80, target 0x1001"));
+}
+
+// A response, as the entity sends it, and how the failure shows it.
+struct VUnacknowledgedAnswer
+{
+    const char* mpName;
+    VBytes mResponse;
+    const char* mpShown;
+};
+
+void PrintTo(const VUnacknowledgedAnswer& answer, std::ostream* pOut)
+{
+    *pOut << answer.mpName;
+}
+
+// ISO 13400-2 has the acknowledgement come before any response: a response to the message whose
+// acknowledgement is awaited fails that message at once and is handed to no one, and the entity's
+// refusal that follows it is not taken for the next message's.
+class DoIpResponseWithoutAcknowledgement
+    : public DoIpConnection,
+      public ::testing::WithParamInterface<VUnacknowledgedAnswer>
+{
+};
+
+TEST_P(DoIpResponseWithoutAcknowledgement, FailsTheMessageSayingWhatCame)
+{
+    const VBytes response = GetParam().mResponse;
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(DiagnosticFrame(kEngine, kTester, response));
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(NackFrame(kEngine, kTester, 0x06));
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x8C, 'S'}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    // Upper bounds only: the answer without acknowledgement ends the wait.
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 20s); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_THAT(error->what(),
+                HasSubstr(std::string("no acknowledgement of the diagnostic message "
+                                      "to 0x1001: ECU 0x1001 sent a diagnostic "
+                                      "message (") +
+                          GetParam().mpShown + ") without acknowledging the request first"));
+    const auto second = ErrorOf(
+        [&] {
+            mConnection.SendDiagnostic(kEngine, {0x22, 0xF1, 0x8C}, 20s);
+        });
+    EXPECT_FALSE(second) << second->what();
+    const auto messages = mListener.WaitForMessages(1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0xF1, 0x8C, 'S'));
+    mConnection.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DoIpResponseWithoutAcknowledgement,
+    ::testing::Values(VUnacknowledgedAnswer{"Positive",
+                                            {0x62, 0xF1, 0x90, 'W', '0', 'L', '0', 'Z', 'Z', 'Z'},
+                                            "0x62 0xF1 0x90 0x57 0x30 0x4C 0x30 0x5A ..."},
+                      VUnacknowledgedAnswer{"Negative", {0x7F, 0x22, 0x31}, "0x7F 0x22 0x31"},
+                      VUnacknowledgedAnswer{"Pending", {0x7F, 0x22, 0x78}, "0x7F 0x22 0x78"}),
+    [](const ::testing::TestParamInfo<VUnacknowledgedAnswer>& answer)
+    { return std::string(answer.param.mpName); });
+
+// What answers another service may be an earlier request's late answer: it is handed on, and the
+// acknowledgement is still awaited.
+TEST_F(DoIpConnection, AnswerToAnotherServiceWhileTheAcknowledgementIsAwaitedIsHandedOn)
+{
+    VScriptedEntity entity(
+        [](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x50, 0x03, 0x00, 0x32, 0x01, 0xF4}));
+            peer.Send(AckFrame(kEngine, kTester));
+            peer.Send(DiagnosticFrame(kEngine, kTester, {0x62, 0xF1, 0x90, 'W'}));
+            peer.SeesClose();
+        });
+    Open(entity);
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 20s); });
+    EXPECT_FALSE(error) << error->what();
+    const auto messages = mListener.WaitForMessages(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x50, 0x03, 0x00, 0x32, 0x01, 0xF4));
+    EXPECT_THAT(messages[1].mUserData, ElementsAre(0x62, 0xF1, 0x90, 'W'));
+    mConnection.Close();
 }
 
 TEST_F(DoIpConnection, MatchesInterleavedAcknowledgementsAndResponsesOfTwoEcus)

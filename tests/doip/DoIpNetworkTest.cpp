@@ -244,6 +244,34 @@ TEST_F(DoIpNetwork, WaitsForTheAcknowledgementAsLongAsTheEcuSays)
     Close();
 }
 
+// The entity answers before it acknowledges: the request fails saying so, and that answer is not
+// taken for the next request's.
+TEST_F(DoIpNetwork, AResponseBeforeItsAcknowledgementFailsTheRequestSayingSo)
+{
+    // Upper bound only: the answer without acknowledgement ends the wait.
+    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "30000000");
+    const DoIp::VBytes secondAnswer = {0x62, 0xF1, 0x90, 'X'};
+    VScriptedEntity entity(
+        [&](VScriptedPeer& peer)
+        {
+            peer.AnswerActivation(0x10);
+            if (!peer.ReadDiagnostic())
+                return;
+            peer.Send(DiagnosticFrame(kEngine, kTester, kVinAnswer));
+            AnswerOneRequest(peer, kEngine, secondAnswer);
+            peer.SeesClose();
+        });
+    Open(entity.Endpoint());
+    EXPECT_THAT(EngineRequestFailure(),
+                HasSubstr("no acknowledgement of the diagnostic message to 0x1001: ECU 0x1001 sent "
+                          "a diagnostic message (0x62 0xF1 0x90 0x57) without acknowledging the "
+                          "request first"));
+    const std::vector<VDiagResponse> responses = Request("EngineControl", kReadVin);
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].mBytes, secondAnswer);
+    Close();
+}
+
 // The secondary address as a parameter of its own, or in the ECU's entry of the table ODX data
 // gives it in.
 class DoIpSecondaryAddress : public DoIpNetwork,

@@ -34,6 +34,10 @@ constexpr std::size_t kQueuedUnwaited = 16 * 1024;
 const std::chrono::milliseconds kLateAckGrace(2000);
 // The bytes of a message kept to hold an acknowledgement's echo of them against.
 constexpr std::size_t kEchoKept = 32;
+// The bytes of an unexpected message a fault shows.
+constexpr std::size_t kBytesShown = 8;
+constexpr std::uint8_t kNegativeResponse = 0x7F;
+constexpr std::uint8_t kPositiveResponseOffset = 0x40;
 
 enum class EState
 {
@@ -46,6 +50,15 @@ enum class EState
 std::string Hex4(std::uint16_t value)
 {
     return HexText(value, 4);
+}
+
+// The first bytes of a message, for a fault that names what came.
+std::string LeadingBytes(const VBytes& bytes)
+{
+    std::string text;
+    for (std::size_t index = 0; index < std::min(bytes.size(), kBytesShown); ++index)
+        text += (index == 0 ? "" : " ") + HexText(bytes[index], 2);
+    return bytes.size() > kBytesShown ? text + " ..." : text;
 }
 
 // A copy that shares no text with the original: the standard library's error text is shared
@@ -84,6 +97,18 @@ struct VSentMessage
         const std::size_t compared = std::min(echo.size(), mStart.size());
         return std::equal(echo.begin(), echo.begin() + static_cast<std::ptrdiff_t>(compared),
                           mStart.begin());
+    }
+
+    // Whether a response can be this message's by its service: the positive or the negative
+    // response to it. An answer to another service may be an earlier message's late one.
+    bool IsAnsweredBy(const VBytes& response) const
+    {
+        const std::uint8_t service = mStart[0];
+        if (response.empty())
+            return false;
+        if (response[0] == kNegativeResponse)
+            return response.size() >= 2 && response[1] == service;
+        return response[0] == static_cast<std::uint8_t>(service + kPositiveResponseOffset);
     }
 };
 
@@ -184,6 +209,10 @@ private:
     void HandleAck(const VDiagnosticAck& ack, bool positive);
     // The waiter the acknowledgement is for, done; none when it is for no one waiting.
     std::shared_ptr<VAckWaiter> TakeAck(const VDiagnosticAck& ack, bool positive);
+    // With the mutex held: the waiter of the message the response answers though its
+    // acknowledgement is still awaited, failed; none when the response is no such answer. The
+    // message keeps its place for its late acknowledgement.
+    std::shared_ptr<VAckWaiter> TakeUnacknowledged(const VDiagnosticMessage& response);
     void HandleActivationResponse(const VFrame& frame);
     // Drops the messages whose late acknowledgement is no longer expected; with the mutex held.
     void ForgetAbandoned();
@@ -375,16 +404,14 @@ VRoutingActivation VDoIpConnection::VImpl::ActivateRouting(
                         ") and gave no final response within " + std::to_string(timeout.count()) +
                         " ms");
     if (!done)
-        throw Error(EDoIpError::eTimeout, "no routing activation response within " +
+        throw Error(EDoIpError::eTimeout, step + ": no routing activation response within " +
                                               std::to_string(timeout.count()) + " ms");
     if (waiter.mError)
         throw InStep(step, *waiter.mError);
     const VRoutingActivationResponse& response = *waiter.mResponse;
     if (response.mCode != kRoutingSuccessfullyActivated)
         throw Error(EDoIpError::eActivationDenied,
-                    "routing activation of tester " + Hex4(testerAddress) +
-                        " denied: " + RoutingActivationCodeName(response.mCode),
-                    response.mCode);
+                    step + " denied: " + RoutingActivationCodeName(response.mCode), response.mCode);
     mbActivated = true;
     mTesterAddress = testerAddress;
     return VRoutingActivation{testerAddress, response.mEntityAddress, response.mCode};
@@ -434,9 +461,10 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
         // Its acknowledgement may still come; it is this message's, not the next one's.
         position->mpWaiter = nullptr;
         position->mForgetAt = VClock::now() + kLateAckGrace;
-        throw Error(EDoIpError::eTimeout, "no acknowledgement of the diagnostic message to " +
-                                              Hex4(targetAddress) + " within " +
-                                              std::to_string(ackTimeout.count()) + " ms");
+        throw Error(EDoIpError::eTimeout,
+                    "no acknowledgement of the diagnostic message to " + Hex4(targetAddress) +
+                        " within " + std::to_string(ackTimeout.count()) +
+                        " ms (the message was of protocol version " + VersionText() + ")");
     }
     if (waiter.mError)
         throw *waiter.mError;
@@ -730,12 +758,17 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
     case EPayloadType::eDiagnosticMessage:
     {
         const VDiagnosticMessage message = *DecodeDiagnosticMessage(frame.mPayload);
+        std::shared_ptr<VAckWaiter> pUnacknowledged;
         {
             // Another tester's traffic is none of ours.
             std::lock_guard<std::mutex> lock(mMutex);
             if (message.mTargetAddress != mTesterAddress)
                 return;
+            pUnacknowledged = TakeUnacknowledged(message);
         }
+        // The answer to a message that was never acknowledged is no one's answer.
+        if (pUnacknowledged)
+            return pUnacknowledged->mDone.notify_one();
         if (mpListener)
             mpListener->OnDiagnosticMessage(message.mSourceAddress, message.mTargetAddress,
                                             message.mUserData);
@@ -868,6 +901,31 @@ std::shared_ptr<VAckWaiter> VDoIpConnection::VImpl::TakeAck(const VDiagnosticAck
                                 "the diagnostic message to " + Hex4(ack.mSourceAddress) +
                                     " was refused: " + DiagnosticNackName(ack.mCode),
                                 ack.mCode);
+    pWaiter->mbDone = true;
+    return pWaiter;
+}
+
+std::shared_ptr<VAckWaiter>
+VDoIpConnection::VImpl::TakeUnacknowledged(const VDiagnosticMessage& response)
+{
+    const auto found = std::find_if(mSent.begin(), mSent.end(),
+                                    [&](const VSentMessage& sent)
+                                    {
+                                        return sent.mpWaiter &&
+                                               sent.mTargetAddress == response.mSourceAddress &&
+                                               sent.IsAnsweredBy(response.mUserData);
+                                    });
+    if (found == mSent.end())
+        return nullptr;
+    std::shared_ptr<VAckWaiter> pWaiter = std::move(found->mpWaiter);
+    found->mForgetAt = VClock::now() + kLateAckGrace;
+    pWaiter->mError =
+        Error(EDoIpError::eProtocolViolation,
+              "no acknowledgement of the diagnostic message to " + Hex4(found->mTargetAddress) +
+                  ": ECU " + Hex4(response.mSourceAddress) + " sent a diagnostic message (" +
+                  LeadingBytes(response.mUserData) +
+                  ") without acknowledging the request first, where ISO 13400-2 has the "
+                  "acknowledgement (0x8002) come before the response");
     pWaiter->mbDone = true;
     return pWaiter;
 }

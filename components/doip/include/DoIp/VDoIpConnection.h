@@ -89,11 +89,15 @@ public:
     /// source, the tester's as its target) and, when it echoes the message's first bytes, by
     /// those, else in sending order. A message whose caller timed out keeps its place for 2 s, so
     /// that its late acknowledgement is not taken for a later message's. The response comes later,
-    /// to the listener, and may come before this returns: register what awaits it first. An
+    /// to the listener, and may come before this returns: register what awaits it first. A
+    /// response of targetAddress to the message's service while its acknowledgement is awaited
+    /// fails it and goes to no listener, so a caller sends an ECU a message of a service only
+    /// once no earlier one of that service to it may still be answered. An
     /// entity that takes none of the frame's bytes for 2000 ms loses the connection
     /// (eConnectionClosed). Throws eDiagnosticNack with the NACK code, eHeaderNack, eTimeout,
     /// eNotActivated, eConnectionClosed, eProtocolViolation (also an acknowledgement with its
-    /// addresses swapped), eClosed, eWrongThread.
+    /// addresses swapped, and a response to the message from its target before its
+    /// acknowledgement, which goes to no listener), eClosed, eWrongThread.
     void SendDiagnostic(std::uint16_t targetAddress, const std::vector<std::uint8_t>& userData,
                         std::chrono::milliseconds ackTimeout);
 
