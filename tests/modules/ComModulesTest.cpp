@@ -12,6 +12,7 @@
 #include "ComModule/VDllLoader.h"
 #include "ComModuleReadout/IRecordingResource.h"
 #include "HarwickManager/NetworkHandle.h"
+#include "LoadedModules.h"
 #include "Mocks.h"
 #include "TestSeams.h"
 #include "Topology/VComParamProvider.h"
@@ -372,3 +373,33 @@ TEST_F(ComModulesTest, TheNetworkModulesTimerFactoryMakesTimersAndOwnsThoseNever
 }
 
 } // namespace
+
+// A request that a tear-down ended may still be returning through the module's code when the
+// module is given back.
+TEST_F(ComModulesTest, AModuleGivenBackDuringCallsIntoItStaysLoadedUntilTheLastCallEnds)
+{
+    // The first module a process loads defines the symbols the modules share (of inline and
+    // template code) for the whole process, and so stays loaded; those loaded after it can go.
+    Load("Quern050.dll");
+    IComModule& module = Load("SkerryModule050.dll");
+    ASSERT_TRUE(IsModuleLoaded(HARWICK_MODULE_DIRECTORY, "SkerryModule050"));
+    {
+        const VComModuleCall outer;
+        {
+            const VComModuleCall inner;
+            Unload(module);
+            EXPECT_TRUE(IsModuleLoaded(HARWICK_MODULE_DIRECTORY, "SkerryModule050"));
+        }
+        EXPECT_TRUE(IsModuleLoaded(HARWICK_MODULE_DIRECTORY, "SkerryModule050"));
+    }
+    EXPECT_FALSE(IsModuleLoaded(HARWICK_MODULE_DIRECTORY, "SkerryModule050"));
+}
+
+TEST_F(ComModulesTest, AModuleGivenBackWithNoCallInsideIsReleasedAtOnce)
+{
+    // The first module a process loads defines the symbols the modules share (of inline and
+    // template code) for the whole process, and so stays loaded; those loaded after it can go.
+    Load("Quern050.dll");
+    Unload(Load("SkerryModule050.dll"));
+    EXPECT_FALSE(IsModuleLoaded(HARWICK_MODULE_DIRECTORY, "SkerryModule050"));
+}

@@ -119,7 +119,43 @@ void VDynamicComModuleLoader::Unload(IComModule* pModule)
         mHandles.erase(found);
     }
     delete pModule;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (mCallsInside > 0)
+        {
+            mClosing.push_back(handle);
+            return;
+        }
+    }
     SharedLibrary::Close(handle);
+}
+
+void VDynamicComModuleLoader::EnterCall()
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    ++mCallsInside;
+}
+
+void VDynamicComModuleLoader::LeaveCall()
+{
+    std::vector<void*> closing;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (--mCallsInside == 0)
+            closing.swap(mClosing);
+    }
+    for (void* handle : closing)
+        SharedLibrary::Close(handle);
+}
+
+VComModuleCall::VComModuleCall()
+{
+    VDynamicComModuleLoader::Instance().EnterCall();
+}
+
+VComModuleCall::~VComModuleCall()
+{
+    VDynamicComModuleLoader::Instance().LeaveCall();
 }
 
 // A relative directory is resolved once, here, so that a later change of the current directory

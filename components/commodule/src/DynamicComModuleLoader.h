@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "ComModule/ComModuleLoaderControl.h"
 
@@ -17,8 +19,14 @@ public:
     static VDynamicComModuleLoader& Instance();
 
     IComModule* Load(const char* fileName) override;
-    // Deletes the module, then releases its file. A module it did not load is left alone.
+    // Deletes the module, then releases its file, or, while a thread is inside a call to a
+    // module's object, leaves that to the last such call's end. A module it did not load is left
+    // alone.
     void Unload(IComModule* pModule) override;
+
+    // A VComModuleCall's start and end.
+    void EnterCall();
+    void LeaveCall();
 
     // Null or "": the tree's own module directory again.
     void SetDirectory(const char* directory);
@@ -35,4 +43,7 @@ private:
     bool mbDirectoryChosen = false;
     std::string mDirectory;
     std::map<IComModule*, void*> mHandles;
+    std::size_t mCallsInside = 0;
+    // Files of modules given back while a call was inside; released when the last call ends.
+    std::vector<void*> mClosing;
 };

@@ -1,5 +1,6 @@
 #include "DiagCom/VDiagChannel.h"
 
+#include "ComModule/ComModuleLoaderControl.h"
 #include "DiagCom/VDiagChannelFunc.h"
 #include "DiagCom/VDiagChannelPhys.h"
 #include "Request/IRequestTransmitter.h"
@@ -40,7 +41,12 @@ std::vector<VDiagResponse> VDiagChannel::Request(const std::vector<unsigned char
     request.mTimeoutMs = timeoutMs;
     for (ITransmitter* pTransmitter : mLinkedTransmitters)
         if (auto* pCarrier = dynamic_cast<IRequestTransmitter*>(pTransmitter))
+        {
+            // A tear-down ends the request and may give the module back before this thread has
+            // returned through the module's code.
+            const VComModuleCall call;
             return pCarrier->Request(request);
+        }
     throw VRequestError(ERequestFailure::eNoTransport,
                         (std::string("channel ") + mResourceId.GetKey() +
                          " has no transmitter that carries requests")

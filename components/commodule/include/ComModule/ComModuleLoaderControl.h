@@ -19,6 +19,22 @@ public:
     virtual void Unload(IComModule* pModule) = 0;
 };
 
+/// Held by a thread for as long as it is inside a call to an object that a com module made. A
+/// tear-down may end such a call and give the module back (IComModuleLoader::Unload) while the
+/// thread is still on its way out of the module's code: the dynamic loader then keeps the module's
+/// file loaded until the last such call has ended, and releases it there.
+class VComModuleCall
+{
+public:
+    /// Counts the call.
+    VComModuleCall();
+    /// Releases the files of the modules given back during calls, once no call is left.
+    ~VComModuleCall();
+
+    VComModuleCall(const VComModuleCall&) = delete;
+    VComModuleCall& operator=(const VComModuleCall&) = delete;
+};
+
 /// Null restores the dynamic loader. Returns the one replaced.
 IComModuleLoader* SetComModuleLoader(IComModuleLoader* pLoader);
 
