@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::Field;
+using ::testing::HasSubstr;
 
 namespace
 {
@@ -112,6 +113,33 @@ TEST(TlsStream, ClosingTheConnectionTellsTheEntity)
     connection.Connect({"127.0.0.1", peer.Port()}, kConnectTimeout);
     connection.Close();
     EXPECT_EQ(peer.WaitForEnd(), boost::asio::error::eof);
+}
+
+TEST(TlsStream, ACloseEndsAHandshakeUnderWay)
+{
+    // Listening, and accepting without a word: the handshake waits for an answer.
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::acceptor silent(
+        io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
+    VRecordingListener listener;
+    VDoIpConnection connection(&listener, TrustingTheTestCa());
+    // Kept open until the connection is done, so that only the close can end the handshake.
+    boost::asio::ip::tcp::socket accepted(io);
+    std::thread closer(
+        [&]
+        {
+            boost::system::error_code ignored;
+            silent.accept(accepted, ignored);
+            connection.Close();
+        });
+    const auto error = ErrorOf(
+        [&] {
+            connection.Connect({"127.0.0.1", silent.local_endpoint().port()}, kConnectTimeout);
+        });
+    closer.join();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Kind(), EDoIpError::eClosed);
+    EXPECT_THAT(error->what(), HasSubstr("closed while connecting"));
 }
 
 // Every write of a TLS connection goes out from its I/O thread, whichever thread sent it: the
