@@ -33,8 +33,15 @@ VTlsClient::VTlsClient(const VTlsSettings&, const std::string& prefix)
 
 VTlsClient::~VTlsClient() = default;
 
-boost::asio::ip::tcp::socket VTlsClient::Secure(boost::asio::ip::tcp::socket&,
-                                                std::chrono::milliseconds)
+void VTlsClient::StartHandshake(boost::asio::ip::tcp::socket, VHandshakeHandler)
+{
+    RefuseTls("");
+}
+
+void VTlsClient::Abandon() {}
+
+std::unique_ptr<IByteStream> VTlsClient::Secured(const std::optional<boost::system::error_code>&,
+                                                 std::chrono::milliseconds)
 {
     RefuseTls("");
 }

@@ -78,4 +78,20 @@ void LoadCertificateAndKey(boost::asio::ssl::context& ioContext, const std::stri
                "holds no PEM private key OpenSSL takes: " + TlsReason(error));
 }
 
+void SetUpTesterContext(boost::asio::ssl::context& ioContext, const VTlsSettings& settings,
+                        const std::string& prefix)
+{
+    SSL_CTX_set_min_proto_version(ioContext.native_handle(), TLS1_2_VERSION);
+    // The certificates are checked once, in the handshake.
+    SSL_CTX_set_options(ioContext.native_handle(), SSL_OP_NO_RENEGOTIATION);
+    ioContext.set_verify_mode(boost::asio::ssl::verify_peer);
+    // Without them no certificate verifies, which the handshake then says.
+    boost::system::error_code noDefaultPaths;
+    if (settings.mCaFile.empty())
+        ioContext.set_default_verify_paths(noDefaultPaths);
+    else
+        LoadCaFile(ioContext, settings.mCaFile, prefix);
+    LoadCertificateAndKey(ioContext, settings.mCertificateFile, settings.mPrivateKeyFile, prefix);
+}
+
 } // namespace DoIp

@@ -4,10 +4,21 @@
 
 #include <string>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/context.hpp>
+#include <boost/asio/ssl/stream.hpp>
+
+#include "DoIp/VTlsSettings.h"
 
 namespace DoIp
 {
+
+using VTlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
+
+// The tester's context: TLS 1.2 at least, no renegotiation, the entity's certificate verified
+// always, against the CA file or else the system's, and the tester's own certificate and key.
+void SetUpTesterContext(boost::asio::ssl::context& ioContext, const VTlsSettings& settings,
+                        const std::string& prefix);
 
 // The CA certificates (PEM) that a peer's certificate must chain to.
 void LoadCaFile(boost::asio::ssl::context& ioContext, const std::string& path,

@@ -234,11 +234,11 @@ private:
     // sleeps in it while nothing comes: no timer runs unless a write is under way.
     boost::asio::io_context mIo;
     boost::asio::ip::tcp::socket mSocket{mIo};
+    // With TLS, its context and the handshake; outlives the stream.
+    std::unique_ptr<VTlsClient> mpTls;
     std::unique_ptr<IByteStream> mpStream;
     // Armed while the I/O thread writes: how long the entity may take no byte.
     boost::asio::steady_timer mSendTimer{mIo};
-    // With TLS, carries the entity's bytes to and from mSocket; outlives the I/O thread.
-    std::unique_ptr<VTlsClient> mpTls;
     std::thread mThread;
 
     // The I/O thread's alone once it runs.
@@ -331,9 +331,23 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         mIo.run();
     }
     mIo.restart();
-    // TLS: the handshake, within a timeout of its own; from then on the socket is the plain end.
-    if (mpTls && !timedOut && !*outcome)
-        mSocket = mpTls->Secure(mSocket, timeout);
+    // TLS: the handshake, run as the connect was, within a timeout of its own.
+    std::optional<boost::system::error_code> handshake;
+    if (mpTls && !timedOut && !*outcome && !IsClosed())
+    {
+        mpTls->StartHandshake(std::move(mSocket),
+                              [&](const boost::system::error_code& error) { handshake = error; });
+        mIo.run_for(timeout);
+        // What the abandoned handshake completes with is no outcome: it timed out.
+        if (!handshake)
+        {
+            mpTls->Abandon();
+            mIo.restart();
+            mIo.run();
+            handshake.reset();
+        }
+        mIo.restart();
+    }
 
     std::lock_guard<std::mutex> lock(mMutex);
     mbConnecting = false;
@@ -341,6 +355,8 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
     {
         boost::system::error_code ignored;
         mSocket.close(ignored);
+        if (mpTls)
+            mpTls->Abandon();
         throw Error(EDoIpError::eClosed, "closed while connecting");
     }
     if (timedOut)
@@ -350,7 +366,10 @@ void VDoIpConnection::VImpl::Connect(const VEndpoint& endpoint, std::chrono::mil
         throw SocketError(Prefix(), "connect", *outcome);
     try
     {
-        mpStream = std::make_unique<VTcpByteStream>(std::move(mSocket));
+        if (mpTls)
+            mpStream = mpTls->Secured(handshake, timeout);
+        else
+            mpStream = std::make_unique<VTcpByteStream>(std::move(mSocket));
     }
     catch (const boost::system::system_error& error)
     {

@@ -1,11 +1,5 @@
 #include "VTlsClient.h"
 
-#include <optional>
-#include <thread>
-
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/local/connect_pair.hpp>
-#include <boost/asio/local/stream_protocol.hpp>
 #include <boost/asio/ssl.hpp>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -13,7 +7,7 @@
 
 #include "DoIp/VDoIpError.h"
 #include "TlsContext.h"
-#include "VTlsRelay.h"
+#include "VTlsByteStream.h"
 
 namespace DoIp
 {
@@ -54,36 +48,23 @@ public:
     VImpl(const VTlsSettings& settings, const std::string& prefix)
         : mSettings(settings), mPrefix(prefix)
     {
-        SSL_CTX_set_min_proto_version(mContext.native_handle(), TLS1_2_VERSION);
-        // The certificates are checked once, in the handshake that the relay's start follows.
-        SSL_CTX_set_options(mContext.native_handle(), SSL_OP_NO_RENEGOTIATION);
-        mContext.set_verify_mode(boost::asio::ssl::verify_peer);
-        // Without them no certificate verifies, which the handshake then says.
-        boost::system::error_code noDefaultPaths;
-        if (settings.mCaFile.empty())
-            mContext.set_default_verify_paths(noDefaultPaths);
-        else
-            LoadCaFile(mContext, settings.mCaFile, prefix);
-        LoadCertificateAndKey(mContext, settings.mCertificateFile, settings.mPrivateKeyFile,
-                              prefix);
+        SetUpTesterContext(mContext, settings, prefix);
     }
 
-    ~VImpl()
+    void StartHandshake(boost::asio::ip::tcp::socket entity, VHandshakeHandler done);
+    void Abandon()
     {
-        if (const std::shared_ptr<VTlsRelay> pRelay = mpRelay.lock())
-            pRelay->Finish();
-        if (mThread.joinable())
-            mThread.join();
+        boost::system::error_code ignored;
+        if (mpTls)
+            mpTls->lowest_layer().close(ignored);
     }
-
-    boost::asio::ip::tcp::socket Secure(boost::asio::ip::tcp::socket& ioEntity,
-                                        std::chrono::milliseconds timeout);
+    std::unique_ptr<IByteStream> Secured(const std::optional<boost::system::error_code>& outcome,
+                                         std::chrono::milliseconds timeout);
 
 private:
-    std::unique_ptr<VTlsStream> Handshake(boost::asio::ip::tcp::socket entity,
-                                          std::chrono::milliseconds timeout);
-    VDoIpError Failure(EDoIpError kind, const std::string& cause) const
+    VDoIpError Failure(EDoIpError kind, const std::string& cause)
     {
+        Abandon();
         return VDoIpError(kind, mPrefix + "TLS handshake: " + cause);
     }
 
@@ -93,16 +74,14 @@ private:
     const boost::asio::ssl::host_name_verification mCheckName{mSettings.mServerName};
     // Written by the verify callback during the handshake, on the handshake's thread.
     std::optional<VVerifyFailure> mVerifyFailure;
-    boost::asio::io_context mIo;
-    std::weak_ptr<VTlsRelay> mpRelay;
-    std::thread mThread;
+    // Until the handshake succeeded; then the connection's stream.
+    std::unique_ptr<VTlsStream> mpTls;
 };
 
-std::unique_ptr<VTlsStream> VTlsClient::VImpl::Handshake(boost::asio::ip::tcp::socket entity,
-                                                         std::chrono::milliseconds timeout)
+void VTlsClient::VImpl::StartHandshake(boost::asio::ip::tcp::socket entity, VHandshakeHandler done)
 {
-    auto pTls = std::make_unique<VTlsStream>(std::move(entity), mContext);
-    pTls->set_verify_callback(
+    mpTls = std::make_unique<VTlsStream>(std::move(entity), mContext);
+    mpTls->set_verify_callback(
         [this](bool bPreverified, boost::asio::ssl::verify_context& context)
         {
             X509_STORE_CTX* pStore = context.native_handle();
@@ -123,22 +102,18 @@ std::unique_ptr<VTlsStream> VTlsClient::VImpl::Handshake(boost::asio::ip::tcp::s
     boost::system::error_code notAnAddress;
     boost::asio::ip::make_address(mSettings.mServerName, notAnAddress);
     if (!mSettings.mServerName.empty() && notAnAddress)
-        SSL_ctrl(pTls->native_handle(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+        SSL_ctrl(mpTls->native_handle(), SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
                  const_cast<char*>(mSettings.mServerName.c_str()));
-    std::optional<boost::system::error_code> outcome;
-    pTls->async_handshake(boost::asio::ssl::stream_base::client,
-                          [&](const boost::system::error_code& error) { outcome = error; });
-    mIo.run_for(timeout);
+    mpTls->async_handshake(boost::asio::ssl::stream_base::client, std::move(done));
+}
+
+std::unique_ptr<IByteStream>
+VTlsClient::VImpl::Secured(const std::optional<boost::system::error_code>& outcome,
+                           std::chrono::milliseconds timeout)
+{
     if (!outcome)
-    {
-        boost::system::error_code ignored;
-        pTls->lowest_layer().close(ignored);
-        mIo.restart();
-        mIo.run();
         throw Failure(EDoIpError::eTimeout,
                       "no handshake within " + std::to_string(timeout.count()) + " ms");
-    }
-    mIo.restart();
     if (mVerifyFailure)
         throw Failure(EDoIpError::eTlsFailed,
                       "certificate verify failed: the entity's certificate \"" +
@@ -156,47 +131,7 @@ std::unique_ptr<VTlsStream> VTlsClient::VImpl::Handshake(boost::asio::ip::tcp::s
                           (bNoTls ? " (what the entity answered is no TLS: it may not speak TLS "
                                     "on this port)"
                                   : ""));
-    return pTls;
-}
-
-boost::asio::ip::tcp::socket VTlsClient::VImpl::Secure(boost::asio::ip::tcp::socket& ioEntity,
-                                                       std::chrono::milliseconds timeout)
-{
-    boost::system::error_code error;
-    const auto check = [&](const char* pStep)
-    {
-        if (error)
-            throw VDoIpError(EDoIpError::eConnectFailed,
-                             mPrefix + "cannot " + pStep + ": " + error.message());
-    };
-    // The handshake and the relay run on this unit's own I/O context, the socket moved there.
-    const boost::asio::ip::tcp protocol = ioEntity.local_endpoint(error).protocol();
-    check("take the connection for TLS");
-    const auto handle = ioEntity.release(error);
-    check("take the connection for TLS");
-    boost::asio::ip::tcp::socket entity(mIo);
-    entity.assign(protocol, handle, error);
-    check("take the connection for TLS");
-    std::unique_ptr<VTlsStream> pTls = Handshake(std::move(entity), timeout);
-
-    // A socket pair, not a loopback port, so that no other process can reach the plain side.
-    // The connection's end is a TCP socket object over a local stream socket: it only sends,
-    // receives, waits and shuts down, which stream sockets of either kind do alike.
-    boost::asio::local::stream_protocol::socket connectionSide(mIo);
-    boost::asio::local::stream_protocol::socket relaySide(mIo);
-    boost::asio::local::connect_pair(connectionSide, relaySide, error);
-    check("make the socket pair TLS is carried through");
-    boost::asio::ip::tcp::socket plain(mIo);
-    boost::asio::ip::tcp::socket forConnection(ioEntity.get_executor());
-    plain.assign(protocol, relaySide.release(), error);
-    if (!error)
-        forConnection.assign(protocol, connectionSide.release(), error);
-    check("make the socket pair TLS is carried through");
-
-    const std::shared_ptr<VTlsRelay> pRelay = VTlsRelay::Start(std::move(pTls), std::move(plain));
-    mpRelay = pRelay;
-    mThread = std::thread([this] { mIo.run(); });
-    return forConnection;
+    return std::make_unique<VTlsByteStream>(std::move(mpTls));
 }
 
 VTlsClient::VTlsClient(const VTlsSettings& settings, const std::string& prefix)
@@ -206,10 +141,21 @@ VTlsClient::VTlsClient(const VTlsSettings& settings, const std::string& prefix)
 
 VTlsClient::~VTlsClient() = default;
 
-boost::asio::ip::tcp::socket VTlsClient::Secure(boost::asio::ip::tcp::socket& ioEntity,
-                                                std::chrono::milliseconds timeout)
+void VTlsClient::StartHandshake(boost::asio::ip::tcp::socket entity, VHandshakeHandler done)
 {
-    return mpImpl->Secure(ioEntity, timeout);
+    mpImpl->StartHandshake(std::move(entity), std::move(done));
+}
+
+void VTlsClient::Abandon()
+{
+    mpImpl->Abandon();
+}
+
+std::unique_ptr<IByteStream>
+VTlsClient::Secured(const std::optional<boost::system::error_code>& outcome,
+                    std::chrono::milliseconds timeout)
+{
+    return mpImpl->Secured(outcome, timeout);
 }
 
 } // namespace DoIp

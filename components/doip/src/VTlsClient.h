@@ -1,16 +1,18 @@
 // The tester's side of DoIP over TLS. It loads the files first, before anything is sent; over the
-// connected TCP socket it then runs the client handshake, verifying the entity's certificate
-// always, and from then on carries the entity's bytes, in plain, to and from a local socket that
-// the connection reads and writes as it would the entity's, on a thread of its own.
+// connected TCP socket it then runs the client handshake on that socket's I/O context, verifying
+// the entity's certificate always, and hands the connection the TLS stream as its byte stream.
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
 
 #include "DoIp/VTlsSettings.h"
+#include "IByteStream.h"
 
 namespace DoIp
 {
@@ -18,21 +20,27 @@ namespace DoIp
 class VTlsClient
 {
 public:
+    using VHandshakeHandler = std::function<void(const boost::system::error_code&)>;
+
     // prefix starts every message ("DoIP entity HOST:PORT: "). Throws VDoIpError eInvalidArgument
     // naming a file that cannot be used and why, or saying that this build has no TLS.
     VTlsClient(const VTlsSettings& settings, const std::string& prefix);
-    // Ends the relay, the entity told, and joins its thread.
     ~VTlsClient();
 
     VTlsClient(const VTlsClient&) = delete;
     VTlsClient& operator=(const VTlsClient&) = delete;
 
-    // Takes the entity's connected socket, runs the handshake within timeout and returns the
-    // connection's end of the local socket, on ioEntity's I/O context. Once only. Throws
-    // VDoIpError eTlsFailed (the reason; for the entity's certificate its subject and why
-    // OpenSSL refused it) or eTimeout.
-    boost::asio::ip::tcp::socket Secure(boost::asio::ip::tcp::socket& ioEntity,
-                                        std::chrono::milliseconds timeout);
+    // Takes the entity's connected socket and starts the handshake; done is called with its
+    // outcome by the thread that runs the socket's I/O context. Once only.
+    void StartHandshake(boost::asio::ip::tcp::socket entity, VHandshakeHandler done);
+    // Closes the entity's socket, which ends a handshake under way.
+    void Abandon();
+    // After the handshake ended with outcome, or timed out (none): the stream the connection reads
+    // and writes, on the socket's I/O context, which the context must outlive. Throws VDoIpError
+    // eTlsFailed (the reason; for the entity's certificate its subject and why OpenSSL refused
+    // it) or eTimeout, the socket closed.
+    std::unique_ptr<IByteStream> Secured(const std::optional<boost::system::error_code>& outcome,
+                                         std::chrono::milliseconds timeout);
 
 private:
     class VImpl;

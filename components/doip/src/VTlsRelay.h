@@ -8,14 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
+
+#include "TlsContext.h"
 
 namespace DoIp
 {
-
-using VTlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
 
 class VTlsRelay : public std::enable_shared_from_this<VTlsRelay>
 {
