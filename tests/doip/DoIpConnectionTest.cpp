@@ -559,16 +559,16 @@ void PrintTo(const VUnacknowledgedAnswer& answer, std::ostream* pOut)
     *pOut << answer.mpName;
 }
 
-// ISO 13400-2 has the acknowledgement come before any response: a response to the message whose
-// acknowledgement is awaited fails that message at once and is handed to no one, and the entity's
-// refusal that follows it is not taken for the next message's.
+// ISO 13400-2 has the acknowledgement come before any response. A response of the message's
+// service that comes first is handed on, as it may be an earlier message's, and the timeout says
+// it came; the entity's refusal that follows it is not taken for the next message's.
 class DoIpResponseWithoutAcknowledgement
     : public DoIpConnection,
       public ::testing::WithParamInterface<VUnacknowledgedAnswer>
 {
 };
 
-TEST_P(DoIpResponseWithoutAcknowledgement, FailsTheMessageSayingWhatCame)
+TEST_P(DoIpResponseWithoutAcknowledgement, TheTimeoutSaysWhatCame)
 {
     const VBytes response = GetParam().mResponse;
     VScriptedEntity entity(
@@ -586,23 +586,22 @@ TEST_P(DoIpResponseWithoutAcknowledgement, FailsTheMessageSayingWhatCame)
             peer.SeesClose();
         });
     Open(entity);
-    // Upper bounds only: the answer without acknowledgement ends the wait.
-    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 20s); });
+    // Long enough for the answer sent at once to come first on a loaded machine.
+    const auto error = ErrorOf([&] { mConnection.SendDiagnostic(kEngine, kReadVin, 3s); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Kind(), EDoIpError::eProtocolViolation);
+    EXPECT_EQ(error->Kind(), EDoIpError::eTimeout);
     EXPECT_THAT(error->what(),
-                HasSubstr(std::string("no acknowledgement of the diagnostic message "
-                                      "to 0x1001: ECU 0x1001 sent a diagnostic "
-                                      "message (") +
+                HasSubstr(std::string("; ECU 0x1001 sent a diagnostic message (") +
                           GetParam().mpShown + ") without acknowledging the request first"));
     const auto second = ErrorOf(
         [&] {
             mConnection.SendDiagnostic(kEngine, {0x22, 0xF1, 0x8C}, 20s);
         });
     EXPECT_FALSE(second) << second->what();
-    const auto messages = mListener.WaitForMessages(1);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_THAT(messages[0].mUserData, ElementsAre(0x62, 0xF1, 0x8C, 'S'));
+    const auto messages = mListener.WaitForMessages(2);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].mUserData, response);
+    EXPECT_THAT(messages[1].mUserData, ElementsAre(0x62, 0xF1, 0x8C, 'S'));
     mConnection.Close();
 }
 

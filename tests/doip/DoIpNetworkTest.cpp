@@ -248,8 +248,8 @@ TEST_F(DoIpNetwork, WaitsForTheAcknowledgementAsLongAsTheEcuSays)
 // taken for the next request's.
 TEST_F(DoIpNetwork, AResponseBeforeItsAcknowledgementFailsTheRequestSayingSo)
 {
-    // Upper bound only: the answer without acknowledgement ends the wait.
-    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "30000000");
+    // Long enough for the answer sent at once to come first on a loaded machine.
+    mVehicle.SetComParam("EngineControl", "CP_DoIPDiagnosticAckTimeout", "3000000");
     const DoIp::VBytes secondAnswer = {0x62, 0xF1, 0x90, 'X'};
     VScriptedEntity entity(
         [&](VScriptedPeer& peer)
@@ -263,9 +263,10 @@ TEST_F(DoIpNetwork, AResponseBeforeItsAcknowledgementFailsTheRequestSayingSo)
         });
     Open(entity.Endpoint());
     EXPECT_THAT(EngineRequestFailure(),
-                HasSubstr("no acknowledgement of the diagnostic message to 0x1001: ECU 0x1001 sent "
-                          "a diagnostic message (0x62 0xF1 0x90 0x57) without acknowledging the "
-                          "request first"));
+                AllOf(HasSubstr("no acknowledgement of the diagnostic message to 0x1001 within "
+                                "3000 ms"),
+                      HasSubstr("; ECU 0x1001 sent a diagnostic message (0x62 0xF1 0x90 0x57) "
+                                "without acknowledging the request first")));
     const std::vector<VDiagResponse> responses = Request("EngineControl", kReadVin);
     ASSERT_EQ(responses.size(), 1u);
     EXPECT_EQ(responses[0].mBytes, secondAnswer);

@@ -338,7 +338,10 @@ private:
         mSocket.async_receive_from(boost::asio::buffer(mRequest), mFrom,
                                    [this](const boost::system::error_code& error, std::size_t size)
                                    {
-                                       if (error == boost::asio::error::operation_aborted)
+                                       // A closed socket may also end its read with another
+                                       // error (Wine): only a reset by an earlier answer's
+                                       // unreachable port is worth reading on after.
+                                       if (error && error != boost::asio::error::connection_reset)
                                            return;
                                        if (!error && size >= 1)
                                            Answer(mRequest[0]);

@@ -76,6 +76,9 @@ struct VAckWaiter
     bool mbDone = false;
     std::optional<VDoIpError> mError;
     std::condition_variable mDone;
+    // The first bytes of an answer of the message's service that its ECU sent while the
+    // acknowledgement was awaited, for the failure if none comes.
+    std::string mAnswerBeforeAck;
 };
 
 // A diagnostic message sent and not yet acknowledged. Its caller may have given up (no waiter):
@@ -209,10 +212,11 @@ private:
     void HandleAck(const VDiagnosticAck& ack, bool positive);
     // The waiter the acknowledgement is for, done; none when it is for no one waiting.
     std::shared_ptr<VAckWaiter> TakeAck(const VDiagnosticAck& ack, bool positive);
-    // With the mutex held: the waiter of the message the response answers though its
-    // acknowledgement is still awaited, failed; none when the response is no such answer. The
-    // message keeps its place for its late acknowledgement.
-    std::shared_ptr<VAckWaiter> TakeUnacknowledged(const VDiagnosticMessage& response);
+    // With the mutex held: notes the response on the message of its ECU and service whose
+    // acknowledgement is still awaited. The response still goes on: it may be an earlier
+    // message's of the same service, which the connection cannot tell from a missing
+    // acknowledgement.
+    void NoteAnswerBeforeAck(const VDiagnosticMessage& response);
     void HandleActivationResponse(const VFrame& frame);
     // Drops the messages whose late acknowledgement is no longer expected; with the mutex held.
     void ForgetAbandoned();
@@ -480,10 +484,16 @@ void VDoIpConnection::VImpl::SendDiagnostic(std::uint16_t targetAddress,
         // Its acknowledgement may still come; it is this message's, not the next one's.
         position->mpWaiter = nullptr;
         position->mForgetAt = VClock::now() + kLateAckGrace;
-        throw Error(EDoIpError::eTimeout,
-                    "no acknowledgement of the diagnostic message to " + Hex4(targetAddress) +
-                        " within " + std::to_string(ackTimeout.count()) +
-                        " ms (the message was of protocol version " + VersionText() + ")");
+        std::string failure = "no acknowledgement of the diagnostic message to " +
+                              Hex4(targetAddress) + " within " +
+                              std::to_string(ackTimeout.count()) +
+                              " ms (the message was of protocol version " + VersionText() + ")";
+        if (!waiter.mAnswerBeforeAck.empty())
+            failure += "; ECU " + Hex4(targetAddress) + " sent a diagnostic message (" +
+                       waiter.mAnswerBeforeAck +
+                       ") without acknowledging the request first, where ISO 13400-2 has the "
+                       "acknowledgement (0x8002) come before the response";
+        throw Error(EDoIpError::eTimeout, failure);
     }
     if (waiter.mError)
         throw *waiter.mError;
@@ -777,17 +787,13 @@ void VDoIpConnection::VImpl::HandleFrame(const VFrame& frame)
     case EPayloadType::eDiagnosticMessage:
     {
         const VDiagnosticMessage message = *DecodeDiagnosticMessage(frame.mPayload);
-        std::shared_ptr<VAckWaiter> pUnacknowledged;
         {
             // Another tester's traffic is none of ours.
             std::lock_guard<std::mutex> lock(mMutex);
             if (message.mTargetAddress != mTesterAddress)
                 return;
-            pUnacknowledged = TakeUnacknowledged(message);
+            NoteAnswerBeforeAck(message);
         }
-        // The answer to a message that was never acknowledged is no one's answer.
-        if (pUnacknowledged)
-            return pUnacknowledged->mDone.notify_one();
         if (mpListener)
             mpListener->OnDiagnosticMessage(message.mSourceAddress, message.mTargetAddress,
                                             message.mUserData);
@@ -924,8 +930,7 @@ std::shared_ptr<VAckWaiter> VDoIpConnection::VImpl::TakeAck(const VDiagnosticAck
     return pWaiter;
 }
 
-std::shared_ptr<VAckWaiter>
-VDoIpConnection::VImpl::TakeUnacknowledged(const VDiagnosticMessage& response)
+void VDoIpConnection::VImpl::NoteAnswerBeforeAck(const VDiagnosticMessage& response)
 {
     const auto found = std::find_if(mSent.begin(), mSent.end(),
                                     [&](const VSentMessage& sent)
@@ -934,19 +939,8 @@ VDoIpConnection::VImpl::TakeUnacknowledged(const VDiagnosticMessage& response)
                                                sent.mTargetAddress == response.mSourceAddress &&
                                                sent.IsAnsweredBy(response.mUserData);
                                     });
-    if (found == mSent.end())
-        return nullptr;
-    std::shared_ptr<VAckWaiter> pWaiter = std::move(found->mpWaiter);
-    found->mForgetAt = VClock::now() + kLateAckGrace;
-    pWaiter->mError =
-        Error(EDoIpError::eProtocolViolation,
-              "no acknowledgement of the diagnostic message to " + Hex4(found->mTargetAddress) +
-                  ": ECU " + Hex4(response.mSourceAddress) + " sent a diagnostic message (" +
-                  LeadingBytes(response.mUserData) +
-                  ") without acknowledging the request first, where ISO 13400-2 has the "
-                  "acknowledgement (0x8002) come before the response");
-    pWaiter->mbDone = true;
-    return pWaiter;
+    if (found != mSent.end() && found->mpWaiter->mAnswerBeforeAck.empty())
+        found->mpWaiter->mAnswerBeforeAck = LeadingBytes(response.mUserData);
 }
 
 void VDoIpConnection::VImpl::HandleFault(const VReadFault& fault)
