@@ -148,13 +148,7 @@ TEST(TlsStream, CallersOnManyThreadsAtOnceAreAllAnswered)
 {
     constexpr int kThreads = 4;
     constexpr int kEach = 25;
-    VSimulatorConfig config;
-    VSimulatedEcu engine;
-    engine.mName = "EngineControl";
-    engine.mLogicalAddress = kEngine;
-    engine.mDataIdentifiers = {{0xF18C, {0x45, 0x4E, 0x47}}};
-    config.mEcus = {engine};
-    VEcuSimulator simulator(config);
+    VEcuSimulator simulator(TlsTestEcus());
     simulator.Start("127.0.0.1", 0, 0);
     const std::unique_ptr<VTlsFront> pFront = StartTlsFront(simulator.TcpPort());
     VRecordingListener listener;

@@ -24,17 +24,6 @@ namespace
 // Only an upper bound: a handshake on a loaded machine under a sanitizer may take long.
 const std::chrono::milliseconds kConnectTimeout = 20s;
 
-VSimulatorConfig OneEcu()
-{
-    VSimulatorConfig config;
-    VSimulatedEcu engine;
-    engine.mName = "EngineControl";
-    engine.mLogicalAddress = kEngine;
-    engine.mDataIdentifiers = {{0xF18C, {0x45, 0x4E, 0x47}}};
-    config.mEcus = {engine};
-    return config;
-}
-
 VTlsSettings Trusting(const std::string& caFile, const std::string& serverName = "")
 {
     VTlsSettings tls;
@@ -77,7 +66,7 @@ protected:
         return settings;
     }
 
-    VEcuSimulator mSimulator{OneEcu()};
+    VEcuSimulator mSimulator{TlsTestEcus()};
     std::unique_ptr<VTlsFront> mpFront;
     VRecordingListener mListener;
 };

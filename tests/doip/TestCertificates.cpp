@@ -93,3 +93,14 @@ std::string GatewayOf(const VTlsFront& front)
 {
     return "127.0.0.1:" + std::to_string(front.Port());
 }
+
+VSimulatorConfig TlsTestEcus()
+{
+    VSimulatorConfig config;
+    VSimulatedEcu engine;
+    engine.mName = "EngineControl";
+    engine.mLogicalAddress = 0x1001;
+    engine.mDataIdentifiers = {{0xF18C, {0x45, 0x4E, 0x47}}};
+    config.mEcus = {engine};
+    return config;
+}

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "EcuSim/SimulatorConfig.h"
 #include "EcuSim/VTlsFront.h"
 
 struct VTestCertificates
@@ -27,6 +28,10 @@ const VTestCertificates& TestCertificates();
 // The simulator's TLS port on 127.0.0.1, a free one, with the entity's certificate, carried to
 // the simulator's plainPort; with clientCa, testers must show a certificate it signed.
 std::unique_ptr<VTlsFront> StartTlsFront(std::uint16_t plainPort, const std::string& clientCa = "");
+
+// The simulator the TLS tests reach through the front: EngineControl at 0x1001, answering
+// 22 F18C with "ENG".
+VSimulatorConfig TlsTestEcus();
 
 // "127.0.0.1:PORT" of the front's TLS port.
 std::string GatewayOf(const VTlsFront& front);
