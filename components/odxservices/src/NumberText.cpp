@@ -20,9 +20,9 @@ template <typename TNumber> std::string Shortest(TNumber value)
 std::string NumberText(const VOdxAny& value, bool bSingle)
 {
     if (const auto* pUnsigned = std::get_if<std::uint64_t>(&value))
-        return std::to_string(*pUnsigned);
+        return Shortest(*pUnsigned);
     if (const auto* pSigned = std::get_if<std::int64_t>(&value))
-        return std::to_string(*pSigned);
+        return Shortest(*pSigned);
     if (const auto* pDouble = std::get_if<double>(&value))
         return bSingle ? Shortest(static_cast<float>(*pDouble)) : Shortest(*pDouble);
     if (const auto* pText = std::get_if<std::string>(&value))

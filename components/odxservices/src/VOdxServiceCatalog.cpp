@@ -92,12 +92,20 @@ struct VOdxServiceCatalog::VData
         return *known.second;
     }
 
+    // A service found by its name, with the bytes its request's constants give once a response
+    // is decoded against them: one look-up finds both.
+    struct VIndexed
+    {
+        const VLayerService* mpLayerService = nullptr;
+        std::unique_ptr<const VRequestBytes> mpKnownRequest;
+    };
+
     // Services that layers inherit alike, with what is made of them once it is asked for: the
     // first of each name, and what a host is shown.
     struct VServiceList
     {
         std::shared_ptr<const std::vector<VLayerService>> mpList;
-        std::unordered_map<std::string, std::size_t> mByName;
+        std::unordered_map<std::string, VIndexed> mByName;
         std::unique_ptr<const std::vector<VOdxServiceInfo>> mpInfos;
     };
 
@@ -132,30 +140,33 @@ struct VOdxServiceCatalog::VData
         return *list.mpInfos;
     }
 
-    const VLayerService& Service(const std::string& layer, const std::string& name)
+    VIndexed& Indexed(const std::string& layer, const std::string& name)
     {
         VServiceList& services = LayerServices(layer);
-        const std::vector<VLayerService>& all = *services.mpList;
         if (services.mByName.empty())
-            for (std::size_t i = 0; i < all.size(); ++i)
-                services.mByName.emplace(all[i].mpService->mName, i);
+            for (const VLayerService& service : *services.mpList)
+                services.mByName.emplace(service.mpService->mName, VIndexed{&service, nullptr});
         const auto found = services.mByName.find(name);
         if (found == services.mByName.end())
             Fail("layer " + layer + " has no service " + Quoted(name));
-        const VLayerService& service = all[found->second];
-        if (!service.mpService->mRefusal.empty())
-            Fail("service " + name + ": " + service.mpService->mRefusal);
-        return service;
+        const VService& service = *found->second.mpLayerService->mpService;
+        if (!service.mRefusal.empty())
+            Fail("service " + name + ": " + service.mRefusal);
+        return found->second;
     }
 
-    // The bytes the request's constants give, worked out once for each service.
-    const VRequestBytes& KnownRequest(const VLayerService& service)
+    const VLayerService& Service(const std::string& layer, const std::string& name)
     {
-        auto& known = mKnownRequests[service.mpService.get()];
-        if (!known.second)
-            known = {service.mpService, std::make_unique<VRequestBytes>(
-                                            KnownRequestBytes(*service.mpService->mRequest))};
-        return *known.second;
+        return *Indexed(layer, name).mpLayerService;
+    }
+
+    // The bytes the request's constants give, worked out once for each service of a list.
+    static const VRequestBytes& KnownRequest(VIndexed& iopIndexed)
+    {
+        if (!iopIndexed.mpKnownRequest)
+            iopIndexed.mpKnownRequest = std::make_unique<const VRequestBytes>(
+                KnownRequestBytes(*iopIndexed.mpLayerService->mpService->mRequest));
+        return *iopIndexed.mpKnownRequest;
     }
 
     VOdxDatabase mDatabase;
@@ -173,9 +184,6 @@ struct VOdxServiceCatalog::VData
                        std::pair<std::shared_ptr<const std::vector<VMessage>>,
                                  std::unique_ptr<std::vector<VOdxMessageInfo>>>>
         mGlobalInfos;
-    std::unordered_map<const VService*,
-                       std::pair<std::shared_ptr<const VService>, std::unique_ptr<VRequestBytes>>>
-        mKnownRequests;
 };
 
 VOdxServiceCatalog::VOdxServiceCatalog(const std::string& path)
@@ -310,7 +318,8 @@ VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
 {
     try
     {
-        const VLayerService& layerService = mpData->Service(layer, service);
+        VData::VIndexed& indexed = mpData->Indexed(layer, service);
+        const VLayerService& layerService = *indexed.mpLayerService;
         const VService& found = *layerService.mpService;
         if (!request && found.mRequest && !found.mRequest->mRefusal.empty())
             Fail("service " + service + ": request " + found.mRequest->mName + ": " +
@@ -320,7 +329,7 @@ VOdxServiceCatalog::Decode(const std::string& layer, const std::string& service,
         if (request)
             return MatchResponse(layerService, response,
                                  VRequestBytes{*request, std::vector<bool>(request->size(), true)});
-        return MatchResponse(layerService, response, mpData->KnownRequest(layerService));
+        return MatchResponse(layerService, response, VData::KnownRequest(indexed));
     }
     catch (const VOdxError& error)
     {
