@@ -312,14 +312,15 @@ TEST_F(RequestEngineTest, ARequestWaitingForAnEarlierLateResponseFailsWithinItsO
 
 TEST_F(RequestEngineTest, ALateResponseIsWaitedForNoLongerThanP2Star)
 {
+    const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(ERequestFailure::eTimeout, FailureOf(Physical(kEngine, kReadVin)).first);
-    const auto failed = std::chrono::steady_clock::now();
     mTransport.Script(kEngine, {{5ms, kEngine, kSerial}});
     const std::vector<VDiagResponse> responses = mEngine.Request(Physical(kEngine, kReadSerial));
     ASSERT_EQ(1u, responses.size());
     EXPECT_EQ(kSerial, responses[0].mBytes);
-    // The wait began a little before the failure was seen.
-    EXPECT_GE(std::chrono::steady_clock::now() - failed, 150ms);
+    // P2 of the first request, then the drain of P2* that follows its end: a bound from below,
+    // which a loaded machine only lengthens.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 260ms);
 }
 
 // Waiting for the other service's late answer would take 10 s, twice the request's own bound.
